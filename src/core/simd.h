@@ -1,0 +1,117 @@
+// 16-byte vectors. Arithmetic, comparisons, shifts, bitwise operations and `c ? a : b` are the language's own
+// operators on these types; the few SSE2 operations that operators cannot say are named here.
+//
+// Comparisons yield lanes of all ones or all zeros of the signed lane type of the same width.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace ruk::simd {
+
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+using i8x16 = int8_t __attribute__((vector_size(16)));
+using u16x8 = uint16_t __attribute__((vector_size(16)));
+using i16x8 = int16_t __attribute__((vector_size(16)));
+using u32x4 = uint32_t __attribute__((vector_size(16)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
+using u64x2 = uint64_t __attribute__((vector_size(16)));
+using i64x2 = int64_t __attribute__((vector_size(16)));
+using f32x4 = float __attribute__((vector_size(16)));
+using f64x2 = double __attribute__((vector_size(16)));
+
+template <class V>
+inline constexpr int kLanes = int(sizeof(V) / sizeof(V{}[0]));
+
+// Unaligned loads and stores of whole vectors.
+template <class V>
+inline V Load(const void* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class V>
+inline void Store(void* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <class V, class S>
+inline V Splat(S s) {
+  return V{} + static_cast<std::remove_reference_t<decltype(V{}[0])>>(s);
+}
+// Reinterprets the 16 bytes as another lane type.
+template <class To, class From>
+inline To As(From v) {
+  return reinterpret_cast<To>(v);
+}
+
+inline __m128i I(u8x16 v) { return __m128i(v); }
+inline __m128i I(i8x16 v) { return __m128i(v); }
+inline __m128i I(u16x8 v) { return __m128i(v); }
+inline __m128i I(i16x8 v) { return __m128i(v); }
+inline __m128i I(u32x4 v) { return __m128i(v); }
+inline __m128i I(i32x4 v) { return __m128i(v); }
+inline __m128i I(u64x2 v) { return __m128i(v); }
+
+// Lane-wise extremes and saturating arithmetic where SSE2 has them.
+inline u8x16 Min(u8x16 a, u8x16 b) { return u8x16(_mm_min_epu8(I(a), I(b))); }
+inline u8x16 Max(u8x16 a, u8x16 b) { return u8x16(_mm_max_epu8(I(a), I(b))); }
+inline i16x8 Min(i16x8 a, i16x8 b) { return i16x8(_mm_min_epi16(I(a), I(b))); }
+inline i16x8 Max(i16x8 a, i16x8 b) { return i16x8(_mm_max_epi16(I(a), I(b))); }
+inline u8x16 AddSat(u8x16 a, u8x16 b) { return u8x16(_mm_adds_epu8(I(a), I(b))); }
+inline u8x16 SubSat(u8x16 a, u8x16 b) { return u8x16(_mm_subs_epu8(I(a), I(b))); }
+inline u16x8 AddSat(u16x8 a, u16x8 b) { return u16x8(_mm_adds_epu16(I(a), I(b))); }
+inline u16x8 SubSat(u16x8 a, u16x8 b) { return u16x8(_mm_subs_epu16(I(a), I(b))); }
+inline i16x8 AddSat(i16x8 a, i16x8 b) { return i16x8(_mm_adds_epi16(I(a), I(b))); }
+inline i16x8 SubSat(i16x8 a, i16x8 b) { return i16x8(_mm_subs_epi16(I(a), I(b))); }
+// SSE2 has no 16u extremes; the saturating difference says them exactly.
+inline u16x8 Min(u16x8 a, u16x8 b) { return a - SubSat(a, b); }
+inline u16x8 Max(u16x8 a, u16x8 b) { return b + SubSat(a, b); }
+// minps and maxps: the second operand wins ties and NaNs, as `a < b ? a : b` does.
+inline f32x4 Min(f32x4 a, f32x4 b) { return f32x4(_mm_min_ps(__m128(a), __m128(b))); }
+inline f32x4 Max(f32x4 a, f32x4 b) { return f32x4(_mm_max_ps(__m128(a), __m128(b))); }
+inline f64x2 Min(f64x2 a, f64x2 b) { return f64x2(_mm_min_pd(__m128d(a), __m128d(b))); }
+inline f64x2 Max(f64x2 a, f64x2 b) { return f64x2(_mm_max_pd(__m128d(a), __m128d(b))); }
+
+// Clears the sign bits: exact for every value, NaN included.
+inline f32x4 Abs(f32x4 v) { return As<f32x4>(As<u32x4>(v) & 0x7FFFFFFFu); }
+inline f64x2 Abs(f64x2 v) { return As<f64x2>(As<u64x2>(v) & 0x7FFFFFFFFFFFFFFFull); }
+
+// Sums of absolute differences of bytes, per 8-byte half.
+inline u64x2 SumAbsDiff(u8x16 a, u8x16 b) { return u64x2(_mm_sad_epu8(I(a), I(b))); }
+// Adjacent 16-bit products summed into 32-bit lanes.
+inline i32x4 MulAddPairs(i16x8 a, i16x8 b) { return i32x4(_mm_madd_epi16(I(a), I(b))); }
+
+// Widening: the low or high half of the lanes, zero- or sign-extended.
+inline u16x8 WidenLow(u8x16 v) { return u16x8(_mm_unpacklo_epi8(I(v), _mm_setzero_si128())); }
+inline u16x8 WidenHigh(u8x16 v) { return u16x8(_mm_unpackhi_epi8(I(v), _mm_setzero_si128())); }
+inline u32x4 WidenLow(u16x8 v) { return u32x4(_mm_unpacklo_epi16(I(v), _mm_setzero_si128())); }
+inline u32x4 WidenHigh(u16x8 v) { return u32x4(_mm_unpackhi_epi16(I(v), _mm_setzero_si128())); }
+inline u64x2 WidenLow(u32x4 v) { return u64x2(_mm_unpacklo_epi32(I(v), _mm_setzero_si128())); }
+inline u64x2 WidenHigh(u32x4 v) { return u64x2(_mm_unpackhi_epi32(I(v), _mm_setzero_si128())); }
+inline i32x4 WidenLow(i16x8 v) { return i32x4(_mm_srai_epi32(_mm_unpacklo_epi16(I(v), I(v)), 16)); }
+inline i32x4 WidenHigh(i16x8 v) { return i32x4(_mm_srai_epi32(_mm_unpackhi_epi16(I(v), I(v)), 16)); }
+
+// Exact conversions between lane types.
+inline f32x4 ToFloat(i32x4 v) { return f32x4(_mm_cvtepi32_ps(I(v))); }
+inline f32x4 ToFloat(u32x4 v) { return ToFloat(As<i32x4>(v)); }  // for values below 2^31
+inline f64x2 ToDoubleLow(f32x4 v) { return f64x2(_mm_cvtps_pd(__m128(v))); }
+inline f64x2 ToDoubleHigh(f32x4 v) { return f64x2(_mm_cvtps_pd(_mm_movehl_ps(__m128(v), __m128(v)))); }
+inline f64x2 ToDoubleLow(i32x4 v) { return f64x2(_mm_cvtepi32_pd(I(v))); }
+inline f64x2 ToDoubleHigh(i32x4 v) { return f64x2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(I(v), I(v)))); }
+// Two doubles rounded to float each, then joined into one vector: low from `low`, high from `high`.
+inline f32x4 ToFloat(f64x2 low, f64x2 high) {
+  return f32x4(_mm_movelh_ps(_mm_cvtpd_ps(__m128d(low)), _mm_cvtpd_ps(__m128d(high))));
+}
+
+// The lanes of a comparison mask as a bit per byte.
+inline int MoveMask(u8x16 v) { return _mm_movemask_epi8(I(v)); }
+inline int MoveMask(i8x16 v) { return _mm_movemask_epi8(I(v)); }
+
+// Horizontal sums.
+inline uint64_t SumLanes(u64x2 v) { return v[0] + v[1]; }
+inline int64_t SumLanes(i64x2 v) { return v[0] + v[1]; }
+
+}  // namespace ruk::simd

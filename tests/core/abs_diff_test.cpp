@@ -1,0 +1,115 @@
+#include <cmath>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Image;
+using rukt::Rng;
+
+template <class T>
+T Reference(T a, T b) {
+  if constexpr (std::is_same_v<T, float>)
+    return float(std::fabs(double(a) - double(b)));
+  else
+    return T(a > b ? a - b : b - a);
+}
+
+template <class T, class F>
+void CompareWithReference(int channels, F call) {
+  Rng rng(7);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int w = rng.Int(1, 70), h = rng.Int(1, 5);
+    Image<T> a(w, h, channels, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * rng.Int(0, 3));
+    Image<T> b(w, h, channels, rng.Int(0, 3) * int(sizeof(T)));
+    Image<T> dst(w, h, channels, rng.Int(0, 3) * int(sizeof(T)), sizeof(T));
+    a.Randomize(rng, true);
+    b.Randomize(rng, true);
+    Image<T> expected(w, h, channels);
+    expected.Fill([&](int x, int y, int c) { return Reference(a.at(x, y, c), b.at(x, y, c)); });
+    ASSERT_EQ(call(a, b, dst), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(dst, expected)) << "trial " << trial;
+    ASSERT_EQ(call(a, b, a), StatusOk) << "in place";
+    ASSERT_TRUE(rukt::SameImage(a, expected)) << "in place, trial " << trial;
+  }
+}
+
+TEST(AbsDiff, MatchesTheDefinitionForEveryType) {
+  CompareWithReference<uint8_t>(1, [](auto& a, auto& b, auto& d) {
+    return rukiAbsDiff_8u_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), d.size());
+  });
+  CompareWithReference<uint8_t>(3, [](auto& a, auto& b, auto& d) {
+    return rukiAbsDiff_8u_C3R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), d.size());
+  });
+  CompareWithReference<uint16_t>(1, [](auto& a, auto& b, auto& d) {
+    return rukiAbsDiff_16u_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), d.size());
+  });
+  CompareWithReference<float>(1, [](auto& a, auto& b, auto& d) {
+    return rukiAbsDiff_32f_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), d.size());
+  });
+}
+
+TEST(AbsDiff, ConstantsAreClampedToTheElementRange) {
+  const uint8_t src[2] = {10, 200};
+  uint8_t dst[2];
+  EXPECT_EQ(rukiAbsDiffC_8u_C1R(src, 2, dst, 2, {2, 1}, -5), StatusOk);
+  EXPECT_EQ(dst[0], 10);
+  EXPECT_EQ(dst[1], 200);
+  EXPECT_EQ(rukiAbsDiffC_8u_C1R(src, 2, dst, 2, {2, 1}, 300), StatusOk);
+  EXPECT_EQ(dst[0], 245);
+  EXPECT_EQ(dst[1], 55);
+  const uint16_t wide[1] = {7};
+  uint16_t out[1];
+  EXPECT_EQ(rukiAbsDiffC_16u_C1R(wide, 2, out, 2, {1, 1}, 70000), StatusOk);
+  EXPECT_EQ(out[0], 65535 - 7);
+  EXPECT_EQ(rukiAbsDiffC_16u_C1R(wide, 2, out, 2, {1, 1}, -1), StatusOk);
+  EXPECT_EQ(out[0], 7);
+}
+
+TEST(AbsDiff, FloatSpecials) {
+  const float inf = INFINITY, nan = NAN;
+  const float a[] = {-0.0f, nan, 3.0f, inf, 1e30f, 0.1f, 5.f, 6.f, 7.f};
+  const float b[] = {0.0f, 1.0f, inf, inf, -1e30f, 0.3f, 5.f, 6.f, 7.f};
+  float d[9];
+  ASSERT_EQ(rukiAbsDiff_32f_C1R(a, 36, b, 36, d, 36, {9, 1}), StatusOk);
+  EXPECT_FALSE(std::signbit(d[0]));
+  EXPECT_EQ(d[0], 0.0f);
+  EXPECT_TRUE(std::isnan(d[1]));
+  EXPECT_EQ(d[2], inf);
+  EXPECT_TRUE(std::isnan(d[3]) && !std::signbit(d[3]));
+  EXPECT_EQ(d[4], 2e30f);
+  EXPECT_EQ(d[5], float(std::fabs(double(0.1f) - double(0.3f))));
+  float c[9];
+  ASSERT_EQ(rukiAbsDiffC_32f_C1R(a, 36, c, 36, {9, 1}, 3.0f), StatusOk);
+  EXPECT_EQ(c[2], 0.0f);
+  EXPECT_EQ(c[3], inf);
+}
+
+TEST(AbsDiff, ReportsTheFirstBadArgument) {
+  uint16_t pixels[16] = {};
+  const struct {
+    const char* what;
+    const uint16_t* src;
+    int step;
+    RoiSize size;
+    Status expected;
+  } cases[] = {
+      {"null before size", nullptr, 8, {0, 0}, StatusNullPointer},
+      {"size before step", pixels, 0, {0, 1}, StatusBadSize},
+      {"short step before odd step", pixels, 7, {4, 1}, StatusBadStep},
+      {"odd step", pixels, 9, {4, 1}, StatusStepNotMultiple},
+      {"negative step", pixels, -8, {4, 1}, StatusBadStep},
+  };
+  uint16_t dst[16];
+  for (const auto& c : cases) {
+    EXPECT_EQ(rukiAbsDiff_16u_C1R(c.src, c.step, pixels, 8, dst, 8, c.size), c.expected) << c.what;
+    EXPECT_EQ(rukiAbsDiffC_16u_C1R(c.src, c.step, dst, 8, c.size, 0), c.expected) << c.what;
+  }
+  uint8_t bytes[32] = {};
+  EXPECT_EQ(rukiAbsDiff_8u_C3R(bytes, 5, bytes, 6, bytes, 6, {2, 1}), StatusBadStep) << "C3 tests 3w";
+  EXPECT_EQ(rukiAbsDiff_8u_C3R(bytes, 6, bytes, 6, bytes, 6, {2, 1}), StatusOk);
+  float floats[8] = {};
+  EXPECT_EQ(rukiAbsDiff_32f_C1R(floats, 10, floats, 8, floats, 8, {2, 1}), StatusStepNotMultiple);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+#include "rukcv_test.h"

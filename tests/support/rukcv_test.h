@@ -1,0 +1,198 @@
+// Test support shared by every area: seeded images with padded rows, blocks of exactly a reported size that
+// catch overruns, and comparisons that print the first differing pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "rukcv.h"
+
+namespace rukt {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// Guard bytes after a block or image; under AddressSanitizer the allocation ends exactly where the block does,
+// so reads beyond it are caught too.
+inline constexpr size_t kGuardBytes = kAddressSanitizer ? 0 : 64;
+inline constexpr uint8_t kGuardByte = 0xA5;
+
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : engine_(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine_); }
+  double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
+  bool Chance(double p) { return Real(0, 1) < p; }
+  uint8_t Byte() { return uint8_t(Int(0, 255)); }
+  std::mt19937& engine() { return engine_; }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// A block of exactly `size` bytes at an address `misalign` bytes past a 64-byte boundary, full of garbage.
+class Block {
+ public:
+  explicit Block(size_t size, size_t misalign = 3, uint8_t fill = 0xCD)
+      : storage_(64 + misalign + size + kGuardBytes, fill), size_(size) {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(storage_.data());
+    offset_ = ((64 - base % 64) % 64) + misalign;
+    storage_.resize(offset_ + size + kGuardBytes);  // no reallocation: it only shrinks
+    std::memset(storage_.data() + offset_ + size, kGuardByte, kGuardBytes);
+  }
+  void* data() { return storage_.data() + offset_; }
+  uint8_t* bytes() { return storage_.data() + offset_; }
+  size_t size() const { return size_; }
+  bool GuardIntact() const {
+    for (size_t i = 0; i < kGuardBytes; ++i)
+      if (storage_[offset_ + size_ + i] != kGuardByte) return false;
+    return true;
+  }
+  ~Block() { EXPECT_TRUE(GuardIntact()) << "a write ran past the end of a block of " << size_ << " bytes"; }
+
+ private:
+  std::vector<uint8_t> storage_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+// An image of width x height pixels of `channels` interleaved T, with `padBytes` of padding after each row and
+// the first pixel `misalign` bytes past an element boundary's natural alignment. The padding holds a pattern
+// that the library must leave alone; the allocation ends right after the last row.
+template <class T>
+class Image {
+ public:
+  Image(int width, int height, int channels = 1, int padBytes = 0, size_t misalign = 0)
+      : width_(width), height_(height), channels_(channels) {
+    const int rowBytes = width * channels * int(sizeof(T));
+    step_ = rowBytes + padBytes;
+    const size_t total = size_t(step_) * size_t(height > 0 ? height - 1 : 0) + size_t(rowBytes);
+    storage_.assign(64 + misalign + total + kGuardBytes, kGuardByte);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(storage_.data());
+    offset_ = ((64 - base % 64) % 64) + misalign;
+    storage_.resize(offset_ + total + kGuardBytes);
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int channels() const { return channels_; }
+  int step() const { return step_; }
+  RoiSize size() const { return {width_, height_}; }
+  T* data() { return reinterpret_cast<T*>(storage_.data() + offset_); }
+  const T* data() const { return reinterpret_cast<const T*>(storage_.data() + offset_); }
+  T* row(int y) { return reinterpret_cast<T*>(storage_.data() + offset_ + size_t(y) * step_); }
+  const T* row(int y) const { return reinterpret_cast<const T*>(storage_.data() + offset_ + size_t(y) * step_); }
+  T& at(int x, int y, int c = 0) { return row(y)[x * channels_ + c]; }
+  const T& at(int x, int y, int c = 0) const { return row(y)[x * channels_ + c]; }
+
+  template <class F>
+  void Fill(F value) {  // value(x, y, c)
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        for (int c = 0; c < channels_; ++c) at(x, y, c) = T(value(x, y, c));
+  }
+  // Seeded values over the type's whole range, with its extremes (and for floats infinities, NaN and -0.0
+  // when `specials` is set) at a few percent of the pixels.
+  void Randomize(Rng& rng, bool specials = false);
+
+  // The bytes between rows and after the image are untouched.
+  bool PaddingIntact() const {
+    const size_t rowBytes = size_t(width_) * channels_ * sizeof(T);
+    for (int y = 0; y + 1 < height_; ++y)
+      for (size_t i = offset_ + size_t(y) * step_ + rowBytes; i < offset_ + size_t(y + 1) * step_; ++i)
+        if (storage_[i] != kGuardByte) return false;
+    for (size_t i = storage_.size() - kGuardBytes; i < storage_.size(); ++i)
+      if (storage_[i] != kGuardByte) return false;
+    return true;
+  }
+
+ private:
+  int width_, height_, channels_, step_;
+  size_t offset_ = 0;
+  std::vector<uint8_t> storage_;
+};
+
+template <class T>
+void Image<T>::Randomize(Rng& rng, bool specials) {
+  Fill([&](int, int, int) -> T {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (specials && rng.Chance(0.04)) {
+        const T options[] = {std::numeric_limits<T>::infinity(),
+                             -std::numeric_limits<T>::infinity(),
+                             std::numeric_limits<T>::quiet_NaN(),
+                             T(-0.0),
+                             T(0.0),
+                             std::numeric_limits<T>::max(),
+                             std::numeric_limits<T>::lowest(),
+                             std::numeric_limits<T>::denorm_min()};
+        return options[rng.Int(0, 7)];
+      }
+      return T(rng.Real(-1000, 1000));
+    } else {
+      if (rng.Chance(0.05)) return rng.Chance(0.5) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+      return T(rng.Int(int(std::numeric_limits<T>::min()), int(std::numeric_limits<T>::max())));
+    }
+  });
+}
+
+// Bitwise equality for floats (NaN equals NaN of the same bits), value equality otherwise.
+template <class T>
+bool SameBits(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  else
+    return a == b;
+}
+
+template <class T>
+std::string Show(T v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return text;
+  } else {
+    return std::to_string(+v);
+  }
+}
+
+// Compares every element of the two images and reports the first that differs.
+template <class T, class U>
+::testing::AssertionResult SameImage(const Image<T>& actual, const Image<U>& expected) {
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      for (int c = 0; c < expected.channels(); ++c)
+        if (!SameBits<T>(actual.at(x, y, c), T(expected.at(x, y, c))))
+          return ::testing::AssertionFailure()
+                 << "first difference at (" << x << ", " << y << ") channel " << c << ": got "
+                 << Show(actual.at(x, y, c)) << ", expected " << Show(T(expected.at(x, y, c))) << " in "
+                 << expected.width() << "x" << expected.height();
+  if (!actual.PaddingIntact()) return ::testing::AssertionFailure() << "the row padding was written";
+  return ::testing::AssertionSuccess();
+}
+
+inline std::string Bits(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(bits));
+  return text;
+}
+
+}  // namespace rukt
