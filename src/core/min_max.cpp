@@ -39,7 +39,7 @@ void RowExtremes(const ChannelView<T>& channel, const T* row, const uint8_t* mas
       V v = Load<V>(row + x);
       if (mask != nullptr) {
         // Lanes whose mask byte is 0 take the values that never win.
-        using Bits = decltype(v > v);
+        using Bits = MaskOf<V>;
         Bits take;
         if constexpr (sizeof(T) == 1) {
           take = Bits(Load<u8x16>(mask + x) != 0);

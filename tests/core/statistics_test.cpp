@@ -17,9 +17,9 @@ double Bits(uint64_t b) {
   return v;
 }
 
-struct Case {
-  int w, h, coi;
-};
+// Equal bits, or both NaN: which NaN an operation propagates depends on the order of its operands, which a
+// compiler may swap.
+bool Same(double got, double want) { return (std::isnan(got) && std::isnan(want)) || rukt::SameBits(got, want); }
 
 template <class T>
 struct Fixture {
@@ -62,7 +62,7 @@ void CheckMean(int channels, const std::function<Status(const Fixture<T>&, doubl
     const Fixture<T> f = MakeFixture<T>(rng, channels, trial);
     double got = -1;
     ASSERT_EQ(call(f, &got), StatusOk);
-    ASSERT_TRUE(rukt::SameBits(got, ReferenceMean(f))) << "trial " << trial << ": " << got;
+    ASSERT_TRUE(Same(got, ReferenceMean(f))) << "trial " << trial << ": " << got;
   }
 }
 
@@ -197,7 +197,7 @@ void CheckMoments(int channels, bool masked, const std::function<Status(const Fi
     double mean = -1, dev = -1;
     ASSERT_EQ(call(f, &mean, &dev), StatusOk);
     const Moments want = ReferenceMoments(f, masked, channels);
-    ASSERT_TRUE(rukt::SameBits(mean, want.mean) && rukt::SameBits(dev, want.dev))
+    ASSERT_TRUE(Same(mean, want.mean) && Same(dev, want.dev))
         << "trial " << trial << ": " << mean << " " << dev << " want " << want.mean << " " << want.dev;
   }
 }
