@@ -156,17 +156,6 @@ struct RowRing {
   }
 };
 
-// The extreme of the image stays within the finite floats on the paths that start from the identity.
-template <class Op, class T>
-void ClampToIdentity(T* row, int n) {
-  if constexpr (std::is_floating_point_v<T>) {
-    // Only values beyond the identity move; a NaN stays.
-    const T identity = Op::template Identity<T>();
-    for (int v = 0; v < n; ++v)
-      if (Op::Pick(identity, row[v]) != row[v] && row[v] == row[v]) row[v] = identity;
-  }
-}
-
 template <class Op, class T, class Sink>
 void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, T* ring, T* acc,
                  int stride, bool clamp, Sink& sink) {
@@ -191,20 +180,29 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         }
       std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
     } else {
+      // Widening to a group's length and folding in the group's runs is one pass.
+      const T* others[kMaxRuns];
       int k = 0;
+      const T* current = nullptr;
+      int length = 0;
       while (k < runCount) {
-        const int length = runs[k].length;
-        const int n = (w + length - 1) * c;
-        const T* first = bordered[y - ay + runs[k].row] + runs[k].start * c;
-        if (k == 0)
-          std::memcpy(acc, first, sizeof(T) * size_t(n));
-        else
-          FoldInto<Op>(acc, first, n);
-        for (++k; k < runCount && runs[k].length == length; ++k)
-          FoldInto<Op>(acc, bordered[y - ay + runs[k].row] + runs[k].start * c, n);
-        const int next = k < runCount ? runs[k].length : 1;
-        Widen<Op>(acc, k < runCount ? acc : out, (w + next - 1) * c, length - next, c);
+        const int next = runs[k].length;
+        int count = 0;
+        for (; k < runCount && runs[k].length == next; ++k)
+          others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
+        const int n = (w + next - 1) * c;
+        if (current == nullptr && count == 1) {
+          current = others[0];
+        } else if (current == nullptr) {
+          PickRows<Op>(others, count, acc, n);
+          current = acc;
+        } else {
+          Widen<Op>(current, acc, acc, n, length - next, c, others, count);
+          current = acc;
+        }
+        length = next;
       }
+      Widen<Op>(current, acc, out, w * c, length - 1, c);
     }
     if (clamp) ClampToIdentity<Op>(out, w * c);
     sink.Finished(y);
@@ -219,7 +217,7 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
   const RowRing<T> filtered{ring, stride, rh};
   const auto filter = [&](int r) {
     rows.Build(r, line);
-    Widen<Op>(line + x0 * c, filtered[r], n, rw - 1, c);
+    Widen<Op>(line + x0 * c, line + x0 * c, filtered[r], n, rw - 1, c);
   };
   for (int r = first; r < first + rh - 1; ++r) filter(r);
   for (int y = 0; y < rows.height; ++y) {
@@ -232,6 +230,97 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
     for (int j = 2; j < rh; ++j) FoldInto<Op>(out, filtered[y + first + j], n);
     if (clamp) ClampToIdentity<Op>(out, n);
     sink.Finished(y);
+  }
+}
+
+// Rows of the bordered image read straight from the caller's memory: row r as a pointer to its pixel at
+// column -left, where `left` and `right` are the reaches read from memory (0 on other sides). Rows beyond a
+// constant side are one prepared row of the border value.
+template <class T>
+struct DirectRows {
+  const T* src;
+  int step, height, channels, left;
+  Border border;
+  const T* constant;
+
+  const T* operator[](int r) const {
+    if (r < 0 || r >= height) {
+      if (!border.inMemory(r < 0 ? Side::Top : Side::Bottom)) {
+        if (border.kind() == BorderKind::Const) return constant;
+        r = r < 0 ? 0 : height - 1;
+      }
+    }
+    return OffsetBytes(src, std::ptrdiff_t(r) * step) - std::ptrdiff_t(left) * channels;
+  }
+};
+
+// A rectangle when the source stays unwritten: columns first, straight from the caller's rows, then the row
+// stage from one bordered row. Tall rectangles take the columns by blocks of their height (a suffix extreme
+// within each block and a running one across the next), about three passes whatever the height.
+template <class Op, class T, class Sink>
+void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0, int rw, int rh, Workspace& space,
+                     int stride, bool clamp, Sink& sink) {
+  const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight();
+  const Border border = rows.border.border;
+  const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
+  const int n = (left + w + right) * c;
+  T* line = space.Take<T>(uint64_t(stride), 16);
+  T* constant = nullptr;
+  if (border.kind() == BorderKind::Const && !(border.inMemory(Side::Top) && border.inMemory(Side::Bottom))) {
+    constant = space.Take<T>(uint64_t(stride), 16);
+    rows.Fill(constant, left + w + right);
+  }
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  T* column = line + (ax - left) * c;  // the column stage's result, in place inside the bordered row
+  const auto finish = [&](int y) {
+    const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
+      if (border.inMemory(side)) return;
+      if (border.kind() == BorderKind::Const) return rows.Fill(to, pixels);
+      for (int x = 0; x < pixels; ++x)
+        for (int k = 0; k < c; ++k) to[x * c + k] = pixel[k];
+    };
+    edge(Side::Left, line, line + ax * c, ax - left);
+    edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
+    T* out = sink.Row(y);
+    Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
+    if (clamp) ClampToIdentity<Op>(out, w * c);
+    sink.Finished(y);
+  };
+  const int k0 = y0 - mask.anchorY;  // the first source row of output row 0
+  constexpr int kDirectRows = 8;
+  if (rh <= kDirectRows) {
+    const T* picked[kDirectRows];
+    for (int y = 0; y < rows.height; ++y) {
+      for (int j = 0; j < rh; ++j) picked[j] = source[y + k0 + j];
+      PickRows<Op>(picked, rh, column, n);
+      finish(y);
+    }
+    return;
+  }
+  T* running = space.Take<T>(uint64_t(stride), 16);
+  T* suffix = space.Take<T>(uint64_t(stride) * uint64_t(rh - 2), 16);
+  const T* suffixRow[kMaxRuns];
+  for (int s = k0; s - k0 < rows.height; s += rh) {
+    // suffixRow[m] = the extreme of source rows s + m ... s + rh - 1; the first goes straight to the column.
+    suffixRow[rh - 1] = source[s + rh - 1];
+    for (int m = rh - 2; m >= 0; --m) {
+      T* to = m == 0 ? column : suffix + std::ptrdiff_t(m - 1) * stride;
+      Fold2<Op>(suffixRow[m + 1], source[s + m], to, n);
+      suffixRow[m] = to;
+    }
+    finish(s - k0);
+    const T* ahead = nullptr;  // the extreme of source rows s + rh ... s + rh + m - 1
+    for (int m = 1; m < rh && s - k0 + m < rows.height; ++m) {
+      const T* next = source[s + rh + m - 1];
+      if (m == 1) {
+        ahead = next;
+      } else {
+        Fold2<Op>(ahead, next, running, n);
+        ahead = running;
+      }
+      Fold2<Op>(suffixRow[m], ahead, column, n);
+      finish(s - k0 + m);
+    }
   }
 }
 
@@ -271,7 +360,11 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
     bool rectangle = true;
     for (int k = 1; k < runCount; ++k) rectangle = rectangle && runs[k].start == x0 && runs[k].row == y0 + k;
     rh = runCount;
-    if (rectangle && (!job.inPlace || y0 + rh - 1 >= mask.anchorY)) {
+    if (rectangle && !job.inPlace && rh <= detail::kMaxRuns) {
+      detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, clamp, sink);
+      return;
+    }
+    if (rectangle && y0 + rh - 1 >= mask.anchorY) {
       T* line = space.Take<T>(uint64_t(stride), 16);
       const int plain = detail::RowStride<T>(job.roi.width * job.channels);
       T* ring = space.Take<T>(uint64_t(plain) * uint64_t(rh), 16);

@@ -47,76 +47,135 @@ struct ErodeOp {
   }
 };
 
-// out[v] = the extreme of in[v], in[v + d1], ... (Loads distances), for v < n elements. `in` may be `out`:
-// every element is read before the vector that holds it is stored, and the distances look only forward.
-template <class Op, int Loads, class T>
-void PickPass(const T* in, T* out, int n, int d1, int d2, int d3) {
+// out[v] = the extreme of rows[0][v], rows[1][v], ... for v < n. A row may be `out` itself or lie ahead of it
+// in the same buffer: every vector is loaded from every row before it is stored.
+template <class Op, int Count, class T>
+void PickRowsOf(const T* const* rows, T* out, int n) {
   using V = VectorOf<T>;
   constexpr int kLanes = simd::kLanes<V>;
-  const auto step = [&](auto load, auto at) {
-    auto a = load(at);
-    a = Op::Pick(a, load(at + d1));
-    if constexpr (Loads > 1) a = Op::Pick(a, load(at + d2));
-    if constexpr (Loads > 2) a = Op::Pick(a, load(at + d3));
-    return a;
-  };
-  const auto vector = [&](int at) { return simd::Load<V>(in + at); };
-  const auto scalar = [&](int at) { return in[at]; };
   int v = 0;
-  for (; v + 2 * kLanes <= n; v += 2 * kLanes) {
-    const V a = step(vector, v), b = step(vector, v + kLanes);
+  for (; v + kLanes <= n; v += kLanes) {
+    V a = simd::Load<V>(rows[0] + v);
+    for (int k = 1; k < Count; ++k) a = Op::Pick(a, simd::Load<V>(rows[k] + v));
     simd::Store(out + v, a);
-    simd::Store(out + v + kLanes, b);
   }
-  for (; v + kLanes <= n; v += kLanes) simd::Store(out + v, step(vector, v));
-  for (; v < n; ++v) out[v] = step(scalar, v);
+  for (; v < n; ++v) {
+    T a = rows[0][v];
+    for (int k = 1; k < Count; ++k) a = Op::Pick(a, rows[k][v]);
+    out[v] = a;
+  }
+}
+
+template <class Op, class T>
+void PickRows(const T* const* rows, int count, T* out, int n) {
+  constexpr int kMost = 8;
+  const T* chunk[kMost];
+  int taken = std::min(count, kMost);
+  bool first = true;
+  for (int done = 0; done < count; done += taken) {
+    int k = 0;
+    if (!first) chunk[k++] = out;
+    taken = std::min(count - done, kMost - k);
+    for (int i = 0; i < taken; ++i) chunk[k++] = rows[done + i];
+    switch (k) {
+      case 1:
+        PickRowsOf<Op, 1>(chunk, out, n);
+        break;
+      case 2:
+        PickRowsOf<Op, 2>(chunk, out, n);
+        break;
+      case 3:
+        PickRowsOf<Op, 3>(chunk, out, n);
+        break;
+      case 4:
+        PickRowsOf<Op, 4>(chunk, out, n);
+        break;
+      case 5:
+        PickRowsOf<Op, 5>(chunk, out, n);
+        break;
+      case 6:
+        PickRowsOf<Op, 6>(chunk, out, n);
+        break;
+      case 7:
+        PickRowsOf<Op, 7>(chunk, out, n);
+        break;
+      default:
+        PickRowsOf<Op, 8>(chunk, out, n);
+        break;
+    }
+    first = false;
+  }
+}
+
+// out[v] = the extreme of in[v], in[v + d1], ... (Loads distances), for v < n elements; `in` may be `out`.
+template <class Op, int Loads, class T>
+void PickPass(const T* in, T* out, int n, int d1, int d2, int d3) {
+  const T* rows[4] = {in, in + d1, in + d2, in + d3};
+  PickRowsOf<Op, Loads + 1>(rows, out, n);
 }
 
 // acc[v] = the extreme of acc[v] and src[v], for v < n elements.
 template <class Op, class T>
 void FoldInto(T* acc, const T* src, int n) {
-  using V = VectorOf<T>;
-  constexpr int kLanes = simd::kLanes<V>;
-  int v = 0;
-  for (; v + kLanes <= n; v += kLanes) simd::Store(acc + v, Op::Pick(simd::Load<V>(acc + v), simd::Load<V>(src + v)));
-  for (; v < n; ++v) acc[v] = Op::Pick(acc[v], src[v]);
+  const T* rows[2] = {acc, src};
+  PickRowsOf<Op, 2>(rows, acc, n);
 }
 
 // out[v] = the extreme of a[v] and b[v].
 template <class Op, class T>
 void Fold2(const T* a, const T* b, T* out, int n) {
-  using V = VectorOf<T>;
-  constexpr int kLanes = simd::kLanes<V>;
-  int v = 0;
-  for (; v + kLanes <= n; v += kLanes) simd::Store(out + v, Op::Pick(simd::Load<V>(a + v), simd::Load<V>(b + v)));
-  for (; v < n; ++v) out[v] = Op::Pick(a[v], b[v]);
+  const T* rows[2] = {a, b};
+  PickRowsOf<Op, 2>(rows, out, n);
 }
 
-// Widens windows of one pixel to `extra` + 1 pixels: out[v] = the extreme of buf[v], buf[v + c], ...,
-// buf[v + extra * c] for v < n elements (c = channels). buf must hold n + extra * c elements and is rewritten;
-// passes of up to four loads grow the window fourfold each, the last one writing out (which may be buf).
+// Widens windows of one pixel to `extra` + 1 pixels: out[v] = the extreme of from[v], from[v + c], ...,
+// from[v + extra * c] and of others[k][v], for v < n elements (c = channels). from holds n + extra * c
+// elements; passes of up to four loads grow the window fourfold each into buf (which may be from), and the
+// last one, which also folds in the other rows, writes out (which may be buf).
 template <class Op, class T>
-void Widen(T* buf, T* out, int n, int extra, int c) {
-  if (extra == 0) {
-    if (out != buf) std::memcpy(out, buf, sizeof(T) * size_t(n));
-    return;
-  }
+void Widen(const T* from, T* buf, T* out, int n, int extra, int c, const T* const* others = nullptr,
+           int otherCount = 0) {
+  constexpr int kOthers = 12;
+  const T* rows[4 + kOthers];
   int have = 1;
-  while (have < extra + 1) {
+  do {
+    const T* in = have == 1 ? from : buf;
     const int remaining = extra + 1 - have;
-    const int loads = std::min(3, (remaining + have - 1) / have);
-    const int d1 = std::min(have, remaining), d2 = std::min(2 * have, remaining), d3 = std::min(3 * have, remaining);
-    const int grown = have + (loads == 1 ? d1 : loads == 2 ? d2 : d3);
+    const int loads = remaining == 0 ? 0 : std::min(3, (remaining + have - 1) / have);
+    int count = 0;
+    rows[count++] = in;
+    for (int k = 1; k <= loads; ++k) rows[count++] = in + std::min(k * have, remaining) * c;
+    const int grown = have + (loads == 0 ? 0 : std::min(loads * have, remaining));
     const bool last = grown == extra + 1;
-    T* to = last ? out : buf;
-    const int count = n + (extra + 1 - grown) * c;
-    if (loads == 1)
-      PickPass<Op, 1>(buf, to, count, d1 * c, 0, 0);
-    else if (loads == 2)
-      PickPass<Op, 2>(buf, to, count, d1 * c, d2 * c, 0);
-    else
-      PickPass<Op, 3>(buf, to, count, d1 * c, d2 * c, d3 * c);
+    if (last) {
+      if (loads == 0 && otherCount == 0) {
+        if (out != in) std::memcpy(out, in, sizeof(T) * size_t(n));
+        return;
+      }
+      const int direct = std::min(otherCount, kOthers);
+      for (int k = 0; k < direct; ++k) rows[count++] = others[k];
+      PickRows<Op>(rows, count, out, n);
+      for (int k = direct; k < otherCount; ++k) FoldInto<Op>(out, others[k], n);
+      return;
+    }
+    PickRows<Op>(rows, count, buf, n + (extra + 1 - grown) * c);
     have = grown;
+  } while (true);
+}
+
+// Values beyond the fold's starting value become it; a NaN stays.
+template <class Op, class T>
+void ClampToIdentity(T* row, int n) {
+  if constexpr (std::is_floating_point_v<T>) {
+    using V = VectorOf<T>;
+    constexpr int kLanes = simd::kLanes<V>;
+    const T identity = Op::template Identity<T>();
+    const V splat = simd::Splat<V>(identity);
+    int v = 0;
+    for (; v + kLanes <= n; v += kLanes) simd::Store(row + v, Op::Pick(simd::Load<V>(row + v), splat));
+    for (; v < n; ++v) row[v] = Op::Pick(row[v], identity);
+  } else {
+    (void)row, (void)n;
   }
 }
 
