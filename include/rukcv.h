@@ -2,9 +2,9 @@
 #ifndef RUKCV_H
 #define RUKCV_H
 
-#include "rukcv/types.h"
 #include "rukcv/core.h"
 #include "rukcv/filter.h"
 #include "rukcv/morphology.h"
+#include "rukcv/types.h"
 
 #endif
