@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -34,7 +35,8 @@ Dst RowOutput(Family f, int channels, const std::vector<Tap>& taps, int divisor,
   const int k = int(taps.size());
   const bool small = k == 3 || k == 5;
   int64_t exact = 0;
-  for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(p[size_t(j)]);
+  if constexpr (std::is_integral_v<Tap> && std::is_integral_v<Src>)
+    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(p[size_t(j)]);
   const float r = f == Family::F32f ? 0.0f : Reciprocal(divisor);
   switch (f) {
     case Family::F8u16s:
