@@ -378,7 +378,8 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
 }
 
 TEST(RowPipeline, ReportsTheFirstBadArgument) {
-  int16_t src[8] = {}, row[8], taps[3] = {1, 2, 1};
+  int16_t padded[16] = {}, row[8], taps[3] = {1, 2, 1};
+  int16_t* src = padded + 4;  // the side flags read a pixel beyond each end
   int16_t* rows[2] = {row, nullptr};
   uint8_t buffer[512];
   const int16_t value3[3] = {};
