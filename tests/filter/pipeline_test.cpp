@@ -205,7 +205,8 @@ template <class Row, class Tap, class Dst>
 Dst ColumnOutput(ColumnFamily f, const std::vector<Tap>& taps, int divisor, const std::vector<Row>& a) {
   const int k = int(taps.size());
   int64_t exact = 0;
-  for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(a[size_t(j)]);
+  if constexpr (std::is_integral_v<Tap> && std::is_integral_v<Row>)
+    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(a[size_t(j)]);
   const float r = f == ColumnFamily::C32f ? 0.0f : Reciprocal(divisor);
   float running = 0;
   for (int j = 0; j < k; ++j) running = float(double(running) + double(taps[size_t(j)]) * double(a[size_t(j)]));
