@@ -92,7 +92,7 @@ template <class Src, class Tap, class Dst>
 struct RowCase {
   Family family;
   int channels;
-  Status (*size)(RoiSize, int, int*);
+  Status(RUK_CALL* size)(RoiSize, int, int*);
   std::function<Status(const Src*, int, Dst**, RoiSize, const Tap*, int, int, int, const Src*, int, uint8_t*)> call;
 };
 
@@ -235,7 +235,7 @@ template <class Row, class Tap, class Dst>
 struct ColumnCase {
   ColumnFamily family;
   int channels;
-  Status (*size)(RoiSize, int, int*);
+  Status(RUK_CALL* size)(RoiSize, int, int*);
   std::function<Status(const Row* const*, Dst*, int, RoiSize, const Tap*, int, int, uint8_t*)> call;
 };
 
