@@ -298,7 +298,7 @@ TEST(RowPipeline, ReportsTheFirstBadArgument) {
       {"flags", rows, {4, 1}, 3, 1, 8, -1, 0xF1, StatusOk},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
+    EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src + 2, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
                                                   c.anchor, c.border, 0, c.divisor, buffer),
               c.expected)
         << c.what;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace rukref {
@@ -27,7 +28,8 @@ Dst RowOutput(Family f, int channels, const std::vector<Tap>& taps, int divisor,
   const int k = int(taps.size());
   const bool small = k == 3 || k == 5;
   int64_t exact = 0;
-  for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(p[size_t(j)]);
+  if constexpr (!std::is_floating_point_v<Src>)
+    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(p[size_t(j)]);
   const float r = f == Family::F32f ? 0.0f : Reciprocal(divisor);
   switch (f) {
     case Family::F8u16s:
@@ -85,7 +87,8 @@ template <class Row, class Tap, class Dst>
 Dst ColumnOutput(ColumnFamily f, const std::vector<Tap>& taps, int divisor, const std::vector<Row>& a) {
   const int k = int(taps.size());
   int64_t exact = 0;
-  for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(a[size_t(j)]);
+  if constexpr (!std::is_floating_point_v<Row>)
+    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(a[size_t(j)]);
   const float r = f == ColumnFamily::C32f ? 0.0f : Reciprocal(divisor);
   float running = 0;
   for (int j = 0; j < k; ++j) running = float(double(running) + double(taps[size_t(j)]) * double(a[size_t(j)]));
