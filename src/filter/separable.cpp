@@ -138,6 +138,11 @@ template Status RowBorderFilter<RowFamily::Filter32f, 1>(const RowCall<float, fl
 template Status RowBorderFilter<RowFamily::Filter32f, 3>(const RowCall<float, float, float>&);
 template Status RowBorderFilter<RowFamily::Low16s, 1>(const RowCall<int16_t, int16_t, int16_t>&);
 template Status RowBorderFilter<RowFamily::Low16s, 3>(const RowCall<int16_t, int16_t, int16_t>&);
+// The Gaussian filter's integer taps lie in 0 .. 32768.
+template Status RowBorderFilter<RowFamily::Filter8u16s, 1>(const RowCall<uint8_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter8u16s, 3>(const RowCall<uint8_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 1>(const RowCall<int16_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 3>(const RowCall<int16_t, uint16_t, int16_t>&);
 
 namespace {
 
@@ -195,5 +200,7 @@ template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, in
 template void ColumnFilter<ColumnFamily::Filter16u>(const ColumnCall<uint16_t, uint16_t, uint16_t>&);
 template void ColumnFilter<ColumnFamily::Filter32f>(const ColumnCall<float, float, float>&);
 template void ColumnFilter<ColumnFamily::Low16s>(const ColumnCall<int16_t, int16_t, int16_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s8u>(const ColumnCall<int16_t, uint16_t, uint8_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, uint16_t, int16_t>&);
 
 }  // namespace ruk

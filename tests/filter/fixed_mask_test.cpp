@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -157,8 +158,8 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
     ASSERT_EQ(size({w + rng.Int(0, 20), rng.Int(1, 3)}, mask, &bytes), StatusOk);
     Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
     Image<D> dst(w, h, 1, rng.Int(0, 3) * int(sizeof(D)));
-    const std::string what = std::string(Name(f)) + " k " + std::to_string(k) + " border " + std::to_string(border) +
-                             " size " + std::to_string(w) + "x" + std::to_string(h) + " trial " + std::to_string(trial);
+    char what[96];
+    std::snprintf(what, sizeof what, "%s k %d border %d size %dx%d trial %d", Name(f), k, border, w, h, trial);
     ASSERT_EQ(
         call(&whole.at(2, 2), whole.step(), dst.data(), dst.step(), RoiSize{w, h}, mask, border, value, buffer.bytes()),
         StatusOk)
