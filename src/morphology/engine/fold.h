@@ -50,9 +50,12 @@ struct ErodeOp {
 // out[v] = the extreme of rows[0][v], rows[1][v], ... for v < n. A row may be `out` itself or lie ahead of it
 // in the same buffer: every vector is loaded from every row before it is stored.
 template <class Op, int Count, class T>
-void PickRowsOf(const T* const* rows, T* out, int n) {
+void PickRowsOf(const T* const* pointers, T* out, int n) {
   using V = VectorOf<T>;
   constexpr int kLanes = simd::kLanes<V>;
+  // Local copies: a byte store could otherwise alias the pointer array and force a reload per vector.
+  const T* rows[Count];
+  for (int k = 0; k < Count; ++k) rows[k] = pointers[k];
   int v = 0;
   for (; v + kLanes <= n; v += kLanes) {
     V a = simd::Load<V>(rows[0] + v);
