@@ -47,6 +47,24 @@ RUK_API Status RUK_CALL rukiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                uint8_t borderValue, float lowThreshold, float highThreshold, int norm,
                                                uint8_t* pBuffer);
 
+/* ---- 3x3 peaks -------------------------------------------------------------------------------------------------
+ * Lists, in raster order, the pixels at least `border` rows and columns inside the region (1 <= border <= half
+ * the width and half the height) whose magnitude exceeds threshold and that are the extreme of their
+ * neighbourhood: a positive pixel its maximum, a pixel at or below 0 its minimum. norm 0 takes the 3x3 square,
+ * norm 1 the four edge neighbours. Floats count as equal within FLT_MIN; a NaN pixel is never a peak and a NaN
+ * neighbour is ignored. The search stops, with StatusOk, when maxPeakCount peaks are written; pPeakCount receives
+ * the number written. pBuffer: the buffer-size function for the region width.
+ * Statuses: StatusNullPointer; StatusBadSize (a size, maxPeakCount or border below 1, or border above half a
+ * side); StatusBadStep (step / 4 below the width); StatusStepNotMultiple; StatusBadArgument (norm). */
+RUK_API Status RUK_CALL rukiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+RUK_API Status RUK_CALL rukiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+RUK_API Status RUK_CALL rukiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, float threshold,
+                                                 Point* pPeak, int maxPeakCount, int* pPeakCount, int norm, int border,
+                                                 uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize, int32_t threshold,
+                                                 Point* pPeak, int maxPeakCount, int* pPeakCount, int norm, int border,
+                                                 uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif
