@@ -65,6 +65,50 @@ RUK_API Status RUK_CALL rukiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcSte
                                                  Point* pPeak, int maxPeakCount, int* pPeakCount, int norm, int border,
                                                  uint8_t* pBuffer);
 
+/* ---- FAST-N keypoints ------------------------------------------------------------------------------------------
+ * A pixel at least circleRadius away from every image edge is a corner when N consecutive points of its circle
+ * (radius 1, 2, 3, 5, 7 or 9: 8, 12, 16, 28, 40 or 52 points; n/2 < N <= n) are all brighter, or all darker,
+ * than it by more than the threshold (truncated toward zero; a threshold above 255 acts as 255).
+ * option bits: 4 the segment test (required); 32 a score image (the largest, over arcs of N points of the
+ * corner's kind, of the arc's smallest absolute difference); 2 keeps only corners whose score is at least that of
+ * each of their 8 neighbours (needs 32); 1 an orientation bin (orientationBins 1 to 64) from the first moments of
+ * the differences around the circle.
+ * Corner image: 0, or 64 (brighter) or 128 (darker) ORed with the bin. Score image: 0 or the score.
+ * rukiFastNInit lays the spec out in a block of rukiFastNGetSize bytes (any address; the spec stays where it was
+ * laid out) for an image of srcSize. rukiFastN_8u_C1R takes pSrc at the image's first pixel and detects in the
+ * region of dstRoiSize at srcRoiOffset, clipped to the image (StatusRoiClipped, a warning; nothing is done when
+ * nothing remains); destination pixel (0, 0) is the clipped region's first pixel. pNumCorner receives the number
+ * of corners written. pBuffer: rukiFastNGetBufferSize for dstRoiSize.
+ * rukiFastN2DToVec_8u lists the non-zero corner bytes of a region in raster order, at most maxLen records, and
+ * reports their total count. A record's bin and angle (bin * 360 / bins) are -1 without option 1, its score -1
+ * without option 32.
+ * Statuses: StatusNullPointer (also a missing score image with option 32); StatusBadSize; StatusBadThreshold
+ * (Init: below 0 or not a number); StatusBadElementType (dataType not 1); StatusBadChannelCount (not 1);
+ * StatusBadArgument (options, radius); StatusValueOutOfRange (bins, N); StatusStateTagMismatch (not a spec laid
+ * out by rukiFastNInit). */
+typedef struct FastNDetectorSpec FastNDetectorSpec;
+
+typedef struct FastNCornerEntry {
+  int32_t x;    /* column in the corner image */
+  int32_t y;    /* row */
+  int32_t kind; /* 0 brighter, 1 darker */
+  int32_t bin;  /* orientation bin, or -1 */
+  float angle;  /* bin * 360 / bins degrees, or -1 */
+  float score;  /* the score, or -1 */
+} FastNCornerEntry;
+
+RUK_API Status RUK_CALL rukiFastNGetSize(RoiSize srcSize, int circleRadius, int N, int orientationBins, int option,
+                                         int dataType, int nChannels, int* pSpecSize);
+RUK_API Status RUK_CALL rukiFastNInit(RoiSize srcSize, int circleRadius, int N, int orientationBins, int option,
+                                      float threshold, int dataType, int nChannels, FastNDetectorSpec* pSpec);
+RUK_API Status RUK_CALL rukiFastNGetBufferSize(const FastNDetectorSpec* pSpec, RoiSize dstRoiSize, int* pBufSize);
+RUK_API Status RUK_CALL rukiFastN_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDstCorner, int dstCornerStep,
+                                         uint8_t* pDstScore, int dstScoreStep, int* pNumCorner, Point srcRoiOffset,
+                                         RoiSize dstRoiSize, const FastNDetectorSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFastN2DToVec_8u(const uint8_t* pSrcCorner, int srcCornerStep, const uint8_t* pSrcScore,
+                                            int srcScoreStep, FastNCornerEntry* pDst, RoiSize roiSize, int maxLen,
+                                            int* pNumCorner, const FastNDetectorSpec* pSpec);
+
 RUK_EXTERN_C_END
 
 #endif
