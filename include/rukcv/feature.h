@@ -109,6 +109,65 @@ RUK_API Status RUK_CALL rukiFastN2DToVec_8u(const uint8_t* pSrcCorner, int srcCo
                                             int srcScoreStep, FastNCornerEntry* pDst, RoiSize roiSize, int maxLen,
                                             int* pNumCorner, const FastNDetectorSpec* pSpec);
 
+/* ---- Hough lines -----------------------------------------------------------------------------------------------
+ * Every non-zero pixel (x, y) votes, for NT = trunc(3.14159 / dTheta) + 1 angles t (theta t * dTheta, the angle
+ * accumulated in float), for the distance index r = ((C x + S y + 512) >> 10) + offset, where C and S are
+ * trunc(1024 cos(theta) / dRho) and trunc(1024 sin(theta) / dRho) (1 / dRho rounded to float) and offset =
+ * (NR - 1) / 2 with NR = trunc((2 (w + h) + 1) / dRho). A cell is a line when its votes exceed threshold, are
+ * strictly more than those of the cells of the smaller distance and the smaller angle and at least those of the
+ * larger ones. The best maxLineCount lines are kept in order of votes (ties in the order found: angle, then
+ * distance) and written as (rho, theta) = ((r - offset) * dRho, t * dTheta); pLineCount receives their number and
+ * StatusOutputTruncated tells that more were found.
+ * The region form votes only for angles in [dstRoi[0].theta, dstRoi[1].theta] (clamped to [0, 3.14159] and
+ * written back) and distances between trunc(rho / dRho + offset) of dstRoi[0].rho and of dstRoi[1].rho; an
+ * inverted or NaN range gives StatusEmptyRange with pLineCount 0.
+ * pBuffer: rukiHoughLineGetSize_8u_C1R for the same roiSize, delta and maxLineCount; it answers
+ * StatusSizeTruncated (a warning) with the wrapped 32-bit sum when the exact size exceeds 2^31 - 1.
+ * Statuses: StatusNullPointer; StatusBadStep (srcStep below 1); StatusBadSize (a size or maxLineCount below 1);
+ * StatusBadArgument (dRho not in (0, w + h], dTheta not in (0, 3.14159], either NaN, threshold below 1);
+ * StatusSizeOverflow (the working functions, when the exact buffer size exceeds 2^31 - 1). */
+typedef struct PolarLineEntry {
+  float rho;
+  float theta;
+} PolarLineEntry;
+
+RUK_API Status RUK_CALL rukiHoughLineGetSize_8u_C1R(RoiSize roiSize, PolarLineEntry delta, int maxLineCount,
+                                                    int* pBufSize);
+RUK_API Status RUK_CALL rukiHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize, PolarLineEntry delta,
+                                                int threshold, PolarLineEntry* pLine, int maxLineCount, int* pLineCount,
+                                                uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+                                                       PolarLineEntry* pLine, PolarLineEntry dstRoi[2],
+                                                       int maxLineCount, int* pLineCount, PolarLineEntry delta,
+                                                       int threshold, uint8_t* pBuffer);
+
+/* ---- Probabilistic Hough lines ---------------------------------------------------------------------------------
+ * Lit pixels are drawn in a fixed pseudo-random order (the same in every call) and vote, for every angle, for
+ * the distance trunc(x cos(theta) / dRho + y sin(theta) / dRho) + offset (NT and NR as for rukiHoughLine). When
+ * a count reaches threshold, the segment through the pixel is traced along the winning direction in both
+ * directions until it leaves the region or meets more than lineGap unlit pixels in a row; its pixels are then
+ * withdrawn, and when it is at least lineLength long along x or y it is written (the end of the first walk, then
+ * of the second) and its votes are taken back. At most maxLineCount segments are written (a negative count acts
+ * as 0); one more gives StatusOutputTruncated. pLineCount receives the number written.
+ * The spec (rukiHoughProbLineInit_8u32f_C1R, pSpecSize bytes) holds the steps and the table of the angles; it is
+ * only read by the working function, which takes a buffer of pBufSize bytes for the same roiSize and delta.
+ * Statuses: StatusNullPointer; StatusBadSize; StatusBadArgument (dRho or dTheta not above 0 or NaN; threshold
+ * below 1, lineLength or lineGap below 0; a dRho that leaves no distance cell); StatusSizeOverflow (a size above
+ * 2^31 - 1). */
+typedef struct LineSegmentEntry {
+  int32_t x1, y1, x2, y2;
+} LineSegmentEntry;
+typedef struct HoughProbLineTable HoughProbLineTable;
+
+RUK_API Status RUK_CALL rukiHoughProbLineGetSize_8u_C1R(RoiSize roiSize, PolarLineEntry delta, int* pSpecSize,
+                                                        int* pBufSize);
+RUK_API Status RUK_CALL rukiHoughProbLineInit_8u32f_C1R(RoiSize roiSize, PolarLineEntry delta, int threshold,
+                                                        HoughProbLineTable* pSpec);
+RUK_API Status RUK_CALL rukiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize, int threshold,
+                                                    int lineLength, int lineGap, LineSegmentEntry* pLine,
+                                                    int maxLineCount, int* pLineCount, uint8_t* pBuffer,
+                                                    const HoughProbLineTable* pSpec);
+
 RUK_EXTERN_C_END
 
 #endif
