@@ -3,6 +3,7 @@
 #define RUKCV_H
 
 #include "rukcv/core.h"
+#include "rukcv/morphology_advanced.h"
 #include "rukcv/reconstruct.h"
 #include "rukcv/types.h"
 
