@@ -86,3 +86,9 @@ inline void Transform(int count, const T* a, const T* b, T* dst, F f) {
 }
 
 }  // namespace ruk
+
+namespace ruk {
+// The lane type of comparison results on V: signed integers of the same width.
+template <class V>
+using MaskOf = decltype(V{} < V{});
+}  // namespace ruk
