@@ -6,6 +6,8 @@
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
 #include "rukcv/morphology.h"
+#include "rukcv/morphology_advanced.h"
+#include "rukcv/reconstruct.h"
 #include "rukcv/types.h"
 
 #endif
