@@ -3,6 +3,7 @@
 #define RUKCV_H
 
 #include "rukcv/core.h"
+#include "rukcv/distance.h"
 #include "rukcv/types.h"
 
 #endif
