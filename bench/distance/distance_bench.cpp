@@ -42,3 +42,16 @@ RUKCV_WORKLOAD(DistanceTransform_3x3_8u16u_C1R, 30) {
   const int32_t weights[2] = {2, 3};
   for (auto _ : state) rukiDistanceTransform_3x3_8u16u_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, weights);
 }
+
+RUKCV_WORKLOAD(DistanceTransform_5x5_8u32f_C1R, 160) {
+  Frame<uint8_t> src = Binary();
+  Frame<float> dst;
+  const float weights[3] = {1.0f, 1.4f, 2.1969f};
+  for (auto _ : state) rukiDistanceTransform_5x5_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, weights);
+}
+
+RUKCV_WORKLOAD(DistanceTransform_5x5_8u_C1R, 40) {
+  Frame<uint8_t> src = Binary(), dst;
+  const int32_t weights[3] = {5, 7, 11};
+  for (auto _ : state) rukiDistanceTransform_5x5_8u_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, weights);
+}
