@@ -55,3 +55,13 @@ RUKCV_WORKLOAD(DistanceTransform_5x5_8u_C1R, 40) {
   const int32_t weights[3] = {5, 7, 11};
   for (auto _ : state) rukiDistanceTransform_5x5_8u_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, weights);
 }
+
+RUKCV_WORKLOAD(TrueDistanceTransform_8u32f_C1R, 170) {
+  Frame<uint8_t> src = Binary();
+  Frame<float> dst;
+  int size = 0;
+  rukiTrueDistanceTransformGetBufferSize_8u32f_C1R(kFrame, &size);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
+  for (auto _ : state)
+    rukiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, buffer.data());
+}
