@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "support/bench.h"
@@ -64,4 +65,51 @@ RUKCV_WORKLOAD(TrueDistanceTransform_8u32f_C1R, 170) {
   std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
   for (auto _ : state)
     rukiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, buffer.data());
+}
+
+namespace {
+
+// Five lines of large block letters on a white page: the mask of the text to remove.
+Frame<uint8_t> TextMask() {
+  Frame<uint8_t> mask;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) mask.at(x, y) = 0;
+  for (int line = 0; line < 5; ++line) {
+    const int top = 120 + line * 180, glyph = 72, stroke = 10;
+    for (int letter = 0; letter < 22; ++letter) {
+      const int left = 90 + letter * 80;
+      const int shape = (letter * 7 + line * 3) % 5;
+      for (int y = top; y < top + glyph; ++y)
+        for (int x = left; x < left + 56; ++x) {
+          const bool vertical = x < left + stroke || (shape != 1 && x >= left + 56 - stroke);
+          const bool horizontal = y < top + stroke || (shape < 3 && y >= top + glyph - stroke) ||
+                                  (shape % 2 == 0 && std::abs(y - top - glyph / 2) < stroke / 2);
+          if (vertical || horizontal) mask.at(x, y) = 255;
+        }
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
+// The marching step of inpainting five lines of large text with radius 3.
+RUKCV_WORKLOAD(FastMarching_8u32f_C1R_Text, 3000) {
+  Frame<uint8_t> mask = TextMask();
+  Frame<float> dst;
+  int size = 0;
+  rukiFastMarchingGetBufferSize_8u32f_C1R(kFrame, &size);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
+  for (auto _ : state)
+    rukiFastMarching_8u32f_C1R(mask.data(), mask.step, dst.data(), dst.step, kFrame, 3.0f, buffer.data());
+}
+
+RUKCV_WORKLOAD(FastMarching_8u32f_C1R_Scene, 3000) {
+  Frame<uint8_t> mask = Binary();
+  Frame<float> dst;
+  int size = 0;
+  rukiFastMarchingGetBufferSize_8u32f_C1R(kFrame, &size);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
+  for (auto _ : state)
+    rukiFastMarching_8u32f_C1R(mask.data(), mask.step, dst.data(), dst.step, kFrame, 3.0f, buffer.data());
 }
