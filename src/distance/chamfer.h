@@ -88,7 +88,7 @@ inline Vec<T> FeatureLanes(const uint8_t* s) {
 
 template <class V>
 inline bool AllZero(V v) {
-  return MoveMask(As<u8x16>(v) != 0) == 0;
+  return MoveMask(As<u8x16>(As<u8x16>(v) != 0)) == 0;
 }
 
 template <class T>
