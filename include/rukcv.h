@@ -4,6 +4,8 @@
 
 #include "rukcv/core.h"
 #include "rukcv/distance.h"
+#include "rukcv/filter.h"
+#include "rukcv/morphology.h"
 #include "rukcv/types.h"
 
 #endif
