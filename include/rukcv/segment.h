@@ -1,0 +1,151 @@
+/* rukCV segmentation: flood fills, marker labelling, speckles, segment boundaries, gradient segmentation and
+ * watersheds. Every function works in place on caller images and takes its scratch memory from a caller buffer
+ * sized by the matching ...GetSize or ...GetBufferSize function for the same region size. */
+#ifndef RUKCV_SEGMENT_H
+#define RUKCV_SEGMENT_H
+
+#include "types.h"
+
+RUK_EXTERN_C_BEGIN
+
+/* ---- Flood fill --------------------------------------------------------------------------------------------
+ * Paints, in place, the region that grows from the seed (a pixel of the region of interest) with newVal and
+ * writes its area (pixels), the new value per channel (0.0 for channels the image lacks) and its bounding box
+ * into *pRegion. 4Con grows through the edge neighbours, 8Con also through the corner neighbours.
+ *   plain (FloodFill_4Con, _8Con): the pixels equal to the seed's value in every channel (floats compare as
+ *     numbers: -0.0 equals +0.0, NaN equals nothing, so a NaN seed fills itself only). A seed that already
+ *     equals newVal returns StatusOk at once with nothing written, *pRegion included.
+ *   range (FloodFill_Range...): the pixels within [seed - minDelta, seed + maxDelta] in every channel, the band
+ *     fixed by the seed's value; 8u and 16u bands are clamped to the element range, 32f bands are formed in
+ *     double and may be empty. A newVal inside the band is refused with StatusBadArgument.
+ *   gradient (FloodFill_Grad...): a pixel p joins from a neighbour q of the region when
+ *     q - minDelta <= p <= q + maxDelta in every channel, on the values before the call; 32f tests
+ *     |p + k - q| <= r in double with k = (minDelta - maxDelta) / 2 and r = (minDelta + maxDelta) / 2 rounded to
+ *     float (a channel with an infinite tolerance tests -minDelta <= p - q <= maxDelta). Along the seed's own
+ *     row segment a NaN comparison lets the neighbour join; elsewhere it fails. Negative 32f tolerances are
+ *     refused with StatusValueOutOfRange. A newVal equal to the seed's value is filled like any other.
+ * Buffers: rukiFloodFillGetSize for the plain and range fills, rukiFloodFillGetSize_Grad for the gradient fills
+ * (StatusSizeOverflow above 2^31 - 1). Any address will do; the contents are scratch.
+ * Statuses, in this order: StatusNullPointer (image, region, buffer, and the value pointers of C3),
+ * StatusBadSize, StatusBadStep (step below the row's bytes), StatusStepNotMultiple (16u, 32s, 32f),
+ * StatusValueOutOfRange (seed outside the region; 32f gradient tolerances below 0), StatusBadArgument (range). */
+RUK_API Status RUK_CALL rukiFloodFillGetSize(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiFloodFillGetSize_Grad(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                   uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                   const uint8_t* pNewVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    const uint16_t* pNewVal, FloodFillRegion* pRegion,
+                                                    uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_32s_C1IR(int32_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    int32_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    const float* pNewVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                   uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                   const uint8_t* pNewVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    const uint16_t* pNewVal, FloodFillRegion* pRegion,
+                                                    uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_32s_C1IR(int32_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    int32_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                    const float* pNewVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                       uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+                                                       FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                       const uint8_t* pNewVal, const uint8_t* pMinDelta,
+                                                       const uint8_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                       uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const uint16_t* pNewVal, const uint16_t* pMinDelta,
+                                                        const uint16_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        float newVal, float minDelta, float maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const float* pNewVal, const float* pMinDelta,
+                                                        const float* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                       uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+                                                       FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                       const uint8_t* pNewVal, const uint8_t* pMinDelta,
+                                                       const uint8_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                       uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const uint16_t* pNewVal, const uint16_t* pMinDelta,
+                                                        const uint16_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        float newVal, float minDelta, float maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const float* pNewVal, const float* pMinDelta,
+                                                        const float* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const uint8_t* pNewVal, const uint8_t* pMinDelta,
+                                                        const uint8_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+                                                         FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         const uint16_t* pNewVal, const uint16_t* pMinDelta,
+                                                         const uint16_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                         uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         float newVal, float minDelta, float maxDelta,
+                                                         FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         const float* pNewVal, const float* pMinDelta,
+                                                         const float* pMaxDelta, FloodFillRegion* pRegion,
+                                                         uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+                                                        FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                        const uint8_t* pNewVal, const uint8_t* pMinDelta,
+                                                        const uint8_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+                                                         FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         const uint16_t* pNewVal, const uint16_t* pMinDelta,
+                                                         const uint16_t* pMaxDelta, FloodFillRegion* pRegion,
+                                                         uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         float newVal, float minDelta, float maxDelta,
+                                                         FloodFillRegion* pRegion, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, Point seed,
+                                                         const float* pNewVal, const float* pMinDelta,
+                                                         const float* pMaxDelta, FloodFillRegion* pRegion,
+                                                         uint8_t* pBuffer);
+
+RUK_EXTERN_C_END
+
+#endif
