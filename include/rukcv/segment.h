@@ -146,6 +146,26 @@ RUK_API Status RUK_CALL rukiFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int src
                                                          const float* pMaxDelta, FloodFillRegion* pRegion,
                                                          uint8_t* pBuffer);
 
+/* ---- Marker labelling --------------------------------------------------------------------------------------
+ * Gives every connected component of nonzero markers one label, minLabel for the first component in raster
+ * order (the order of each component's topmost, then leftmost pixel), then minLabel + 1, and so on, starting
+ * again from minLabel past maxLabel; background stays 0 and *pNumber receives the number of components.
+ * norm 1 (NormL1) joins edge neighbours, norm 0 (NormInf) also corner neighbours. The 8u and 16u members label
+ * in place; 8u32s writes every pixel of the 32s label image and leaves the markers alone. The buffer is sized by
+ * the matching GetBufferSize (the size of rukiFloodFillGetSize). Statuses, in this order: StatusNullPointer,
+ * StatusBadSize, StatusBadStep, StatusStepNotMultiple (16u markers, 32s labels), StatusBadArgument (minLabel
+ * below 1, maxLabel at or above 255, 65535 or 2147483647, minLabel above maxLabel; then a norm other than 0 and 1). */
+RUK_API Status RUK_CALL rukiLabelMarkersGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiLabelMarkersGetBufferSize_8u32s_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize, int minLabel,
+                                                 int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize, int minLabel,
+                                                  int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiLabelMarkers_8u32s_C1R(const uint8_t* pMarker, int markerStep, int32_t* pLabel,
+                                                   int labelStep, RoiSize roiSize, int minLabel, int maxLabel, int norm,
+                                                   int* pNumber, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif
