@@ -166,6 +166,26 @@ RUK_API Status RUK_CALL rukiLabelMarkers_8u32s_C1R(const uint8_t* pMarker, int m
                                                    int labelStep, RoiSize roiSize, int minLabel, int maxLabel, int norm,
                                                    int* pNumber, uint8_t* pBuffer);
 
+/* ---- Speckles ----------------------------------------------------------------------------------------------
+ * Overwrites, in place, every small region with speckleVal. A region is a 4-connected set of pixels in which
+ * each member differs from the neighbour it joins through by at most maxPixDiff (16s: a negative maxPixDiff joins
+ * nothing; 32f: the difference is formed in double and NaN joins nothing); pixels equal to speckleVal belong to
+ * no region and separate regions. A region of at most maxSpeckleSize pixels is a speckle; other pixels stay.
+ * norm must be 1 (NormL1), else StatusNormNotSupported. The step is not checked: rows lie at pSrcDst + y * step
+ * bytes, a negative step included. The buffer is sized by rukiMarkSpecklesGetBufferSize (types 8u, 16u, 16s and
+ * 32f, one channel; else StatusBadElementType or StatusBadChannelCount). Statuses, in this order:
+ * StatusNullPointer, StatusBadSize, StatusNormNotSupported. */
+RUK_API Status RUK_CALL rukiMarkSpecklesGetBufferSize(RoiSize roiSize, int dataType, int channels, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMarkSpeckles_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, uint8_t speckleVal,
+                                                 int maxSpeckleSize, uint8_t maxPixDiff, int norm, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMarkSpeckles_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+                                                  uint16_t speckleVal, int maxSpeckleSize, uint16_t maxPixDiff,
+                                                  int norm, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMarkSpeckles_16s_C1IR(int16_t* pSrcDst, int srcDstStep, RoiSize roiSize, int16_t speckleVal,
+                                                  int maxSpeckleSize, int16_t maxPixDiff, int norm, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMarkSpeckles_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, float speckleVal,
+                                                  int maxSpeckleSize, float maxPixDiff, int norm, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif

@@ -22,6 +22,8 @@ class RunForest {
     return count_++;
   }
   uint32_t count() const { return count_; }
+  // One more pixel for a run that is still its own root.
+  void Grow(uint32_t run) { ++size_[run]; }
 
   uint32_t Find(uint32_t i) {
     while (parent_[i] != i) {
