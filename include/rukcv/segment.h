@@ -186,6 +186,18 @@ RUK_API Status RUK_CALL rukiMarkSpeckles_16s_C1IR(int16_t* pSrcDst, int srcDstSt
 RUK_API Status RUK_CALL rukiMarkSpeckles_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize, float speckleVal,
                                                   int maxSpeckleSize, float maxPixDiff, int norm, uint8_t* pBuffer);
 
+/* ---- Segment boundaries ------------------------------------------------------------------------------------
+ * Draws, in place, the boundaries between the segments of a label image with the value val: in raster order a
+ * pixel becomes val when an earlier neighbour (left and above; with norm 0 also above-left and above-right) is
+ * neither val nor the pixel's own label, as that neighbour stands after its own step. Each seam is thus marked
+ * one pixel thick on its later side (right of a vertical seam, below a horizontal one). norm 1 (NormL1) or
+ * 0 (NormInf); an image of width 1 always tests the pixel above only. Statuses, in this order:
+ * StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple (16u), StatusBadArgument (norm). */
+RUK_API Status RUK_CALL rukiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize, uint8_t val,
+                                                  int norm);
+RUK_API Status RUK_CALL rukiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize, uint16_t val,
+                                                   int norm);
+
 RUK_EXTERN_C_END
 
 #endif
