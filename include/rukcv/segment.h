@@ -198,6 +198,25 @@ RUK_API Status RUK_CALL rukiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerSt
 RUK_API Status RUK_CALL rukiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize, uint16_t val,
                                                    int norm);
 
+/* ---- Gradient segmentation ---------------------------------------------------------------------------------
+ * Grows the labels 1 to 253 of the 8-bit marker image over the source: unlabelled pixels (0) are taken in
+ * ascending order of the step between a pixel and the labelled pixel that reached it (one channel: the absolute
+ * difference; C3: the largest per-channel absolute difference), first in first out within a step, and take the
+ * label of their neighbour with the smallest step (the later neighbour on a tie, left, right, above, below, then
+ * with norm 0 the corners; 254 never displaces a label at an equal step). 255 is a barrier. With flag bit 128
+ * (8 neighbours) or 64 (edge neighbours) a pixel that touches another label 1 to 253 becomes 254, the boundary,
+ * which can spread further. norm 1 (NormL1) grows through edge neighbours, 0 (NormInf) also through corners.
+ * When anything grew, the whole marker image is written and its outer frame reads 255; otherwise (no unlabelled
+ * pixel inside the frame next to a label, or a side below 3) it stays as it was. The buffer is sized by
+ * rukiSegmentGradientGetBufferSize_8u_C1R or _C3R. Statuses, in this order: StatusNullPointer, StatusBadSize,
+ * StatusBadStep (source, then markers), StatusBadArgument (norm). */
+RUK_API Status RUK_CALL rukiSegmentGradientGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                                    RoiSize roiSize, int norm, int flag, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                                    RoiSize roiSize, int norm, int flag, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif
