@@ -217,6 +217,30 @@ RUK_API Status RUK_CALL rukiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int src
 RUK_API Status RUK_CALL rukiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
                                                     RoiSize roiSize, int norm, int flag, uint8_t* pBuffer);
 
+/* ---- Watershed ---------------------------------------------------------------------------------------------
+ * Gives every pixel of the 8-bit source one of the seed labels (nonzero markers) and writes the labelling over
+ * the markers; B, the marker type's largest value (255 or 65535), is the frame and boundary value.
+ *   flag bit 1, flooding: seeds flood the unlabelled pixels in order of rising source level, first in first out
+ *     within a level (left, right, above, below, then with norm 0 the corners); a reached pixel takes the label
+ *     of the pixel that reached it. With bit 64 (edge neighbours) or 128 (all eight) a reached pixel takes the
+ *     one valid label around it, or B where there are none or several, and before flooding the earlier of two
+ *     touching seeds of different labels becomes B. norm 0 or 1.
+ *   flag bit 2 (bit 1 clear), distance sweeps: each pixel takes the label of the seed with the cheapest path,
+ *     a path costing first its highest level and then its length since; norm 0 and 1 count unit steps over 8 or
+ *     4 neighbours, 2 steps of 10 and 14 over 8 neighbours, 3 a smoothed Euclidean distance over 4; equal costs
+ *     go to the path found first in raster order. Afterwards bit 64 (edge neighbours, first) or 128 (all eight)
+ *     marks with B the costlier pixel of each pair of differing labels, the later one on equal costs.
+ * Other flags give StatusBadArgument. The buffer is sized by the matching GetBufferSize. Statuses, in this
+ * order: StatusNullPointer, StatusBadSize, StatusBadStep (source, then markers), StatusStepNotMultiple (16u
+ * markers), StatusBadArgument (flag or norm). */
+RUK_API Status RUK_CALL rukiSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                                     RoiSize roiSize, int norm, int flag, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
+                                                        int markerStep, RoiSize roiSize, int norm, int flag,
+                                                        uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif
