@@ -9,6 +9,7 @@
 #include "rukcv/morphology.h"
 #include "rukcv/morphology_advanced.h"
 #include "rukcv/reconstruct.h"
+#include "rukcv/segment.h"
 #include "rukcv/types.h"
 
 #endif
