@@ -45,6 +45,43 @@ RUK_API Status RUK_CALL rukiPyramidGetSize(int* pPyrSize, int* pBufSize, int lev
 RUK_API Status RUK_CALL rukiPyramidInit(PyramidDescriptor** ppPyr, int level, RoiSize roi, float rate, void* pPyrMem,
                                         void* pBuf);
 
+/* ---- Line sampling ------------------------------------------------------------------------------------------
+ * Copies into pDst the pixels of the digital line from pt1 to pt2, both included, in order: max(|dx|, |dy|) + 1
+ * pixels, channels interleaved, packed. y drives the walk unless |dx| > |dy|; the error term starts at the major
+ * length n, drops by twice the minor length each step, and the minor axis moves when it falls below 0 (then it
+ * gains 2n), so an exact half-way point stays on the starting side.
+ * Statuses: StatusNullPointer, StatusBadSize (width, then height), StatusBadStep, StatusStepNotMultiple,
+ * StatusValueOutOfRange (an end point outside the region). */
+RUK_API Status RUK_CALL rukiSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize, uint8_t* pDst,
+                                              Point pt1, Point pt2);
+RUK_API Status RUK_CALL rukiSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize, uint8_t* pDst,
+                                              Point pt1, Point pt2);
+RUK_API Status RUK_CALL rukiSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, uint16_t* pDst,
+                                               Point pt1, Point pt2);
+RUK_API Status RUK_CALL rukiSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, uint16_t* pDst,
+                                               Point pt1, Point pt2);
+RUK_API Status RUK_CALL rukiSampleLine_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, float* pDst, Point pt1,
+                                               Point pt2);
+RUK_API Status RUK_CALL rukiSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize, float* pDst, Point pt1,
+                                               Point pt2);
+
+/* ---- Motion history -----------------------------------------------------------------------------------------
+ * In place on the float history image: a pixel whose silhouette value is not 0 takes the time stamp; any other
+ * pixel whose history lies below timestamp - duration becomes +0.0, else it keeps its value.
+ * 8u and 16u silhouettes compare with the limit rounded to float, in the order of the float bit patterns (-0.0
+ * below +0.0, a NaN below or above every number by its sign bit). The 32f silhouette marks a pixel when its value
+ * is not equal to 0.0 (NaN marks, -0.0 does not) and compares the history with the limit kept in double (a NaN
+ * history is kept). Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple,
+ * StatusValueOutOfRange (a negative duration; 0 and NaN are accepted). */
+RUK_API Status RUK_CALL rukiUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silStep, float* pMHI,
+                                                           int mhiStep, RoiSize roiSize, float timestamp,
+                                                           float duration);
+RUK_API Status RUK_CALL rukiUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette, int silStep, float* pMHI,
+                                                            int mhiStep, RoiSize roiSize, float timestamp,
+                                                            float duration);
+RUK_API Status RUK_CALL rukiUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silStep, float* pMHI,
+                                                         int mhiStep, RoiSize roiSize, float timestamp, float duration);
+
 RUK_EXTERN_C_END
 
 #endif
