@@ -82,6 +82,59 @@ RUK_API Status RUK_CALL rukiUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSil
 RUK_API Status RUK_CALL rukiUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silStep, float* pMHI,
                                                          int mhiStep, RoiSize roiSize, float timestamp, float duration);
 
+/* ---- Sub-pixel copies ---------------------------------------------------------------------------------------
+ * dst(x, y) = the bilinear sample of source pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1) with the fractions
+ * fx, fy of the offset (dx - floor(dx) in double; an offset that is not finite has fraction 0). The whole parts
+ * are ignored: pSrc is the whole-pixel position, and the block read is one column and one row larger than the
+ * destination. Integer members: qx = trunc(fx * Q + 0.5) with Q = 16384 (8u sources) or 32768 (16u); weights
+ * ((Q - qx)(Q - qy) + 16384) >> s and likewise (s = 14 or 15); a sum above Q loses the excess from the largest
+ * weight (ties: top-left, bottom-left, top-right, bottom-right). 8u stores (P + 8192) >> 14, 16u (P + 16384) >> 15,
+ * 8u16u (P + 2^(13 + sf)) >> (14 + sf), low 16 bits, with scaleFactor sf clamped to -13 .. 17. Float members
+ * work in double and round once: fx is raised to 1e-6f when not above it, and each column's right half, times
+ * (1 - fx) / fx, becomes the next pixel's left half, so they never return an exact copy.
+ * Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple (16u and 32f steps). */
+RUK_API Status RUK_CALL rukiCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                              RoiSize roiSize, float dx, float dy);
+RUK_API Status RUK_CALL rukiCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                     RoiSize roiSize, float dx, float dy, int scaleFactor);
+RUK_API Status RUK_CALL rukiCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                               RoiSize roiSize, float dx, float dy);
+RUK_API Status RUK_CALL rukiCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                 RoiSize roiSize, float dx, float dy);
+RUK_API Status RUK_CALL rukiCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                  RoiSize roiSize, float dx, float dy);
+RUK_API Status RUK_CALL rukiCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RoiSize roiSize, float dx, float dy);
+
+/* ---- Sub-pixel window copies --------------------------------------------------------------------------------
+ * Fills the dstRoiSize window centred at `point` of the whole source image srcRoiSize: window pixel (i, j) samples
+ * the source at (ix + i + fx, iy + j + fy), where ix + fx = x - (width - 1) / 2 (floor and fraction, in double;
+ * far, infinite or NaN centres are clamped, NaN as minus infinity). *pMin .. *pMax receive the window columns and
+ * rows interpolated from inside pixels: pMin.x = min(max(-ix, 0), width), pMax.x = min(width - 1, srcW - 2 - ix),
+ * or 0 and -1 when ix >= srcW; likewise in y. Outside that range the first or last source column and row stand
+ * in: two-pixel interpolation along the axis in range, the corner pixel where both are out. Weights and rounding
+ * are those of the sub-pixel copies without the 1e-6 floor (the two-pixel weights are exactly Q - q and q, the
+ * single pixel weighs Q, or (1 - fx) + fx in floating point). The source is read only within srcRoiSize.
+ * Statuses: StatusNullPointer, StatusBadSize (either size), StatusBadStep, StatusStepNotMultiple. */
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoiSize,
+                                                       uint8_t* pDst, int dstStep, RoiSize dstRoiSize, PointF point,
+                                                       Point* pMin, Point* pMax);
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoiSize,
+                                                              uint16_t* pDst, int dstStep, RoiSize dstRoiSize,
+                                                              PointF point, Point* pMin, Point* pMax, int scaleFactor);
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoiSize,
+                                                        uint16_t* pDst, int dstStep, RoiSize dstRoiSize, PointF point,
+                                                        Point* pMin, Point* pMax);
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoiSize,
+                                                          float* pDst, int dstStep, RoiSize dstRoiSize, PointF point,
+                                                          Point* pMin, Point* pMax);
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoiSize,
+                                                           float* pDst, int dstStep, RoiSize dstRoiSize, PointF point,
+                                                           Point* pMin, Point* pMax);
+RUK_API Status RUK_CALL rukiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoiSize, float* pDst,
+                                                        int dstStep, RoiSize dstRoiSize, PointF point, Point* pMin,
+                                                        Point* pMax);
+
 RUK_EXTERN_C_END
 
 #endif
