@@ -135,6 +135,42 @@ RUK_API Status RUK_CALL rukiCopySubpixIntersect_32f_C1R(const float* pSrc, int s
                                                         int dstStep, RoiSize dstRoiSize, PointF point, Point* pMin,
                                                         Point* pMax);
 
+/* ---- Lens undistortion --------------------------------------------------------------------------------------
+ * For a pixel (x, y) of the corrected image, with dx = x - cx, dy = y - cy, xn = dx / fx, yn = dy / fy,
+ * r2 = xn^2 + yn^2 and t = k1 r2 + k2 r2^2 + 2 p1 yn + 2 p2 xn, the distorted position is
+ * (x + dx t + fx p2 r2, y + dy t + fy p1 r2). Everything is computed in double; the optional buffer (sized by
+ * rukiUndistortGetSize: 24 * (width rounded up to a multiple of 4) + 32 bytes) caches per-column terms, and a call
+ * gives the same result with and without it.
+ * rukiCreateMapCameraUndistort_32f_C1R writes the two coordinates of the distorted position of every pixel into
+ * xMap and yMap (rounded to float); with p1 = p2 = 0 the tangential terms are left out.
+ * rukiUndistortRadial_* resample the distorted source with the radial terms only: a destination pixel is written
+ * only when 0 <= sx < width - 1 and 0 <= sy < height - 1 (others, and NaN positions, keep their contents), as the
+ * bilinear mean of the four pixels at (trunc(sx), trunc(sy)); integer members store trunc(v + 0.5).
+ * Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple, StatusBadArgument (fx or fy
+ * equal to 0), and StatusSizeOverflow from the size function. */
+RUK_API Status RUK_CALL rukiUndistortGetSize(RoiSize roiSize, int* pBufSize);
+RUK_API Status RUK_CALL rukiCreateMapCameraUndistort_32f_C1R(float* xMap, int xMapStep, float* yMap, int yMapStep,
+                                                             RoiSize roiSize, float fx, float fy, float cx, float cy,
+                                                             float k1, float k2, float p1, float p2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                   float k2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                   float k2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                    RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                    float k2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                    RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                    float k2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                    float k2, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
+                                                    float k2, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif
