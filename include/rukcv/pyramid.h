@@ -171,6 +171,71 @@ RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcSt
                                                     RoiSize roiSize, float fx, float fy, float cx, float cy, float k1,
                                                     float k2, uint8_t* pBuffer);
 
+/* ---- Pyramid layer down -------------------------------------------------------------------------------------
+ * The next lower level: the source smoothed with a symmetric kernel of odd size K (mirrored at every edge without
+ * repeating the edge pixel, as often as a small region needs), then shrunk to exactly rukiGetPyramidDownROI of
+ * the source at the state's rate.
+ *
+ * GetSize reports the state size and *pBufSize = 4. Init normalises the centre and left half of the kernel (the
+ * right half is only compared: StatusKernelNotSymmetric, a warning, when it differs; the state is built all the
+ * same): integer taps become (k * 16384) / S shifted right by 1 (8u, Q13) or 2 (16u, Q12), S the kernel's sum,
+ * float taps k / S; a kernel whose sum is 0 is kept. A normalised tap outside 16 bits is refused. pInitBuf is not
+ * touched; it may be null unless the region is wider and taller than K. *ppState receives pStateBuf.
+ *
+ * Smoothing. Regions wider and taller than K: the row value is the sum of q[c] v[c] and q[i] (v[i] + v[K-1-i]),
+ * shifted right by 10 (16u) or 8 (8u); the filtered value is the column sum of q[i] times the row values, plus
+ * 2^(s-1) (not for 16u C3), shifted right by s = 11 (16u) or 15 (8u, clamped to 16 bits). Smaller regions shift
+ * each product of the row instead, and their three-channel members add no rounding term. 32f works in double:
+ * the large filter rounds each row value to float, the small one keeps it in double. Integer filtered values are
+ * eight times the smoothed value; sums that could leave 32 bits are formed in 64 and saturate.
+ * Resampling. A rate within 2 +- 0.00002 takes filtered pixel (min(2x, w - 1), min(2y, h - 1)); other rates
+ * interpolate bilinearly at x * rate, first along rows, then along columns, integers as
+ * trunc((1 - f) a + (f b + 0.5)). Integer members store (v + 4) >> 3, clamped to the element.
+ * Statuses: GetSize: StatusNullPointer, StatusBadSize (height, then width), StatusBadArgument (rate, kernel size:
+ * odd and at least 3), StatusSizeOverflow. Init: StatusBadArgument (mode other than 2, first), StatusNullPointer,
+ * StatusBadSize, StatusBadArgument (rate, kernel size, a tap out of range), StatusSizeOverflow. Layer down:
+ * StatusNullPointer, StatusBadSize (source height, then width), StatusBadStep, StatusStepNotMultiple,
+ * StatusBadArgument (the state's rate), StatusBadSize (the destination is not the down size), StatusBadArgument
+ * (a state that Init did not finish), StatusBadSize (a source wider or taller than Init's region). */
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_8u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                           int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_8u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                        int kernelSize, int mode, void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                    int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_8u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                           int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_8u_C3R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                        int kernelSize, int mode, void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                    int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_16u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                            int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_16u_C1R(void** ppState, RoiSize roi, float rate,
+                                                         const int16_t* pKernel, int kernelSize, int mode,
+                                                         void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                     int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_16u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                            int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_16u_C3R(void** ppState, RoiSize roi, float rate,
+                                                         const int16_t* pKernel, int kernelSize, int mode,
+                                                         void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                     int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_32f_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                            int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_32f_C1R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                         int kernelSize, int mode, void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                     int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_32f_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
+                                                            int* pBufSize);
+RUK_API Status RUK_CALL rukiPyramidLayerDownInit_32f_C3R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                         int kernelSize, int mode, void* pStateBuf, void* pInitBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                     int dstStep, RoiSize dstRoi, void* pState);
+
 RUK_EXTERN_C_END
 
 #endif
