@@ -8,6 +8,7 @@
 #include "rukcv/filter.h"
 #include "rukcv/morphology.h"
 #include "rukcv/morphology_advanced.h"
+#include "rukcv/pyramid.h"
 #include "rukcv/reconstruct.h"
 #include "rukcv/segment.h"
 #include "rukcv/types.h"
