@@ -3,6 +3,7 @@
 #define RUKCV_H
 
 #include "rukcv/core.h"
+#include "rukcv/detect.h"
 #include "rukcv/types.h"
 
 #endif
