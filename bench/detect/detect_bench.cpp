@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include "support/bench.h"
 
 using namespace rukb;
@@ -37,4 +40,43 @@ RUKCV_WORKLOAD(RectStdDev_32s32f_24x24, 55) {
   rukiSqrIntegral_8u32s64f_C1R(src.data(), src.step, sum.data(), sum.step, sqr.data(), sqr.step, kFrame, 0, 0.0);
   for (auto _ : state)
     rukiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, dst.data(), dst.step, {w, h}, {0, 0, 24, 24});
+}
+
+// One stage of nine two-rectangle features in a 24x24 window, every pixel of the mask set.
+RUKCV_WORKLOAD(ApplyHaarClassifier_32s32f_9x2, 250) {
+  const int w = kWidth - 24, h = kHeight - 24;
+  Frame<uint8_t> src = Scene8u();
+  Frame<int32_t> sum(kWidth + 1, kHeight + 1);
+  Frame<double> sqr(kWidth + 1, kHeight + 1);
+  Frame<float> norm(w, h);
+  Frame<uint8_t> mask(w, h);
+  rukiSqrIntegral_8u32s64f_C1R(src.data(), src.step, sum.data(), sum.step, sqr.data(), sqr.step, kFrame, 0, 0.0);
+  rukiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, norm.data(), norm.step, {w, h}, {0, 0, 24, 24});
+  Rect features[18];
+  float weights[18], thresholds[9], val1[9], val2[9];
+  int counts[9];
+  for (int i = 0; i < 9; ++i) {
+    const int x = (i * 5) % 12, y = (i * 7) % 12;
+    features[2 * i] = {x, y, 12, 6};
+    features[2 * i + 1] = {x, y + 6, 12, 6};
+    weights[2 * i] = 1.0f;
+    weights[2 * i + 1] = -1.0f;
+    thresholds[i] = 0.01f * float(i + 1);
+    val1[i] = -1.0f;
+    val2[i] = 1.0f;
+    counts[i] = 2;
+  }
+  int size = 0;
+  rukiHaarClassifierGetSize(ElementType32f, {w, h}, counts, 9, &size);
+  std::vector<uint8_t> block(static_cast<size_t>(size));
+  auto* stage = reinterpret_cast<HaarClassifierState*>(block.data());
+  rukiHaarClassifierInit_32f(stage, features, weights, thresholds, val1, val2, counts, 9);
+  int positive = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int y = 0; y < h; ++y) std::memset(mask.row(y), 1, size_t(w));
+    state.ResumeTiming();
+    rukiApplyHaarClassifier_32s32f_C1R(sum.data(), sum.step, norm.data(), norm.step, mask.data(), mask.step, {w, h},
+                                       &positive, -9.0f, stage);
+  }
 }
