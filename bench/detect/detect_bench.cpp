@@ -80,3 +80,8 @@ RUKCV_WORKLOAD(ApplyHaarClassifier_32s32f_9x2, 250) {
                                        &positive, -9.0f, stage);
   }
 }
+
+RUKCV_WORKLOAD(GradientColorToGray_8u_LargestChannel, 7) {
+  Frame<uint8_t> src = Scene8u(3), dst;
+  for (auto _ : state) rukiGradientColorToGray_8u_C3C1R(src.data(), src.step, dst.data(), dst.step, kFrame, 0);
+}
