@@ -85,3 +85,51 @@ RUKCV_WORKLOAD(GradientColorToGray_8u_LargestChannel, 7) {
   Frame<uint8_t> src = Scene8u(3), dst;
   for (auto _ : state) rukiGradientColorToGray_8u_C3C1R(src.data(), src.step, dst.data(), dst.step, kFrame, 0);
 }
+
+// Five components with shadows, on a noisy scene in which a bright square moves.
+RUKCV_WORKLOAD(FGMMForeground_8u_C3R_5_Shadows, 280) {
+  constexpr int kFrames = 8;
+  std::vector<Frame<uint8_t>> frames;
+  for (int t = 0; t < kFrames; ++t) {
+    frames.push_back(Scene8u(3, kWidth, kHeight, 1));
+    Frame<uint8_t>& f = frames.back();
+    uint32_t noise = 12345u + uint32_t(t);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < 3 * kWidth; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        const int v = f.row(y)[x] + int((noise >> 24) % 9) - 4;
+        f.row(y)[x] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+      }
+    for (int y = 400; y < 600; ++y)
+      for (int x = 200 + 60 * t; x < 400 + 60 * t; ++x)
+        for (int c = 0; c < 3; ++c) f.at(x, y, c) = uint8_t(220 - 30 * c);
+  }
+  FGMMModel model{};
+  model.historyLength = 500;
+  model.componentCount = 5;
+  model.initialVariance = 225.0f;
+  model.minVariance = 4.0f;
+  model.maxVariance = 1125.0f;
+  model.backgroundFactor = 9.0f;
+  model.backgroundWeight = 0.9f;
+  model.matchFactor = 6.25f;
+  model.pruneFactor = 0.05f;
+  model.shadowValue = 127;
+  model.shadowEnabled = 1;
+  model.shadowRatio = 0.5f;
+  int size = 0;
+  rukiFGMMGetBufferSize_8u_C3R(kFrame, 5, &size);
+  std::vector<uint8_t> buffer(static_cast<size_t>(size));
+  auto* fg = reinterpret_cast<FGMMState*>(buffer.data());
+  rukiFGMMInit_8u_C3R(kFrame, 5, &model, fg);
+  Frame<uint8_t> mask;
+  for (int t = 0; t < 2 * kFrames; ++t)
+    rukiFGMMForeground_8u_C3R(frames[t % kFrames].data(), frames[0].step, mask.data(), mask.step, kFrame, fg, nullptr,
+                              -1.0);
+  int t = 0;
+  for (auto _ : state) {
+    rukiFGMMForeground_8u_C3R(frames[t % kFrames].data(), frames[0].step, mask.data(), mask.step, kFrame, fg, nullptr,
+                              -1.0);
+    ++t;
+  }
+}
