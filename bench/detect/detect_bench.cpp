@@ -89,9 +89,10 @@ RUKCV_WORKLOAD(GradientColorToGray_8u_LargestChannel, 7) {
 // Five components with shadows, on a noisy scene in which a bright square moves.
 RUKCV_WORKLOAD(FGMMForeground_8u_C3R_5_Shadows, 280) {
   constexpr int kFrames = 8;
+  const Frame<uint8_t> scene = Scene8u(3);
   std::vector<Frame<uint8_t>> frames;
   for (int t = 0; t < kFrames; ++t) {
-    frames.push_back(Scene8u(3, kWidth, kHeight, 1));
+    frames.push_back(scene);
     Frame<uint8_t>& f = frames.back();
     uint32_t noise = 12345u + uint32_t(t);
     for (int y = 0; y < kHeight; ++y)

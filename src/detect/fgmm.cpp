@@ -129,8 +129,20 @@ Rate RateOf(const Header& h, double learningRate) {
   return rate;
 }
 
+// A pixel's components. They are stored component-major: component j of every pixel lies in plane j, so the
+// usual pixel with one or two components touches only the leading planes, in order of address.
+class Mixture {
+ public:
+  Mixture(Component* first, std::ptrdiff_t plane) : first_(first), plane_(plane) {}
+  Component& operator[](int j) const { return first_[j * plane_]; }
+
+ private:
+  Component* first_;
+  std::ptrdiff_t plane_;
+};
+
 // Moves component `at` towards the front while the weight before it is not greater than `weight`.
-int MoveForward(Component* c, int at, double weight) {
+int MoveForward(const Mixture& c, int at, double weight) {
   while (at > 0 && !(double(c[at - 1].weight) > weight)) {
     const Component t = c[at - 1];
     c[at - 1] = c[at];
@@ -141,7 +153,7 @@ int MoveForward(Component* c, int at, double weight) {
 }
 
 // The shadow test over a pixel's updated components: shadowValue, or 255.
-uint8_t ShadowOrForeground(const Header& h, const Component* c, int count, const double (&x)[3]) {
+uint8_t ShadowOrForeground(const Header& h, const Mixture& c, int count, const double (&x)[3]) {
   double tw = 0.0;
   for (int j = 0; j < count; ++j) {
     const double m0 = c[j].mean[0], m1 = c[j].mean[1], m2 = c[j].mean[2];
@@ -161,7 +173,8 @@ uint8_t ShadowOrForeground(const Header& h, const Component* c, int count, const
 }
 
 // One pixel's update; answers its mask value. `slots` is the number of components in use (K').
-uint8_t UpdatePixel(const Header& h, const Rate& rate, Component* c, uint8_t& count, int slots, const float* pixel) {
+uint8_t UpdatePixel(const Header& h, const Rate& rate, const Mixture& c, uint8_t& count, int slots,
+                    const float* pixel) {
   const double x[3] = {pixel[0], pixel[1], pixel[2]};
   const double a = rate.a;
   int used = count < slots ? count : slots;
@@ -251,7 +264,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
   if (h->frames != UINT32_MAX) ++h->frames;
   const Rate rate = RateOf(*h, learningRate);
   const int slots = h->componentCount < kMaxComponents ? h->componentCount : kMaxComponents;
-  const std::ptrdiff_t stride = h->capacity;
+  const std::ptrdiff_t plane = std::ptrdiff_t(h->width) * h->height;
   float* row = At<float>(h, h->rowOffset);
   Component* components = At<Component>(h, h->componentOffset);
   uint8_t* counts = At<uint8_t>(h, h->countOffset);
@@ -261,7 +274,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
     const std::ptrdiff_t first = std::ptrdiff_t(y) * size.width;
     for (int x = 0; x < size.width; ++x) {
       const std::ptrdiff_t p = first + x;
-      mask[x] = UpdatePixel(*h, rate, components + p * stride, counts[p], slots, row + 3 * x);
+      mask[x] = UpdatePixel(*h, rate, Mixture(components + p, plane), counts[p], slots, row + 3 * x);
     }
   }
   return StatusOk;
@@ -278,12 +291,14 @@ Status FGMMBackground(uint8_t* dst, int dstStep, RoiSize size, void* buffer) {
     uint8_t* out = dst + std::ptrdiff_t(y) * dstStep;
     for (int x = 0; x < size.width; ++x) {
       const std::ptrdiff_t p = std::ptrdiff_t(y) * size.width + x;
-      const Component* c = components + p * std::ptrdiff_t(h->capacity);
+      const Component* c = components + p;
+      const std::ptrdiff_t plane = std::ptrdiff_t(h->width) * h->height;
       const int count = counts[p] < slots ? counts[p] : slots;
       double w = 0.0, s[3] = {0.0, 0.0, 0.0};
       for (int j = 0; j < count; ++j) {
-        w += double(c[j].weight);
-        for (int i = 0; i < 3; ++i) s[i] += double(c[j].mean[i]) * double(c[j].weight);
+        const Component& m = c[j * plane];
+        w += double(m.weight);
+        for (int i = 0; i < 3; ++i) s[i] += double(m.mean[i]) * double(m.weight);
         if (w > double(h->backgroundWeight)) break;
       }
       for (int i = 0; i < 3; ++i) out[3 * x + i] = count == 0 ? 0 : BackgroundChannel(s[i] * (1.0 / w));

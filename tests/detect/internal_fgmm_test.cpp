@@ -44,7 +44,7 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
         const auto& list = reference.pixels[size_t(p)];
         ASSERT_EQ(int(counts[p]), int(list.size())) << "trial " << trial << " frame " << t << " pixel " << p;
         for (size_t j = 0; j < list.size(); ++j) {
-          const ruk::fgmm::Component& c = components[p * k + int(j)];
+          const ruk::fgmm::Component& c = components[int(j) * header->width * header->height + p];
           const float got[5] = {c.mean[0], c.mean[1], c.mean[2], c.weight, c.variance};
           const float want[5] = {list[j].mean[0], list[j].mean[1], list[j].mean[2], list[j].weight, list[j].variance};
           for (int f = 0; f < 5; ++f)
