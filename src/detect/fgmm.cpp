@@ -62,7 +62,10 @@ Status SizeChecks(RoiSize size, int capacity) {
   return FirstError(Size(size), capacity < 1 ? StatusBadArgument : StatusOk);
 }
 
-Header* HeaderOf(void* buffer) { return AlignUp(static_cast<Header*>(buffer), 32); }
+Header* HeaderOf(void* buffer) {
+  unsigned char* bytes = static_cast<unsigned char*>(buffer);
+  return reinterpret_cast<Header*>(bytes + ((0 - AddressValue(bytes)) & 31));
+}
 
 template <class T>
 T* At(Header* h, uint32_t offset) {
