@@ -3,6 +3,7 @@
 #define RUKCV_H
 
 #include "rukcv/core.h"
+#include "rukcv/detect.h"
 #include "rukcv/distance.h"
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
