@@ -223,9 +223,16 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
     RowBorderFilter<Types::kRows, Channels>(RowCall<T, Tap, Row>{src.row(from), src.step(), rows, width, 1, taps, k, r,
                                                                  header.borderType, value, divisor, rowScratch});
   };
+  // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value).
+  int rowBound = 0;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    double sum = 0;
+    for (int j = 0; j < k; ++j) sum += double(taps[j]);
+    rowBound = std::min(32768, int(255.0 * sum / divisor) + 1);
+  }
   const auto consume = [&](int y, Row* const* rows) {
     ColumnFilter<Types::kColumns>(
-        ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k, divisor});
+        ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k, divisor, rowBound});
   };
   StreamRows(ring, height, k, r, produce, consume);
   return StatusOk;
