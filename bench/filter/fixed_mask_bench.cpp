@@ -4,7 +4,7 @@ using namespace rukb;
 
 namespace {
 
-std::vector<uint8_t> BufferFor(Status (*size)(RoiSize, int, int*), int mask) {
+std::vector<uint8_t> BufferFor(Status(RUK_CALL* size)(RoiSize, int, int*), int mask) {
   int bytes = 0;
   size(kFrame, mask, &bytes);
   return std::vector<uint8_t>(size_t(bytes));

@@ -34,7 +34,7 @@ void RunPipeline(int height, int rowElements, int k, RowStage rowStage, ColumnSt
 }
 
 template <class T>
-std::vector<uint8_t> Bytes(Status (*size)(RoiSize, int, int*), int k) {
+std::vector<uint8_t> Bytes(Status(RUK_CALL* size)(RoiSize, int, int*), int k) {
   int bytes = 0;
   size(kFrame, k, &bytes);
   return std::vector<uint8_t>(size_t(bytes));

@@ -45,7 +45,7 @@ struct RowEnds {
 // A whole vector of outputs at once, where a bound proves it gives the scalar form's bits; `usable` says so.
 template <SumForm Form, class Src, class Tap, class Dst>
 struct VectorSum {
-  static constexpr int kLanes = std::is_same_v<Src, float> ? 4 : 8;
+  static constexpr int kLanes = 8;
   static constexpr bool kFloat = std::is_same_v<Src, float>;
   static constexpr bool kUnsigned = std::is_same_v<Src, uint16_t>;
   static constexpr bool kInteger = std::is_same_v<Src, uint8_t> || std::is_same_v<Src, int16_t>;
@@ -54,26 +54,36 @@ struct VectorSum {
   int k;
   simd::Scaling scaling;
   bool usable = false;
-  simd::TapPairs* pairs = nullptr;
+  bool shifts = false;     // integer sums within 2^24 and a power-of-two reciprocal
+  bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
+  const simd::TapPairs* prepared;
 
   // largest: the largest magnitude of a value under a tap.
-  VectorSum(const Tap* t, int kernelSize, float reciprocal, double largest, simd::TapPairs* storage)
-      : taps(t), k(kernelSize), scaling(reciprocal) {
+  VectorSum(const Tap* t, int kernelSize, float reciprocal, double largest, simd::TapPairs& storage)
+      : taps(t), k(kernelSize), scaling(reciprocal), prepared(&storage) {
     double bound = 0;
     bool narrowTaps = true;
     for (int j = 0; j < k; ++j) {
       bound += std::fabs(double(taps[j])) * largest;
       narrowTaps = narrowTaps && double(taps[j]) <= 32767 && double(taps[j]) >= -32768;
     }
+    const bool fits = k <= simd::TapPairs::kMaxTaps;
     if constexpr (kFloat) {
-      usable = Form == SumForm::Double || Form == SumForm::DoubleFirstLast || Form == SumForm::DoubleFromZero;
+      usable = fits && (Form == SumForm::Double || Form == SumForm::DoubleFirstLast || Form == SumForm::DoubleFromZero);
+      if (usable) storage.Widen(taps, k);
     } else if constexpr (kUnsigned) {
       usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
     } else if constexpr (kInteger) {
       const bool exact =
           (Form == SumForm::Once && bound < 2147483648.0) || (Form == SumForm::Running && bound <= 16777216.0);
-      usable = exact && narrowTaps && k <= simd::TapPairs::kMaxTaps;
-      if (usable) pairs = new (storage) simd::TapPairs(taps, k);
+      usable = exact && narrowTaps && fits;
+      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      symmetric = 2 * largest <= 32767;
+      for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
+      if (usable && symmetric)
+        storage.PairHalf(taps, k);
+      else if (usable)
+        storage.Pair(taps, k);
     }
   }
 
@@ -85,7 +95,7 @@ struct VectorSum {
       constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
                                     : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
                                                                       : DoubleOrder::FromFirst;
-      Store(out, DoubleSums<order>(taps, k, [&](int j) { return Load<f32x4>(at(j)); }));
+      DoubleSums<order>(prepared->doubles, k, at, out);
     } else if constexpr (kUnsigned) {
       f32x4 low, high;
       UnsignedSums(
@@ -93,9 +103,15 @@ struct VectorSum {
       StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
     } else if constexpr (kInteger) {
       i32x4 low, high;
-      IntegerSums(
-          *pairs, k, [&](int j) { return LoadLanes(at(j)); }, low, high);
-      StoreScaled(out, low, high, scaling);
+      const auto lanes = [&](int j) { return LoadLanes(at(j)); };
+      if (symmetric)
+        SymmetricSums(*prepared, k, lanes, low, high);
+      else
+        IntegerSums(*prepared, k, lanes, low, high);
+      if (shifts)
+        StoreShifted(out, low, high, scaling);
+      else
+        StoreScaled(out, low, high, scaling);
     }
   }
 };
@@ -139,9 +155,9 @@ Status FilterRows(const RowCall<Src, Tap, Dst>& call, WeightedSum<Form, Src, Tap
   const RowEnds<Src, Channels> ends{border.on(Side::Left), border.on(Side::Right), call.borderValue};
   Src* block = workspace.Take<Src>(ByteCount::Signed(2 * int64_t(call.kernelSize) * Channels), 16);
   const ConstView<Src, Channels> src(call.src, call.srcStep, {call.width, call.height});
-  alignas(16) unsigned char pairs[sizeof(simd::TapPairs)];
+  simd::TapPairs prepared;
   const VectorSum<Form, Src, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, LargestMagnitude<Src>(),
-                                              reinterpret_cast<simd::TapPairs*>(pairs));
+                                              prepared);
   for (int y = 0; y < call.height; ++y) {
     if (call.rows[y] == nullptr) return StatusNullPointer;
     FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, vector, call.rows[y]);
@@ -248,10 +264,10 @@ void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
-  alignas(16) unsigned char pairs[sizeof(simd::TapPairs)];
+  simd::TapPairs prepared;
   const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal,
                                               call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
-                                              reinterpret_cast<simd::TapPairs*>(pairs));
+                                              prepared);
   for (int y = 0; y < call.height; ++y) {
     Dst* out = dst.row(y);
     const Row* const* window = call.rows + y;

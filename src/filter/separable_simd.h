@@ -34,15 +34,30 @@ inline i16x8 LoadLanes(const uint8_t* p) {
 }
 inline i16x8 LoadLanes(const int16_t* p) { return Load<i16x8>(p); }
 
-// The taps of a stage in pairs for pmaddwd: pairs[i] holds taps 2i and 2i + 1 (0 past the last).
+// The taps of a stage prepared for the vector sums: in pairs for pmaddwd (pairs[i] holds taps 2i and 2i + 1, 0
+// past the last), or each in both lanes of a double vector.
 struct TapPairs {
   static constexpr int kMaxTaps = 64;
-  i16x8 pairs[kMaxTaps / 2];
-  int count = 0;
+  union {
+    i16x8 pairs[kMaxTaps / 2];
+    f64x2 doubles[kMaxTaps];
+  };
 
   template <class Tap>
-  TapPairs(const Tap* taps, int k) : count((k + 1) / 2) {
-    for (int i = 0; i < count; ++i) pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < k ? int(taps[2 * i + 1]) : 0);
+  void Pair(const Tap* taps, int k) {
+    for (int i = 0; i < (k + 1) / 2; ++i)
+      pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < k ? int(taps[2 * i + 1]) : 0);
+  }
+  // A symmetric kernel's first (k + 1) / 2 taps, paired the same way.
+  template <class Tap>
+  void PairHalf(const Tap* taps, int k) {
+    const int half = (k + 1) / 2;
+    for (int i = 0; i < (half + 1) / 2; ++i)
+      pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < half ? int(taps[2 * i + 1]) : 0);
+  }
+  template <class Tap>
+  void Widen(const Tap* taps, int k) {
+    for (int j = 0; j < k; ++j) doubles[j] = f64x2{} + double(taps[j]);
   }
 };
 
@@ -68,9 +83,11 @@ inline void IntegerSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i3
 struct Scaling {
   float reciprocal;
   bool powerOfTwo;
+  int shift = 0;  // the reciprocal is +-2^-shift
   explicit Scaling(float r) : reciprocal(r) {
     int exponent = 0;
     powerOfTwo = std::fabs(std::frexp(r, &exponent)) == 0.5f;
+    if (powerOfTwo) shift = 1 - exponent;
   }
 };
 
@@ -89,7 +106,7 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
 
 // Eight 32-bit lanes already inside D's range, stored as D.
 template <class D>
-inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {
+inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except for unsigned 16-bit lanes
   if constexpr (std::is_same_v<D, int16_t>) {
     Store(out, PackSigned(low, high));
   } else if constexpr (std::is_same_v<D, uint16_t>) {
@@ -103,48 +120,76 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {
   }
 }
 
+// Sums within 2^24 are their own floats, so with a power-of-two reciprocal the truncated quotient is an integer
+// shift that rounds toward zero.
+inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
+  if (scaling.reciprocal < 0) sum = -sum;
+  const int n = scaling.shift;
+  const i32x4 roundUp = (sum >> 31) & ((1 << n) - 1);
+  return (sum + roundUp) >> n;
+}
+template <class D>
+inline i32x4 ClampToRange(i32x4 v) {
+  const i32x4 high = i32x4{} + int32_t(std::numeric_limits<D>::max());
+  const i32x4 low = i32x4{} + int32_t(std::numeric_limits<D>::lowest());
+  v = v > high ? high : v;
+  return v < low ? low : v;
+}
+// The packs saturate to 16-bit and 8-bit ranges; only unsigned 16-bit lanes need a clamp first.
+template <class D>
+inline void StoreShifted(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+  low = ShiftTowardZero(low, scaling);
+  high = ShiftTowardZero(high, scaling);
+  if constexpr (std::is_same_v<D, uint16_t>) {
+    low = ClampToRange<D>(low);
+    high = ClampToRange<D>(high);
+  }
+  StoreNarrow(out, low, high);
+}
+
 template <class D>
 inline void StoreScaled(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
   StoreNarrow(out, ScaleTruncate<D>(ToFloat(low), scaling), ScaleTruncate<D>(ToFloat(high), scaling));
 }
 
-// Double sums of four float outputs in a fixed order: the first product added as `first` says.
+// The same for a symmetric kernel: the values under taps j and k - 1 - j are added first (their 16-bit sum is
+// exact when twice the largest value stays below 2^15), halving the products.
+template <class Lanes>
+inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
+  const int half = (k + 1) / 2;
+  const auto folded = [&](int j) { return 2 * j + 1 == k ? lanes(j) : i16x8(lanes(j) + lanes(k - 1 - j)); };
+  IntegerSums(taps, half, folded, low, high);
+}
+
+// Double sums of eight float outputs in a fixed order. taps[j] holds tap j in both lanes.
 enum class DoubleOrder { FromFirst, FirstLast, FromZero };
 
-template <DoubleOrder Order, class Taps, class Lanes>
-inline f32x4 DoubleSums(const Taps* taps, int k, Lanes lanes) {
-  const auto product = [&](int j, f64x2& low, f64x2& high) {
-    const f32x4 v = lanes(j);
-    const double t = double(taps[j]);
-    low = ToDoubleLow(v) * t;
-    high = ToDoubleHigh(v) * t;
+template <DoubleOrder Order, class Lanes>
+inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
+  f64x2 s[4];
+  const auto add = [&](int j, bool first) {
+    const float* p = lanes(j);
+    const f32x4 a = Load<f32x4>(p), b = Load<f32x4>(p + 4);
+    const f64x2 t = taps[j];
+    const f64x2 products[4] = {ToDoubleLow(a) * t, ToDoubleHigh(a) * t, ToDoubleLow(b) * t, ToDoubleHigh(b) * t};
+    for (int i = 0; i < 4; ++i) s[i] = first ? products[i] : s[i] + products[i];
   };
-  f64x2 low, high, pl, ph;
   if constexpr (Order == DoubleOrder::FirstLast) {
-    product(1, low, high);
-    for (int j = 2; j < k; ++j) {
-      product(j, pl, ph);
-      low += pl;
-      high += ph;
-    }
-    product(0, pl, ph);
-    low += pl;
-    high += ph;
+    add(1, true);
+    for (int j = 2; j < k; ++j) add(j, false);
+    add(0, false);
   } else {
     int j = 0;
     if constexpr (Order == DoubleOrder::FromFirst) {
-      product(0, low, high);
+      add(0, true);
       j = 1;
     } else {
-      low = high = f64x2{};
+      for (f64x2& v : s) v = f64x2{};
     }
-    for (; j < k; ++j) {
-      product(j, pl, ph);
-      low += pl;
-      high += ph;
-    }
+    for (; j < k; ++j) add(j, false);
   }
-  return ToFloat(low, high);
+  Store(out, ToFloat(s[0], s[1]));
+  Store(out + 4, ToFloat(s[2], s[3]));
 }
 
 // Exact double sums of eight unsigned 16-bit outputs, rounded once to float.

@@ -122,17 +122,10 @@ bool Same(T a, T b) {
   return rukt::SameBits(a, b);
 }
 
-struct Calls {
-  Status (*size)(RoiSize, int, int*);
-  Status (*filter32f)(const float*, int, float*, int, RoiSize, int, int, float, uint8_t*);
-  Status (*filter8u16s)(const uint8_t*, int, int16_t*, int, RoiSize, int, int, uint8_t, uint8_t*);
-  Status (*filter8u)(const uint8_t*, int, uint8_t*, int, RoiSize, int, int, uint8_t, uint8_t*);
-};
-
 const int kBorders[] = {0, 1, 6, 0x11, 0x20, 0x41, 0x80, 0xC0, 0xF0, 0xF1, 0x116, 0x10000, 0x31};
 
 template <class T, class D, class Call>
-void CompareWithDefinition(Filter f, Status (*size)(RoiSize, int, int*), Call call, bool inPlace) {
+void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*), Call call, bool inPlace) {
   Rng rng(11 + int(f));
   for (int trial = 0; trial < 60; ++trial) {
     const int k = trial % 2 == 0 ? 3 : 5;
@@ -268,7 +261,7 @@ TEST(FixedMask, ReportsTheFirstBadArgument) {
 
 TEST(FixedMask, BufferSizesFollowTheWidthOnly) {
   const struct {
-    Status (*size)(RoiSize, int, int*);
+    Status(RUK_CALL* size)(RoiSize, int, int*);
     int per3, add3, per5, add5;
   } cases[] = {
       {rukiFilterLaplacianGetBufferSize_32f_C1R, 168, 728, 200, 904},
