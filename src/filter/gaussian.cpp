@@ -135,7 +135,7 @@ Status GaussianInit(RoiSize roi, unsigned kernelSize, float sigma, int border, i
       SpecTaps<float>(spec)[i] = n;
     } else {
       // At most 2^fractionBits; a centre tap of 32768 for 16-bit data is held unsigned.
-      SpecTaps<uint16_t>(spec)[i] = uint16_t(int(double(n) * double(1 << fractionBits) + 0.5));
+      SpecTaps<uint16_t>(spec)[i] = uint16_t(int(std::floor(double(n) * double(1 << fractionBits) + 0.5)));
     }
   }
   const GaussianHeader header{k, kHeaderBytes, type, border, fractionBits};

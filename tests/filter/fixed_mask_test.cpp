@@ -137,7 +137,10 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
     Image<T> whole(w + 4, h + 4, 1, rng.Int(0, 2) * int(sizeof(T)), sizeof(T) * size_t(rng.Int(0, 3)));
     whole.Randomize(rng, trial % 4 == 3);
     if constexpr (std::is_same_v<T, float>)
-      if (trial % 4 == 1) whole.Fill([&](int, int, int) { return float(rng.Int(-3, 3)); });
+      if (trial % 4 == 1 || trial % 8 == 2) {  // integers take a path of their own, row by row
+        const int odd = rng.Int(0, h + 3);
+        whole.Fill([&](int, int y, int) { return y == odd && trial % 8 == 2 ? 0.5f : float(rng.Int(-300, 300)); });
+      }
     const T value = std::is_same_v<T, float> ? T(rng.Int(-50, 50)) : T(rng.Int(0, 255));
     const Extended<T> e{&whole.at(2, 2), whole.step(), w, h, border, value};
     Image<D> expected(w, h);
