@@ -139,7 +139,9 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
     if constexpr (std::is_same_v<T, float>)
       if (trial % 4 == 1 || trial % 8 == 2) {  // integers take a path of their own, row by row
         const int odd = rng.Int(0, h + 3);
-        whole.Fill([&](int, int y, int) { return y == odd && trial % 8 == 2 ? 0.5f : float(rng.Int(-300, 300)); });
+        whole.Fill([&](int, int y, int) {
+          return y == odd && trial % 8 == 2 ? float(rng.Real(-1000, 1000)) : float(rng.Int(-300, 300));
+        });
       }
     const T value = std::is_same_v<T, float> ? T(rng.Int(-50, 50)) : T(rng.Int(0, 255));
     const Extended<T> e{&whole.at(2, 2), whole.step(), w, h, border, value};
