@@ -26,9 +26,10 @@ template <class T>
 struct Framed {
   Image<T> image;
   int margin;
-  Framed(int w, int h, int channels, int margin, Rng& rng, bool specials)
+  Framed(int w, int h, int channels, int margin, Rng& rng, bool specials, bool nans = false)
       : image(w + 2 * margin, h + 2 * margin, channels, rng.Int(0, 3) * int(sizeof(T))), margin(margin) {
-    image.Randomize(rng, false);
+    image.Randomize(rng, nans);
+    if (nans) return;
     // Infinities and the finite extremes; NaN and -0.0 follow each path's own order of comparisons.
     if constexpr (std::is_floating_point_v<T>)
       if (specials)
@@ -58,6 +59,45 @@ struct Framed {
 template <class T>
 T Reduce(bool dilate, T held, T c) {
   return dilate ? (c > held ? c : held) : (c < held ? c : held);
+}
+
+// The engine's float fold: the next value replaces the held one unless it is strictly smaller (greater). Masks
+// are padded to odd sizes in front; a full odd mask is folded rows first, each output's window rows in the order
+// of their index, counted from the first row of the output's part of the region, modulo the mask height.
+template <class T, class Pixel>
+T EngineFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x, int y, int h, int border,
+             const Pixel& pixel, int w) {
+  const auto follow = [&](T held, T v) { return dilate ? (v < held ? held : v) : (v > held ? held : v); };
+  const T identity = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+  const int W2 = W | 1, H2 = H | 1, ax = (W2 - 1) / 2, ay = (H2 - 1) / 2;
+  bool full = W2 == W && H2 == H;
+  for (uint8_t m : mask) full = full && m != 0;
+  T held = identity;
+  if (!full) {
+    for (int r = 0; r < H2; ++r)
+      for (int j = 0; j < W2; ++j) {
+        const int mi = j - (W2 - W), mr = r - (H2 - H);
+        if (mi >= 0 && mr >= 0 && mask[size_t(mr) * W + mi]) held = follow(held, pixel(x - ax + j, y - ay + r));
+      }
+    return held;
+  }
+  int sides = border & 0xF0;
+  if (ax == 0) sides |= 0xC0;
+  if (ay == 0) sides |= 0x30;
+  int start = 0;
+  if ((border & 15) != 6 && sides != 0xF0 && W2 < w && H2 < h) {
+    const int top = (sides & 16) ? 0 : ay, bottom = h - ((sides & 32) ? 0 : ay);
+    start = y < top ? 0 : y >= bottom ? bottom : top;
+  }
+  const int local = y - start;
+  for (int k = 0; k < H2; ++k)
+    for (int i = local; i < local + H2; ++i)
+      if (i % H2 == k) {
+        T row = identity;
+        for (int j = 0; j < W2; ++j) row = follow(row, pixel(x - ax + j, start + i - ay));
+        held = follow(held, row);
+      }
+  return held;
 }
 
 struct Case {
@@ -117,7 +157,10 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
                           buffer.bytes()),
               StatusOk);
 
-    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3));
+    // NaN and -0.0 only where the order of comparisons is the engine's: constant and in-memory borders.
+    const bool engine = (border & 15) != 1;
+    const bool nans = std::is_floating_point_v<T> && engine && rng.Chance(0.4);
+    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3), nans);
     T value[4];
     for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
     bool anyMember = false;
@@ -131,7 +174,7 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
             x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
       rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
     }
-    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0);
+    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
 
     Image<T> expected(w, h, Channels);
     for (int y = 0; y < h; ++y)
@@ -139,6 +182,16 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
         for (int c = 0; c < Channels; ++c) {
           if (!anyMember) {
             expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          if (engine && W == 1 && H == 1) {
+            expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          if (nans) {
+            expected.at(x, y, c) = EngineFold<T>(
+                dilate, mask, W, H, x, y, h, border, [&](int i, int j) { return src.At(i, j, c, w, h, border, value); },
+                w);
             continue;
           }
           T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();

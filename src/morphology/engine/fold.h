@@ -16,6 +16,11 @@
 namespace ruk::morph {
 
 struct DilateOp {
+  // The other rule of float folds: the next value replaces the held one unless it is strictly smaller.
+  template <class T>
+  static T Follow(T held, T v) {
+    return v < held ? held : v;
+  }
   template <class V>
   static V Pick(V held, V c) {
     if constexpr (std::is_arithmetic_v<V>)
@@ -34,6 +39,10 @@ struct DilateOp {
 };
 
 struct ErodeOp {
+  template <class T>
+  static T Follow(T held, T v) {
+    return v > held ? held : v;
+  }
   template <class V>
   static V Pick(V held, V c) {
     if constexpr (std::is_arithmetic_v<V>)
