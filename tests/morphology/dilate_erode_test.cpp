@@ -100,6 +100,35 @@ T EngineFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x,
   return held;
 }
 
+// The tiling path's float fold: members row by row, left to right, with the engine's rule; on the middle rows of
+// a region at least as large as the mask, a column whose window leaves the right edge takes per mask row the
+// edge pixel once (for a replicated right side with members beyond it), then its members from right to left.
+template <class T, class Pixel>
+T TilingFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x, int y, int w, int h, int border,
+             const Pixel& pixel) {
+  const auto follow = [&](T held, T v) { return dilate ? (v < held ? held : v) : (v > held ? held : v); };
+  const int ax = (W - 1) / 2, ay = (H - 1) / 2, rx = W - 1 - ax, by = H - 1 - ay;
+  const bool rightEdge = H <= h && w >= W && y >= ay && y < h - by && x >= w - rx;
+  const bool rightMemory = (border & 128) != 0;
+  T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+  for (int j = 0; j < H; ++j) {
+    const auto member = [&](int i) { return mask[size_t(j) * W + i] != 0; };
+    if (!rightEdge) {
+      for (int i = 0; i < W; ++i)
+        if (member(i)) held = follow(held, pixel(x + i - ax, y + j - ay));
+      continue;
+    }
+    if (!rightMemory) {
+      bool beyond = false;
+      for (int i = 0; i < W; ++i) beyond = beyond || (member(i) && x + i - ax > w - 1);
+      if (beyond) held = follow(held, pixel(w - 1, y + j - ay));
+    }
+    for (int i = W - 1; i >= 0; --i)
+      if (member(i) && (rightMemory || x + i - ax <= w - 1)) held = follow(held, pixel(x + i - ax, y + j - ay));
+  }
+  return held;
+}
+
 struct Case {
   int w, h, maskW, maskH, border;
   std::vector<uint8_t> mask;
@@ -157,23 +186,24 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
                           buffer.bytes()),
               StatusOk);
 
-    // NaN and -0.0 only where the order of comparisons is the engine's: constant and in-memory borders.
+    // NaN and -0.0 where the order of comparisons is the engine's (constant and in-memory borders) or the
+    // tiling path's (replicated borders with a general mask, or with side flags).
     const bool engine = (border & 15) != 1;
-    const bool nans = std::is_floating_point_v<T> && engine && rng.Chance(0.4);
-    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3), nans);
-    T value[4];
-    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
-    bool anyMember = false;
-    for (uint8_t m : mask) anyMember = anyMember || m != 0;
-    bool rectangle = false;
+    bool anyMember = false, rectangle = false;
     {
       int x0 = W, y0 = H, x1 = -1, y1 = -1, count = 0;
       for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i)
           if (mask[size_t(j) * W + i])
             x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
+      anyMember = count > 0;
       rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
     }
+    const bool tiling = !engine && ((border & 0xF0) != 0 || !rectangle);
+    const bool nans = std::is_floating_point_v<T> && (engine || tiling) && rng.Chance(0.4);
+    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3), nans);
+    T value[4];
+    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
     const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
 
     Image<T> expected(w, h, Channels);
@@ -186,6 +216,11 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
           }
           if (engine && W == 1 && H == 1) {
             expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          if (nans && tiling) {
+            expected.at(x, y, c) = TilingFold<T>(dilate, mask, W, H, x, y, w, h, border,
+                                                 [&](int i, int j) { return src.At(i, j, c, w, h, border, value); });
             continue;
           }
           if (nans) {

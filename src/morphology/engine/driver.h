@@ -49,6 +49,7 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
   const bool replicated = border.kindBits() == 1 && (borderType & 0xF0) == 0;
   job.clampFloats = !(replicated && header.kind == MorphMaskKind::Rectangle);
   job.engineOrder = engine;
+  job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
   ImageSink<T> sink{pDst, dstStep};
   MorphApply<Op>(job, pBuffer, sink);
   return StatusOk;

@@ -166,7 +166,8 @@ struct RowRing {
 template <class Op, class T>
 struct FloatFinish {
   bool clamp = false;
-  bool engineOrder = false;
+  bool engineOrder = false;  // constant and in-memory borders
+  bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
   bool alwaysExact = false;  // the border value itself is a NaN or -0.0
   int lastSpecial = -(1 << 30);
   int width = 0, height = 0, channels = 1;
@@ -182,7 +183,7 @@ struct FloatFinish {
   // Bordered row r has been formed from these n elements.
   void Note(int r, const T* row, int n) {
     if constexpr (std::is_floating_point_v<T>) {
-      if (!engineOrder) return;
+      if (!engineOrder && !tilingOrder) return;
       for (int v = 0; v < n; ++v)
         if (Special(row[v])) {
           lastSpecial = std::max(lastSpecial, r);
@@ -209,6 +210,7 @@ struct FloatFinish {
   void Row(T* out, int y, int windowTop, const Pixel& pixel) const {
     if constexpr (std::is_floating_point_v<T>) {
       if (clamp) ClampToIdentity<Op>(out, width * channels);
+      if (tilingOrder && lastSpecial >= windowTop) return TilingRow(out, y, pixel);
       if (!engineOrder || (!alwaysExact && lastSpecial < windowTop)) return;
       const int W2 = mask.width | 1, H2 = mask.height | 1, ax2 = (W2 - 1) / 2, ay2 = (H2 - 1) / 2;
       const int padX = W2 - mask.width, padY = H2 - mask.height;
@@ -238,6 +240,40 @@ struct FloatFinish {
     } else {
       (void)out, (void)y, (void)windowTop, (void)pixel;
     }
+  }
+
+  // The tiling order: members row by row, left to right, from the identity; except, on the middle rows of a
+  // region at least as large as the mask, the columns whose window leaves the right edge, which take per mask
+  // row the edge pixel once (when the row has a member beyond the edge and that side is replicated) and then
+  // the members from right to left.
+  template <class Pixel>
+  void TilingRow(T* out, int y, const Pixel& pixel) const {
+    const int W = mask.width, H = mask.height, ax = mask.anchorX, ay = mask.anchorY;
+    const int rx = W - 1 - ax, by = H - 1 - ay;
+    const bool middle = H <= height && width >= W && y >= ay && y < height - by;
+    const bool rightMemory = border.inMemory(Side::Right);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c) {
+        T held = Op::template Identity<T>();
+        const bool rightEdge = middle && x >= width - rx;
+        for (int j = 0; j < H; ++j) {
+          const int r = y - ay + j;
+          if (!rightEdge) {
+            for (int i = 0; i < W; ++i)
+              if (mask.member(i, j)) held = Op::Follow(held, pixel(x + i - ax, r, c));
+            continue;
+          }
+          const int inside = rightMemory ? W - 1 : ax + (width - 1 - x);
+          if (!rightMemory) {
+            bool beyond = false;
+            for (int i = inside + 1; i < W; ++i) beyond = beyond || mask.member(i, j);
+            if (beyond) held = Op::Follow(held, pixel(width - 1, r, c));
+          }
+          for (int i = inside; i >= 0; --i)
+            if (mask.member(i, j)) held = Op::Follow(held, pixel(x + i - ax, r, c));
+        }
+        out[x * channels + c] = held;
+      }
   }
 };
 
@@ -364,8 +400,11 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
   T* column = line + (ax - left) * c;  // the column stage's result, in place inside the bordered row
   const int k0 = y0 - mask.anchorY;    // the first source row of output row 0
   int noted = k0;
+  const bool constantSides = border.kind() == BorderKind::Const;
   const auto pixel = [&](int x, int r, int k) {
-    return x < -left || x >= w + right ? rows.border.value[k] : source[r][(x + left) * c + k];
+    if (x < -left) return constantSides ? rows.border.value[k] : source[r][left * c + k];
+    if (x >= w + right) return constantSides ? rows.border.value[k] : source[r][(left + w - 1) * c + k];
+    return source[r][(x + left) * c + k];
   };
   const auto finish = [&](int y) {
     const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
@@ -378,7 +417,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
     T* out = sink.Row(y);
     Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
-    if (floats.engineOrder)
+    if (floats.engineOrder || floats.tilingOrder)
       for (; noted < y + k0 + rh; ++noted) floats.Note(noted, source[noted], n);
     floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
@@ -435,8 +474,10 @@ struct MorphJob {
   // Float results of paths that fold from the identity stay finite; the rectangle path with replicated borders
   // starts from the pixels themselves.
   bool clampFloats = true;
-  // Constant and in-memory borders: float windows with NaN or -0.0 follow the engine's order.
+  // Float windows with NaN or -0.0 follow the engine's order (constant and in-memory borders) or the tiling
+  // order (replicated borders with a general mask or side flags).
   bool engineOrder = false;
+  bool tilingOrder = false;
 };
 
 // Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
@@ -453,6 +494,7 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   detail::FloatFinish<Op, T> floats;
   floats.clamp = job.clampFloats;
   floats.engineOrder = std::is_floating_point_v<T> && job.engineOrder;
+  floats.tilingOrder = std::is_floating_point_v<T> && job.tilingOrder;
   floats.width = job.roi.width, floats.height = job.roi.height, floats.channels = job.channels;
   floats.mask = mask;
   floats.border = job.border.border;
@@ -470,7 +512,7 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
       detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, floats, sink);
       return;
     }
-    if (rectangle && y0 + rh - 1 >= mask.anchorY && !floats.engineOrder) {
+    if (rectangle && y0 + rh - 1 >= mask.anchorY && !floats.engineOrder && !floats.tilingOrder) {
       T* line = space.Take<T>(uint64_t(stride), 16);
       const int plain = detail::RowStride<T>(job.roi.width * job.channels);
       T* ring = space.Take<T>(uint64_t(plain) * uint64_t(rh), 16);
