@@ -165,16 +165,20 @@ std::vector<uint8_t> RandomMask(Rng& rng, int W, int H) {
 }
 
 template <class T, int Channels>
-void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed) {
+void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed, bool tall = false) {
   Rng rng(seed);
   const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
   for (int n = 0; n < cases; ++n) {
-    const int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7),
-              H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
+    int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7), H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
     const int initW = rng.Int(1, 40), initH = rng.Int(1, 40);
-    const int w = rng.Int(1, initW), h = rng.Int(1, 40);
+    const int w = rng.Int(1, initW);
+    int h = rng.Int(1, 40);
     const int border = borders[rng.Int(0, int(std::size(borders)) - 1)];
-    const std::vector<uint8_t> mask = RandomMask(rng, W, H);
+    std::vector<uint8_t> mask = RandomMask(rng, W, H);
+    if (tall) {  // rectangles taller than the columns' direct fold, over regions taller than them
+      W = rng.Int(1, 12), H = rng.Int(9, 40), h = rng.Int(1, 90);
+      mask.assign(size_t(W) * H, 1);
+    }
     const bool inPlace = inPlaceAllowed && rng.Chance(0.25);
     const bool dilate = rng.Chance(0.5);
     const int ax = (W - 1) / 2, ay = (H - 1) / 2;
@@ -288,6 +292,15 @@ TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
   CheckFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
                          rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
                         8, 100, true);
+}
+
+TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
+  CheckFamily<uint8_t, 1>({rukiMorphologyBorderGetSize_8u_C1R, rukiMorphologyBorderInit_8u_C1R, rukiDilateBorder_8u_C1R,
+                           rukiErodeBorder_8u_C1R},
+                          31, 60, true, true);
+  CheckFamily<float, 3>({rukiMorphologyBorderGetSize_32f_C3R, rukiMorphologyBorderInit_32f_C3R,
+                         rukiDilateBorder_32f_C3R, rukiErodeBorder_32f_C3R},
+                        32, 30, true, true);
 }
 
 }  // namespace
