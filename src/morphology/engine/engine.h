@@ -306,7 +306,8 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         }
       std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
     } else {
-      // Widening to a group's length and folding in the group's runs is one pass.
+      // Widening to a group's length and folding in the group's runs is one pass; a last group of single
+      // members writes the destination.
       const T* others[kMaxRuns];
       int k = 0;
       const T* current = nullptr;
@@ -317,18 +318,19 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         for (; k < runCount && runs[k].length == next; ++k)
           others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
         const int n = (w + next - 1) * c;
-        if (current == nullptr && count == 1) {
+        T* to = k == runCount && next == 1 ? out : acc;
+        if (current == nullptr && count == 1 && to == acc) {
           current = others[0];
         } else if (current == nullptr) {
-          PickRows<Op>(others, count, acc, n);
-          current = acc;
+          PickRows<Op>(others, count, to, n);
+          current = to;
         } else {
-          Widen<Op>(current, acc, acc, n, length - next, c, others, count);
-          current = acc;
+          Widen<Op>(current, acc, to, n, length - next, c, others, count);
+          current = to;
         }
         length = next;
       }
-      Widen<Op>(current, acc, out, w * c, length - 1, c);
+      if (current != out) Widen<Op>(current, acc, out, w * c, length - 1, c);
     }
     finish.Row(out, y, y - ay, pixel);
     sink.Finished(y);
