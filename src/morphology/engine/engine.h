@@ -176,7 +176,7 @@ struct FloatFinish {
 
   static bool Special(T v) {
     if constexpr (std::is_floating_point_v<T>)
-      return !(v == v) || (v == 0 && std::signbit(v));
+      return std::isnan(v) || (v == 0 && std::signbit(v));
     else
       return (void)v, false;
   }
