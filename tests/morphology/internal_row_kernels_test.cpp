@@ -124,7 +124,9 @@ TEST(RowKernels, LongWindowsOnRowsWithNaNStillCoverTheirWindow) {
     clean[0] = -100;
     const std::vector<float> e = Expected(clean, L, a, true);
     for (int x = 0; x < 700; ++x) {
-      if (!std::isnan(d[x])) ASSERT_EQ(d[x], e[x]) << "x " << x << ", L " << L;
+      if (!std::isnan(d[x])) {
+        ASSERT_EQ(d[x], e[x]) << "x " << x << ", L " << L;
+      }
     }
   }
 }
