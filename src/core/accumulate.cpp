@@ -37,6 +37,7 @@ struct SquareOp {
 template <class Source>
 struct ProductOp {
   static constexpr bool kDouble = !std::is_same_v<Source, uint8_t>;
+  static constexpr bool kTwoSources = true;
   template <class V>
   V operator()(V d, V s1, V s2) const {
     return d + s1 * s2;
@@ -63,26 +64,49 @@ struct Rows {
   float* out;
 };
 
-template <class Source, class Op>
+template <class Op, class = void>
+constexpr bool kTwoSources = false;
+template <class Op>
+constexpr bool kTwoSources<Op, std::void_t<decltype(Op::kTwoSources)>> = Op::kTwoSources;
+
+template <class Op>
+f32x4 Apply(const Op& op, f32x4 d, f32x4 a, f32x4 b) {
+  if constexpr (Op::kDouble)
+    return ToFloat(op(ToDoubleLow(d), ToDoubleLow(a), ToDoubleLow(b)),
+                   op(ToDoubleHigh(d), ToDoubleHigh(a), ToDoubleHigh(b)));
+  else
+    return op(d, a, b);
+}
+
+template <class Source, bool Masked, class Op>
 void AccumulateRow(const Rows& rows, int width, const Op& op) {
   const auto* s1 = static_cast<const Source*>(rows.first);
-  const auto* s2 = static_cast<const Source*>(rows.second ? rows.second : rows.first);
+  const auto* s2 = static_cast<const Source*>(kTwoSources<Op> ? rows.second : rows.first);
   int x = 0;
+  if constexpr (sizeof(Source) == 1) {
+    // Sixteen pixels a step: one load of each source and of the mask.
+    for (; x + 16 <= width; x += 16) {
+      const Sixteen a = LoadSixteenValues(s1 + x);
+      const Sixteen b = kTwoSources<Op> ? LoadSixteenValues(s2 + x) : a;
+      SixteenMasks take;
+      if constexpr (Masked) take = LoadSixteenMasks(rows.mask + x);
+      for (int k = 0; k < 4; ++k) {
+        const f32x4 d = Load<f32x4>(rows.accumulator + x + 4 * k);
+        f32x4 result = Apply(op, d, a.lanes[k], b.lanes[k]);
+        if constexpr (Masked) result = Blend(take.lanes[k], result, d);
+        Store(rows.out + x + 4 * k, result);
+      }
+    }
+  }
   for (; x + 4 <= width; x += 4) {
     const f32x4 d = Load<f32x4>(rows.accumulator + x);
-    const f32x4 a = LoadFour(s1 + x), b = LoadFour(s2 + x);
-    f32x4 result;
-    if constexpr (Op::kDouble) {
-      result = ToFloat(op(ToDoubleLow(d), ToDoubleLow(a), ToDoubleLow(b)),
-                       op(ToDoubleHigh(d), ToDoubleHigh(a), ToDoubleHigh(b)));
-    } else {
-      result = op(d, a, b);
-    }
-    if (rows.mask != nullptr) result = Blend(MaskFour(rows.mask + x), result, d);
+    const f32x4 a = LoadFour(s1 + x), b = kTwoSources<Op> ? LoadFour(s2 + x) : a;
+    f32x4 result = Apply(op, d, a, b);
+    if constexpr (Masked) result = Blend(MaskFour(rows.mask + x), result, d);
     Store(rows.out + x, result);
   }
   for (; x < width; ++x) {
-    if (rows.mask != nullptr && rows.mask[x] == 0) {
+    if (Masked && rows.mask[x] == 0) {
       rows.out[x] = rows.accumulator[x];
       continue;
     }
@@ -129,7 +153,10 @@ Status Accumulate(const Accumulation<Source>& a, const Op& op) {
   for (int y = 0; y < a.out.height(); ++y) {
     const Rows rows{a.first.row(y), a.hasSecond ? a.second.row(y) : nullptr, a.hasMask ? a.mask.row(y) : nullptr,
                     a.accumulator.row(y), a.out.row(y)};
-    AccumulateRow<Source>(rows, a.out.width(), op);
+    if (a.hasMask)
+      AccumulateRow<Source, true>(rows, a.out.width(), op);
+    else
+      AccumulateRow<Source, false>(rows, a.out.width(), op);
   }
   return StatusOk;
 }

@@ -38,3 +38,31 @@ inline simd::f32x4 Blend(simd::i32x4 select, simd::f32x4 chosen, simd::f32x4 kep
 }
 
 }  // namespace ruk
+
+namespace ruk {
+
+// 16 bytes of pixels, or of mask bytes, as four vectors of four 32-bit lanes: values converted exactly to
+// float, or masks of all ones where the byte is not 0.
+struct Sixteen {
+  simd::f32x4 lanes[4];
+};
+inline Sixteen LoadSixteenValues(const uint8_t* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero = _mm_setzero_si128();
+  const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+  return {{simd::ToFloat(simd::i32x4(_mm_unpacklo_epi16(lo, zero))),
+           simd::ToFloat(simd::i32x4(_mm_unpackhi_epi16(lo, zero))),
+           simd::ToFloat(simd::i32x4(_mm_unpacklo_epi16(hi, zero))),
+           simd::ToFloat(simd::i32x4(_mm_unpackhi_epi16(hi, zero)))}};
+}
+struct SixteenMasks {
+  simd::i32x4 lanes[4];
+};
+inline SixteenMasks LoadSixteenMasks(const uint8_t* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i set = _mm_xor_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_set1_epi8(-1));
+  const __m128i lo = _mm_unpacklo_epi8(set, set), hi = _mm_unpackhi_epi8(set, set);
+  return {{simd::i32x4(_mm_unpacklo_epi16(lo, lo)), simd::i32x4(_mm_unpackhi_epi16(lo, lo)),
+           simd::i32x4(_mm_unpacklo_epi16(hi, hi)), simd::i32x4(_mm_unpackhi_epi16(hi, hi))}};
+}
+
+}  // namespace ruk

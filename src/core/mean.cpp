@@ -122,6 +122,52 @@ double AddRow(double t, int width, const Term& term, const uint8_t* mask, bool t
   return t;
 }
 
+// The sums of a one-channel float image whose selected values are all integers of magnitude at most 2^24:
+// every partial sum of the grouped order is then an integer of magnitude at most N 2^24 < 2^53 for S1, and at
+// most the total for S2, so both sums are exact in any order once S2 stays below 2^53. False (and nothing
+// learned) when a value is not such an integer, or S2 is too large.
+template <bool Masked>
+bool IntegerValuedSums(const ChannelView<float>& channel, MaskView mask, double& s1, double& s2) {
+  using namespace simd;
+  const RoiSize size = channel.size;
+  if (channel.stride != 1 || int64_t(size.width) * size.height > (int64_t(1) << 29)) return false;
+  const f32x4 limit = Splat<f32x4>(16777216.0f);
+  int64_t sum = 0;
+  f64x2 squares{};
+  double tailSquares = 0.0;
+  for (int y = 0; y < size.height; ++y) {
+    const float* row = channel.row(y);
+    const uint8_t* m = Masked ? mask.row(y) : nullptr;
+    i32x4 rowSum{};
+    int x = 0;
+    for (; x + 4 <= size.width; x += 4) {
+      f32x4 v = Load<f32x4>(row + x);
+      if (Masked) v = As<f32x4>(As<i32x4>(v) & MaskFour(m + x));
+      const i32x4 whole = i32x4(_mm_cvttps_epi32(__m128(v)));
+      if (MoveMask(As<i8x16>((ToFloat(whole) != v) | (Abs(v) > limit))) != 0) return false;
+      rowSum += whole;
+      const f64x2 lo = ToDoubleLow(whole), hi = ToDoubleHigh(whole);
+      squares += lo * lo + hi * hi;
+      if ((x & 255) == 252) {  // 64 steps of at most 2^24 a lane stay below 2^31
+        sum += int64_t(rowSum[0]) + rowSum[1] + rowSum[2] + rowSum[3];
+        rowSum = i32x4{};
+      }
+    }
+    sum += int64_t(rowSum[0]) + rowSum[1] + rowSum[2] + rowSum[3];
+    for (; x < size.width; ++x) {
+      const float v = Selected(m, x) ? row[x] : 0.0f;
+      if (!(std::fabs(v) <= 16777216.0f) || float(int32_t(v)) != v) return false;
+      sum += int32_t(v);
+      tailSquares += double(v) * double(v);
+    }
+  }
+  const double total = (squares[0] + squares[1]) + tailSquares;
+  if (!(total < 9007199254740992.0)) return false;
+  s1 = double(sum);
+  s2 = total;
+  return true;
+}
+
 template <int Channels, bool Masked>
 Moments FloatMoments(const ChannelView<float>& channel, MaskView mask) {
   constexpr Grouping kFirst = Channels == 3 ? Grouping::Four : Masked ? Grouping::EightPaired : Grouping::EightChained;
@@ -129,7 +175,8 @@ Moments FloatMoments(const ChannelView<float>& channel, MaskView mask) {
   const auto maskRow = [&](int y) { return Masked ? mask.row(y) : nullptr; };
   double s1 = 0.0, s2 = 0.0;
   uint64_t n = 0;
-  for (int y = 0; y < size.height; ++y) {
+  const bool exact = Channels == 1 && IntegerValuedSums<Masked>(channel, mask, s1, s2);
+  for (int y = 0; y < size.height && !exact; ++y) {
     const float* row = channel.row(y);
     const uint8_t* m = maskRow(y);
     // An unselected pixel's term is +0.0.
@@ -137,9 +184,10 @@ Moments FloatMoments(const ChannelView<float>& channel, MaskView mask) {
     const auto square = [&](int x) { return value(x) * value(x); };
     s1 = AddRow<kFirst>(s1, size.width, value, m, false);
     s2 = AddRow<kFirst>(s2, size.width, square, m, false);
-    if (Masked)
-      for (int x = 0; x < size.width; ++x) n += m[x] != 0;
   }
+  if (Masked)
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) n += mask.row(y)[x] != 0;
   if (!Masked) n = uint64_t(size.width) * uint64_t(size.height);
   if (n == 0) return {};
   Moments moments = FromSums(double(n), s1, s2);

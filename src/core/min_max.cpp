@@ -27,41 +27,52 @@ struct Limits {
   static constexpr T kBelowAll = std::is_floating_point_v<T> ? -std::numeric_limits<T>::infinity() : kLowest;
 };
 
-// Lowers lo and raises hi to the extremes of the selected pixels of one row. NaN never wins a comparison.
+// Lanes whose mask byte is 0 take `absent`; the others keep their value.
+template <class V>
+V SelectLanes(V v, const uint8_t* mask, V absent) {
+  using Bits = MaskOf<V>;
+  Bits take;
+  if constexpr (sizeof(v[0]) == 1) {
+    take = Bits(Load<u8x16>(mask) != 0);
+  } else if constexpr (sizeof(v[0]) == 2) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask));
+    take = Bits(i16x8(_mm_unpacklo_epi8(bytes, bytes)) != 0);
+  } else {
+    take = Bits(MaskFour(mask));
+  }
+  return As<V>((As<Bits>(v) & take) | (As<Bits>(absent) & ~take));
+}
+
+// Lowers lo and raises hi to the extremes of the selected pixels of one row. NaN never wins a comparison:
+// Min(v, held) keeps the held value unless v is less.
 template <class T>
 void RowExtremes(const ChannelView<T>& channel, const T* row, const uint8_t* mask, int width, T& lo, T& hi) {
   using V = VectorOf<T>;
   constexpr int kLanes = simd::kLanes<V>;
+  constexpr int kWays = 4;  // independent accumulators, so that the comparisons do not wait on each other
   int x = 0;
   if (channel.stride == 1 && width >= kLanes) {
-    V vlo = Splat<V>(Limits<T>::kAboveAll), vhi = Splat<V>(Limits<T>::kBelowAll);
-    for (; x + kLanes <= width; x += kLanes) {
-      V v = Load<V>(row + x);
+    const V above = Splat<V>(Limits<T>::kAboveAll), below = Splat<V>(Limits<T>::kBelowAll);
+    V vlo[kWays], vhi[kWays];
+    for (int k = 0; k < kWays; ++k) vlo[k] = above, vhi[k] = below;
+    const auto fold = [&](int k, int at) {
+      const V v = Load<V>(row + at);
       if (mask != nullptr) {
-        // Lanes whose mask byte is 0 take the values that never win.
-        using Bits = MaskOf<V>;
-        Bits take;
-        if constexpr (sizeof(T) == 1) {
-          take = Bits(Load<u8x16>(mask + x) != 0);
-        } else if constexpr (sizeof(T) == 2) {
-          const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x));
-          take = Bits(i16x8(_mm_unpacklo_epi8(bytes, bytes)) != 0);
-        } else {
-          take = Bits(MaskFour(mask + x));
-        }
-        const V above = Splat<V>(Limits<T>::kAboveAll), below = Splat<V>(Limits<T>::kBelowAll);
-        const V forLo = As<V>((As<Bits>(v) & take) | (As<Bits>(above) & ~take));
-        v = As<V>((As<Bits>(v) & take) | (As<Bits>(below) & ~take));
-        vlo = Min(forLo, vlo);
+        vlo[k] = Min(SelectLanes(v, mask + at, above), vlo[k]);
+        vhi[k] = Max(SelectLanes(v, mask + at, below), vhi[k]);
       } else {
-        vlo = Min(v, vlo);
+        vlo[k] = Min(v, vlo[k]);
+        vhi[k] = Max(v, vhi[k]);
       }
-      vhi = Max(v, vhi);
-    }
-    for (int i = 0; i < kLanes; ++i) {
-      if (vlo[i] < lo) lo = vlo[i];
-      if (vhi[i] > hi) hi = vhi[i];
-    }
+    };
+    for (; x + kWays * kLanes <= width; x += kWays * kLanes)
+      for (int k = 0; k < kWays; ++k) fold(k, x + k * kLanes);
+    for (; x + kLanes <= width; x += kLanes) fold(0, x);
+    for (int k = 0; k < kWays; ++k)
+      for (int i = 0; i < kLanes; ++i) {
+        if (vlo[k][i] < lo) lo = vlo[k][i];
+        if (vhi[k][i] > hi) hi = vhi[k][i];
+      }
   }
   for (; x < width; ++x) {
     if (!Selected(mask, x)) continue;

@@ -4,6 +4,7 @@
 // Integer sums are exact in any order, so they run in vectors; 16u sums of squares are exact per row and the row
 // sums are added in double in row order. 32f sums are double running sums in visiting order. Once a selected 32f
 // term is NaN, an infinity norm stays NaN, as the sums do.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,38 +29,37 @@ struct Terms {
 
 // Integer terms of one row of 8u pixels, C1, as vectors: the maximum, the sum or the sum of squares of the
 // selected values (or absolute differences), and of the second image's values.
-template <Norm N, bool Diff>
+template <Norm N, bool Diff, bool Reference>
 void EightBitRow(const uint8_t* s1, const uint8_t* s2, const uint8_t* mask, int width, int& x, uint64_t& a,
                  uint64_t& b) {
   u8x16 maxA{}, maxB{};
-  u64x2 sumA{}, sumB{};
-  i32x4 sqA{}, sqB{};
-  u64x2 sqA64{}, sqB64{};
-  int pending = 0;
-  const auto flush = [&] {
+  u64x2 sumA{}, sumB{}, sqA64{}, sqB64{};
+  // Squares go to 32-bit lanes, each growing by at most 4 x 255^2 a step: flushed every 4096 steps.
+  while (x + 16 <= width) {
+    const int end = std::min(width - 15, x + 16 * 4096);
+    i32x4 sqA{}, sqB{};
+    for (; x < end; x += 16) {
+      const u8x16 take = u8x16(Load<u8x16>(mask + x) != 0);
+      const u8x16 p = Load<u8x16>(s1 + x), q = Diff ? Load<u8x16>(s2 + x) : u8x16{};
+      const u8x16 d = (Diff ? (SubSat(p, q) | SubSat(q, p)) : p) & take;
+      const u8x16 r = q & take;
+      if constexpr (N == Norm::Inf) {
+        maxA = Max(maxA, d);
+        if (Reference) maxB = Max(maxB, r);
+      } else if constexpr (N == Norm::L1) {
+        sumA += SumAbsDiff(d, u8x16{});
+        if (Reference) sumB += SumAbsDiff(r, u8x16{});
+      } else {
+        const i16x8 dl = As<i16x8>(WidenLow(d)), dh = As<i16x8>(WidenHigh(d));
+        sqA += MulAddPairs(dl, dl) + MulAddPairs(dh, dh);
+        if (Reference) {
+          const i16x8 rl = As<i16x8>(WidenLow(r)), rh = As<i16x8>(WidenHigh(r));
+          sqB += MulAddPairs(rl, rl) + MulAddPairs(rh, rh);
+        }
+      }
+    }
     sqA64 += WidenLow(As<u32x4>(sqA)) + WidenHigh(As<u32x4>(sqA));
     sqB64 += WidenLow(As<u32x4>(sqB)) + WidenHigh(As<u32x4>(sqB));
-    sqA = sqB = i32x4{};
-    pending = 0;
-  };
-  for (; x + 16 <= width; x += 16) {
-    const u8x16 take = u8x16(Load<u8x16>(mask + x) != 0);
-    const u8x16 p = Load<u8x16>(s1 + x) & take;
-    const u8x16 q = Diff ? Load<u8x16>(s2 + x) & take : u8x16{};
-    const u8x16 d = Diff ? (SubSat(p, q) | SubSat(q, p)) : p;
-    if constexpr (N == Norm::Inf) {
-      maxA = Max(maxA, d);
-      maxB = Max(maxB, q);
-    } else if constexpr (N == Norm::L1) {
-      sumA += SumAbsDiff(p, q);
-      sumB += SumAbsDiff(q, u8x16{});
-    } else {
-      const i16x8 dl = As<i16x8>(WidenLow(d)), dh = As<i16x8>(WidenHigh(d));
-      const i16x8 ql = As<i16x8>(WidenLow(q)), qh = As<i16x8>(WidenHigh(q));
-      sqA += MulAddPairs(dl, dl) + MulAddPairs(dh, dh);
-      sqB += MulAddPairs(ql, ql) + MulAddPairs(qh, qh);
-      if (++pending == 4096) flush();  // each lane grows by at most 4 x 255^2 a step
-    }
   }
   if constexpr (N == Norm::Inf) {
     for (int i = 0; i < 16; ++i) {
@@ -70,13 +70,12 @@ void EightBitRow(const uint8_t* s1, const uint8_t* s2, const uint8_t* mask, int 
     a += SumLanes(sumA);
     b += SumLanes(sumB);
   } else {
-    flush();
     a += SumLanes(sqA64);
     b += SumLanes(sqB64);
   }
 }
 
-template <Norm N, class T, int Channels, bool Diff>
+template <Norm N, class T, int Channels, bool Diff, bool Reference>
 Terms IntegerTerms(const ChannelView<T>& first, const ChannelView<T>& second, MaskView mask) {
   const RoiSize size = first.size;
   uint64_t a = 0, b = 0;
@@ -87,7 +86,7 @@ Terms IntegerTerms(const ChannelView<T>& first, const ChannelView<T>& second, Ma
     const uint8_t* m = mask.row(y);
     uint64_t rowA = 0, rowB = 0;
     int x = 0;
-    if constexpr (sizeof(T) == 1 && Channels == 1) EightBitRow<N, Diff>(p, q, m, size.width, x, rowA, rowB);
+    if constexpr (sizeof(T) == 1 && Channels == 1) EightBitRow<N, Diff, Reference>(p, q, m, size.width, x, rowA, rowB);
     for (; x < size.width; ++x) {
       const uint64_t take = m[x] != 0 ? ~uint64_t(0) : 0;
       const int64_t v = int64_t(first.at(p, x) & take);
@@ -152,12 +151,13 @@ Terms FloatTerms(const ChannelView<float>& first, const ChannelView<float>& seco
   return t;
 }
 
-template <Norm N, class T, int Channels, bool Diff>
+// B, the reference's terms, is wanted by the relative norms only.
+template <Norm N, class T, int Channels, bool Diff, bool Reference = false>
 Terms Accumulate(const ChannelView<T>& first, const ChannelView<T>& second, MaskView mask) {
   if constexpr (std::is_floating_point_v<T>)
     return FloatTerms<N, Channels, Diff>(first, second, mask);
   else
-    return IntegerTerms<N, T, Channels, Diff>(first, second, mask);
+    return IntegerTerms<N, T, Channels, Diff, Reference>(first, second, mask);
 }
 
 template <Norm N>
@@ -188,7 +188,7 @@ Status NormOfDifference(ConstView<T, Channels> first, ConstView<T, Channels> sec
   if (Status error =
           FirstError(Pointers(first, second, mask, value), Size(first.size()), steps, ChannelCheck<Channels>(coi)))
     return error;
-  const Terms t = Accumulate<N, T, Channels, true>(Channel(first, coi), Channel(second, coi), mask);
+  const Terms t = Accumulate<N, T, Channels, true, Relative>(Channel(first, coi), Channel(second, coi), mask);
   if (!Relative) {
     *value = Finish<N>(t.a);
     return StatusOk;

@@ -193,6 +193,9 @@ void CheckMoments(int channels, bool masked, const std::function<Status(const Fi
     Fixture<T> f = MakeFixture<T>(rng, channels, trial);
     if (trial % 6 == 3) {  // nearly constant: the second pass
       f.a.Fill([&](int, int, int) { return T(1000 + rng.Int(0, 1)); });
+    } else if (trial % 6 == 5 && std::is_same_v<T, float>) {  // integer-valued floats, up to 2^24
+      const int range = trial % 12 == 5 ? 300 : 1 << 24;
+      f.a.Fill([&](int, int, int) { return T(rng.Chance(0.1) ? range : rng.Int(-range, range)); });
     }
     double mean = -1, dev = -1;
     ASSERT_EQ(call(f, &mean, &dev), StatusOk);
