@@ -45,8 +45,9 @@ struct RunKernel {
   }
 
   static bool SameBits(V a, V b) {
+    using simd::As;
     using simd::u8x16;
-    return simd::MoveMask(simd::As<u8x16>(a) == simd::As<u8x16>(b)) == 0xFFFF;
+    return simd::MoveMask(As<simd::i8x16>(As<u8x16>(a) == As<u8x16>(b))) == 0xFFFF;
   }
 
   // Lanes moved towards the run's end by kBytes, the vacated lanes filled with zero bits.
@@ -139,7 +140,11 @@ struct RunKernel {
       if (std::isnan(r)) return false;
       const auto any = [](I lanes) { return simd::MoveMask(simd::As<simd::i8x16>(lanes)) != 0; };
       const I bitsV = simd::As<I>(v), bitsM = simd::As<I>(m);
-      if (any((v != v) | (m != m))) return false;
+      if constexpr (sizeof(T) == 4) {
+        if (any(I(_mm_cmpunord_ps(__m128(v), __m128(m))))) return false;
+      } else {
+        if (any(I(_mm_cmpunord_pd(__m128d(v), __m128d(m))))) return false;
+      }
       const bool plus = any((bitsV == 0) | (bitsM == 0)) || (r == T(0) && !std::signbit(r));
       const bool minus = any((bitsV == kNegativeZero) | (bitsM == kNegativeZero)) || (r == T(0) && std::signbit(r));
       return !(plus && minus);
