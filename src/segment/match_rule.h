@@ -31,7 +31,7 @@ struct EqualTest {
   // One bit per pixel of the 16 from p on.
   unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>&& Channels == 1) {
     using namespace simd;
-    return unsigned(MoveMask(Load<u8x16>(p) == Splat<u8x16>(s[0])));
+    return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) == Splat<u8x16>(s[0]))));
   }
 };
 
@@ -62,7 +62,7 @@ struct BandTest {
   unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>&& Channels == 1) {
     using namespace simd;
     const u8x16 v = Load<u8x16>(p);
-    return unsigned(MoveMask((Max(v, Splat<u8x16>(lo[0])) == v) & (Min(v, Splat<u8x16>(hi[0])) == v)));
+    return unsigned(MoveMask(As<u8x16>((Max(v, Splat<u8x16>(lo[0])) == v) & (Min(v, Splat<u8x16>(hi[0])) == v))));
   }
 };
 

@@ -62,7 +62,7 @@ template <class T>
 unsigned ZeroBytesMask(const T* p) {
   using namespace simd;
   if constexpr (sizeof(T) == 1)
-    return unsigned(MoveMask(Load<u8x16>(p) == u8x16{}));
+    return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) == u8x16{})));
   else
     return unsigned(MoveMask(As<u8x16>(Load<u16x8>(p) == u16x8{})));
 }
