@@ -100,8 +100,10 @@ class GradientRule {
 
   int NextCandidate(int ny, int y, int l, int r, int x, int b) const {
     if constexpr (kBlocks) {
-      for (; x + 16 <= b + 1 && x >= 1 && x + 17 <= width_; x += 16)
-        if (const unsigned bits = Free(ny, x) & StartBits(ny, y, l, r, x)) return x + __builtin_ctz(bits);
+      // Whole blocks where the row has room, also past b: the bits beyond it are dropped.
+      for (; x <= b && x >= 1 && x + 17 <= width_; x += 16)
+        if (const unsigned bits = Free(ny, x) & StartBits(ny, y, l, r, x) & LowBits(b - x + 1))
+          return x + __builtin_ctz(bits);
     }
     for (; x <= b; ++x)
       if (!Taken(ny, x) && Start(ny, y, l, r, x)) return x;

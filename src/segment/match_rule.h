@@ -14,6 +14,9 @@
 
 namespace ruk {
 
+// The bits of the first n of 16 positions.
+constexpr unsigned LowBits(int n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+
 constexpr Status SeedInside(Point seed, RoiSize size) {
   return seed.x < 0 || seed.x >= size.width || seed.y < 0 || seed.y >= size.height ? StatusValueOutOfRange : StatusOk;
 }
@@ -132,8 +135,10 @@ class MatchRule {
   int NextCandidate(int ny, int, int, int, int x, int b) const {
     const T* row = image_.row(ny);
     if constexpr (BlockTest<Test, T>) {
-      for (; x + 16 <= b + 1; x += 16)
-        if (const unsigned bits = test_.Bits(row + std::ptrdiff_t(x) * Channels)) return x + __builtin_ctz(bits);
+      // Whole blocks where the row has room, also past b: the bits beyond it are dropped.
+      for (; x <= b && x + 16 <= width_; x += 16)
+        if (const unsigned bits = test_.Bits(row + std::ptrdiff_t(x) * Channels) & LowBits(b - x + 1))
+          return x + __builtin_ctz(bits);
     }
     for (; x <= b; ++x)
       if (test_(row + std::ptrdiff_t(x) * Channels)) return x;
