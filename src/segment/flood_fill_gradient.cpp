@@ -131,7 +131,7 @@ class GradientRule {
     while (!Taken(ny, x + 1) && (tolerance_.Pass(At(ny, x + 1), At(ny, x)) || Start(ny, y, l, r, x + 1))) ++x;
     return x;
   }
-  void Take(int ny, int l, int r) { std::memset(map_ + ny * stride_ + l, 1, size_t(r - l + 1)); }
+  void Take(int ny, int l, int r) { std::memset(map_ + ny * stride_ + l, 1, size_t(r) - size_t(l) + 1); }
   void Done(int y, int l, int r) {
     T* p = image_.row(y) + std::ptrdiff_t(l) * Channels;
     if constexpr (Channels == 1) {
