@@ -81,7 +81,7 @@ int FindElement(const T* row, int width, int x) {
 
 // The first run of nonzero markers that starts at or after x, if any.
 template <class T>
-bool NextNonzeroRun(const T* row, int width, int x, int& l, int& r) {
+[[gnu::always_inline]] inline bool NextNonzeroRun(const T* row, int width, int x, int& l, int& r) {
   l = FindElement<false>(row, width, x);
   if (l >= width) return false;
   r = FindElement<true>(row, width, l + 1) - 1;
