@@ -236,6 +236,53 @@ RUK_API Status RUK_CALL rukiPyramidLayerDownInit_32f_C3R(void** ppState, RoiSize
 RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
                                                      int dstStep, RoiSize dstRoi, void* pState);
 
+/* ---- Pyramid layer up ---------------------------------------------------------------------------------------
+ * The next upper level: source index i sits at destination coordinate i * rate and adds itself to every
+ * destination index its kernel reaches, with the kernel value at that distance (interpolated between the two
+ * nearest taps when the position is not whole); every destination value is then divided by the total weight of
+ * its index. Rows first, then columns; source indices beyond the edges are mirrored without repeating the edge.
+ * The destination may take any size within rukiGetPyramidUpROI of the source, up to the region given to Init.
+ *
+ * GetSize and Init check the region (height, then width), the rate and the kernel size (odd, at least 3) before
+ * any pointer; Init then refuses a mode other than 2. Init normalises the centre and left half: integer taps
+ * trunc(k / S * 16384 + 0.5) >> 1 (Q13; one that leaves 16 bits is refused with StatusBadArgument), float taps
+ * k / S; a kernel whose sum is 0 is kept. An asymmetric kernel gives the warning StatusKernelNotSymmetric.
+ * 8u keeps integer sums and rounds (saturating to 0 .. 255); 16u forms float sums and truncates the result
+ * (saturating); 32f stores its float result. A destination index that nothing reaches comes out 0.
+ * Statuses of the layer up: StatusNullPointer, StatusBadSize (source), StatusBadStep, StatusStepNotMultiple,
+ * StatusBadArgument (the state's rate, NaN included), StatusBadSize (destination outside the up range, or wider or
+ * taller than Init's region); StatusSizeOverflow from GetSize and Init. */
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_8u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_8u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                      int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                  int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_8u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_8u_C3R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                      int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                  int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_16u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_16u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_16u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_16u_C3R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_32f_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_32f_C1R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_32f_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_32f_C3R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+
 RUK_EXTERN_C_END
 
 #endif
