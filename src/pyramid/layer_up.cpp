@@ -6,6 +6,8 @@
 // weight of its index. Rows first: each source row (mirrored beyond the edges) becomes an enlarged row, kept in a
 // ring; each destination row then gathers the enlarged rows of the source rows that reach it, in ascending
 // order, so that every float sum is rounded in the order the definition gives.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -236,6 +238,92 @@ struct UpArithmetic<float> {
   static float Store(Acc acc, float weight) { return float(double(acc) * double(weight)); }
 };
 
+// 8u at rate 2 with the binomial 1 4 6 4 1: every position is whole and every index weighs 4096, so the row pass
+// leaves 16 times X (X = s(k-1) + 6 s(k) + s(k+1) at even indices, 4 (s(k) + s(k+1)) at odd ones), the column pass
+// 8192 times the same sums Y of the rows X, and the result is exactly (Y + 32) >> 6, below 2^14 throughout.
+template <int Channels>
+class BinomialDoubling {
+ public:
+  static bool Serves(const int16_t* q, int K, float rate) {
+    return rate == 2.0f && K == 5 && q[0] == 512 && q[1] == 2048 && q[2] == 3072 && q[3] == 2048 && q[4] == 512;
+  }
+
+  static void Run(ConstView<uint8_t, Channels> src, ImageView<uint8_t, Channels> dst, Workspace& space) {
+    const int sw = src.width(), sh = src.height(), n = dst.width() * Channels;
+    uint16_t* extended = space.Take<uint16_t>(ByteCount::Signed((int64_t(sw) + 2) * Channels + 8), 16) + Channels;
+    uint16_t* rows[3];
+    for (auto& row : rows) row = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 16), 16);
+    int held[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    const auto enlarged = [&](int i) -> const uint16_t* {
+      uint16_t* row = rows[((i % 3) + 3) % 3];
+      if (held[((i % 3) + 3) % 3] == i) return row;
+      held[((i % 3) + 3) % 3] = i;
+      Enlarge(src.row(BorderIndex(i, sh, BorderKind::Mirror)), sw, extended, row, n);
+      return row;
+    };
+    for (int u = 0; u < dst.height(); ++u) {
+      const int k = u >> 1;
+      uint8_t* out = dst.row(u);
+      if ((u & 1) == 0)
+        Combine<true>(enlarged(k - 1), enlarged(k), enlarged(k + 1), out, n);
+      else
+        Combine<false>(nullptr, enlarged(k), enlarged(k + 1), out, n);
+    }
+  }
+
+ private:
+  // X of one source row into `out` (n elements), from the row mirrored by one pixel on each side.
+  static void Enlarge(const uint8_t* row, int sw, uint16_t* e, uint16_t* out, int n) {
+    for (int x = 0; x < sw * Channels; ++x) e[x] = row[x];
+    for (int ch = 0; ch < Channels; ++ch) {
+      e[-Channels + ch] = row[(sw > 1 ? Channels : 0) + ch];
+      e[sw * Channels + ch] = row[(sw > 1 ? (sw - 2) * Channels : 0) + ch];
+    }
+    int k = 0;
+    if constexpr (Channels == 1) {
+      for (; 2 * k + 16 <= n; k += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k - 1));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k + 1));
+        const __m128i even = _mm_add_epi16(_mm_add_epi16(a, c), _mm_mullo_epi16(b, _mm_set1_epi16(6)));
+        const __m128i odd = _mm_slli_epi16(_mm_add_epi16(b, c), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_unpacklo_epi16(even, odd));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k + 8), _mm_unpackhi_epi16(even, odd));
+      }
+    }
+    for (; 2 * k * Channels < n; ++k)
+      for (int ch = 0; ch < Channels; ++ch) {
+        const uint16_t* p = e + k * Channels + ch;
+        out[2 * k * Channels + ch] = uint16_t(p[-Channels] + 6 * p[0] + p[Channels]);
+        if ((2 * k + 1) * Channels < n) out[(2 * k + 1) * Channels + ch] = uint16_t(4 * (p[0] + p[Channels]));
+      }
+  }
+
+  template <bool Even>
+  static void Combine(const uint16_t* a, const uint16_t* b, const uint16_t* c, uint8_t* out, int n) {
+    int e = 0;
+    const __m128i half = _mm_set1_epi16(32), six = _mm_set1_epi16(6);
+    const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; e + 16 <= n; e += 16) {
+      __m128i lo, hi;
+      if constexpr (Even) {
+        lo = _mm_add_epi16(_mm_add_epi16(load(a + e), load(c + e)), _mm_mullo_epi16(load(b + e), six));
+        hi = _mm_add_epi16(_mm_add_epi16(load(a + e + 8), load(c + e + 8)), _mm_mullo_epi16(load(b + e + 8), six));
+      } else {
+        lo = _mm_slli_epi16(_mm_add_epi16(load(b + e), load(c + e)), 2);
+        hi = _mm_slli_epi16(_mm_add_epi16(load(b + e + 8), load(c + e + 8)), 2);
+      }
+      lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 6);
+      hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 6);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(lo, hi));
+    }
+    for (; e < n; ++e) {
+      const unsigned y = Even ? a[e] + 6u * b[e] + c[e] : 4u * (b[e] + c[e]);
+      out[e] = uint8_t((y + 32) >> 6);
+    }
+  }
+};
+
 template <class T, int Channels>
 Status LayerUp(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* state) {
   if (Status error =
@@ -267,6 +355,14 @@ Status LayerUp(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* sta
   }
   for (int t = 0; t < M; ++t)
     if (std::fabs(double(weight[t])) > kLeastNormal) weight[t] = float(A::kInvert / double(weight[t]));
+
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (BinomialDoubling<Channels>::Serves(l.taps, K, h.rate) &&
+        std::all_of(weight, weight + M, [](float w) { return w == 8.0f; })) {
+      BinomialDoubling<Channels>::Run(src, dst, space);
+      return StatusOk;
+    }
+  }
 
   // Source indices visited: from -n to the last one whose kernel reaches the destination.
   const int lastColumn = spread.LastReaching(std::max(sw + n - 1, -n), dw);
