@@ -1,0 +1,412 @@
+// The Laplacian, low-pass and Sobel-cross filters with 3x3 and 5x5 masks. Each mask is a horizontal stage, which
+// turns a source row into one or two rows of partial sums, and a vertical stage, which combines k of those rows
+// into a destination row. Rows stream through a ring of k rows in the caller's buffer; a destination row is
+// written only after every source row it needs has been filtered, so the filters also work in place.
+//
+// Float stages evaluate each output as one expression in double precision, in the order written below, and
+// round it once to float. The 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16
+// bits, and 16-bit lanes that wrap store the same low 16 bits as 32-bit arithmetic would.
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "core/border.h"
+#include "core/checks.h"
+#include "core/ring.h"
+#include "filter/filter_simd.h"
+#include "filter/fixed_mask_sizes.h"
+#include "rukcv/filter.h"
+
+namespace ruk {
+namespace {
+
+using namespace simd;
+
+// ---- Horizontal stages. p(j) is the pixel under tap j: P(x - k/2 + j) of the extended row. kTapSum is the sum
+// of each output's horizontal taps: a constant border row is the border value times it.
+
+struct RowDiff3 {  // 1, 0, -1
+  static constexpr int kTaps = 3, kValues = 1, kTapSum[2] = {0, 0};
+  template <int, class P>
+  static auto Out(P p) {
+    return p(0) - p(2);
+  }
+};
+struct RowDeriv5 {  // 1, 2, 0, -2, -1
+  static constexpr int kTaps = 5, kValues = 1, kTapSum[2] = {0, 0};
+  template <int, class P>
+  static auto Out(P p) {
+    return (p(1) - p(3)) * 2 + (p(0) - p(4));
+  }
+};
+struct RowSum3 {  // 1, 1, 1
+  static constexpr int kTaps = 3, kValues = 1, kTapSum[2] = {3, 0};
+  template <int, class P>
+  static auto Out(P p) {
+    return (p(0) + p(1)) + p(2);
+  }
+};
+struct RowSum5 {  // 1, 1, 1, 1, 1
+  static constexpr int kTaps = 5, kValues = 1, kTapSum[2] = {5, 0};
+  template <int, class P>
+  static auto Out(P p) {
+    return (((p(0) + p(1)) + p(2)) + p(3)) + p(4);
+  }
+};
+// The 3x3 Laplacian's two rows: the pair sum (1, 0, 1) and eight times the centre.
+struct RowLaplace3 {
+  static constexpr int kTaps = 3, kValues = 2, kTapSum[2] = {2, 8};
+  template <int Value, class P>
+  static auto Out(P p) {
+    if constexpr (Value == 0)
+      return p(0) + p(2);
+    else
+      return p(1) * 8;
+  }
+};
+// The 5x5 Laplacian's two passes at once: the smoothing (1, 4, 6, 4, 1) under the vertical second difference,
+// and the second difference (1, 0, -2, 0, 1) under the vertical smoothing.
+struct RowLaplace5 {
+  static constexpr int kTaps = 5, kValues = 2, kTapSum[2] = {16, 0};
+  template <int Value, class P>
+  static auto Out(P p) {
+    if constexpr (Value == 0)
+      return (p(1) + p(3)) * 4 + p(0) + p(2) * 6 + p(4);
+    else
+      return (p(0) - p(2) * 2) + p(4);
+  }
+};
+
+// ---- Vertical stages. p(i) is the first value of row i of the window, q(i) its second value.
+
+template <class V>
+constexpr bool kIsFloat = std::is_same_v<V, double> || std::is_same_v<V, f64x2>;
+
+struct ColumnDiff3 {  // -1, 0, 1
+  static constexpr int kTaps = 3;
+  template <class P, class Q>
+  static auto Out(P p, Q) {
+    return p(2) - p(0);
+  }
+};
+struct ColumnDeriv5 {  // -1, -2, 0, 2, 1
+  static constexpr int kTaps = 5;
+  template <class P, class Q>
+  static auto Out(P p, Q) {
+    return (p(4) - p(0)) + (p(3) - p(1)) * 2;
+  }
+};
+struct ColumnLaplace3 {  // 2 (pair sums), -1 (eight times the centre), 2 (pair sums)
+  static constexpr int kTaps = 3;
+  template <class P, class Q>
+  static auto Out(P p, Q q) {
+    return (p(0) + p(2)) * 2 - q(1);
+  }
+};
+// The first pass's second difference as its row holds it, then the second pass's smoothing added to it.
+struct ColumnLaplace5 {
+  static constexpr int kTaps = 5;
+  template <class P, class Q>
+  static auto Out(P p, Q q) {
+    const auto first = RoundToRow((p(0) + p(4)) - p(2) * 2);
+    return first + ((((q(2) * 6 + q(0)) + (q(1) + q(3)) * 4) + q(4)));
+  }
+  static f64x2 RoundToRow(f64x2 v) { return RoundToFloat(v); }
+  static double RoundToRow(double v) { return RoundToFloat(v); }
+  template <class V>
+  static V RoundToRow(V v) {  // 16-bit lanes and int: the row keeps the low 16 bits
+    if constexpr (std::is_same_v<V, int>)
+      return int16_t(v);
+    else
+      return v;
+  }
+};
+// The window means. Float: the box sum times the float nearest to 1/9 or 1/25. 8-bit: the sum divided by 9 or
+// 25 and rounded to nearest, without a division.
+struct ColumnMean3 {
+  static constexpr int kTaps = 3;
+  static constexpr float kScale = 0.111111111938953f;  // 0x3DE38E39
+  template <class P, class Q>
+  static auto Out(P p, Q) {
+    const auto sum = (p(0) + p(1)) + p(2);
+    using V = std::remove_cv_t<decltype(sum)>;
+    if constexpr (kIsFloat<V>) {
+      return sum * double(kScale);
+    } else if constexpr (std::is_same_v<V, int>) {
+      return (sum * 7280 + 36400) >> 16;  // sum / 9 rounded, for every sum of nine bytes
+    } else {
+      return As<i16x8>(MulHigh(As<u16x8>(sum + 5), (u16x8{} + 7280)));
+    }
+  }
+};
+struct ColumnMean5 {
+  static constexpr int kTaps = 5;
+  static constexpr float kScale = 0.0399999991059303f;  // 0x3D23D70A
+  template <class P, class Q>
+  static auto Out(P p, Q) {
+    const auto sum = (((p(0) + p(1)) + p(2)) + p(3)) + p(4);
+    using V = std::remove_cv_t<decltype(sum)>;
+    if constexpr (kIsFloat<V>) {
+      return sum * double(kScale);
+    } else if constexpr (std::is_same_v<V, int>) {
+      return (sum + 12) / 25;
+    } else {
+      // floor(n / 25) is (n * 20972) >> 19 for every n up to 6387 (25 * 255 + 12).
+      return As<i16x8>(MulHigh(As<u16x8>(sum + 12), (u16x8{} + 20972)) >> 3);
+    }
+  }
+};
+
+// ---- The horizontal pass of one row.
+
+// Where the pixels beyond the row's two ends come from.
+template <class T>
+struct RowEdges {
+  BorderKind left, right;
+  T value;
+
+  T Pixel(const T* row, int width, int i) const {
+    if (i >= 0 && i < width) return row[i];
+    const BorderKind kind = i < 0 ? left : right;
+    if (kind == BorderKind::InMemory) return row[i];
+    if (kind == BorderKind::Const) return value;
+    return i < 0 ? row[0] : row[width - 1];
+  }
+};
+
+// Arithmetic of the stages: double for float images, int for 8-bit ones.
+template <class T>
+using Scalar = std::conditional_t<std::is_same_v<T, float>, double, int>;
+
+template <class M, class V>
+M Narrow(V v) {
+  return M(v);
+}
+
+// One output of each value at x from a window of scalars.
+template <class Op, class T, class M, class Get>
+void RowOutput(Get p, M* out, int x, int second) {
+  out[x] = Narrow<M>(Op::template Out<0>(p));
+  if constexpr (Op::kValues == 2) out[second + x] = Narrow<M>(Op::template Out<1>(p));
+}
+
+// Vector outputs from the window that starts at `p`: four for float rows, sixteen for 8-bit ones.
+template <class Op>
+void RowVector(const float* p, float* out, int second) {
+  f32x4 in[Op::kTaps];
+  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<f32x4>(p + j);
+  const auto low = [&](int j) { return ToDoubleLow(in[j]); };
+  const auto high = [&](int j) { return ToDoubleHigh(in[j]); };
+  Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
+  if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
+}
+template <class Op>
+void RowVector(const uint8_t* p, int16_t* out, int second) {
+  u8x16 in[Op::kTaps];
+  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<u8x16>(p + j);
+  const auto low = [&](int j) { return As<i16x8>(WidenLow(in[j])); };
+  const auto high = [&](int j) { return As<i16x8>(WidenHigh(in[j])); };
+  Store(out, Op::template Out<0>(low));
+  Store(out + 8, Op::template Out<0>(high));
+  if constexpr (Op::kValues == 2) {
+    Store(out + second, Op::template Out<1>(low));
+    Store(out + second + 8, Op::template Out<1>(high));
+  }
+}
+
+// Filters one source row into `out` (and its second values into out + second). Only the outputs whose window
+// reaches beyond the row take their pixels through the edge rule; the others read the row in place.
+template <class Op, class T, class M>
+void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int second) {
+  constexpr int kTaps = Op::kTaps, kAnchor = kTaps / 2;
+  constexpr int kLanes = std::is_same_v<T, float> ? 4 : 16;
+  const auto edge = [&](int x) {
+    T window[kTaps];
+    for (int j = 0; j < kTaps; ++j) window[j] = edges.Pixel(row, width, x - kAnchor + j);
+    RowOutput<Op, T, M>([&](int j) { return Scalar<T>(window[j]); }, out, x, second);
+  };
+  const int interiorEnd = width - (kTaps - 1 - kAnchor);  // outputs below it have the whole window in the row
+  const int leftEnd = std::min(kAnchor, width);
+  for (int x = 0; x < leftEnd; ++x) edge(x);
+  int x = kAnchor;
+  for (; x + kLanes <= interiorEnd; x += kLanes) RowVector<Op>(row + x - kAnchor, out + x, second);
+  for (; x < interiorEnd; ++x)
+    RowOutput<Op, T, M>([&](int j) { return Scalar<T>(row[x - kAnchor + j]); }, out, x, second);
+  for (x = std::max(leftEnd, interiorEnd); x < width; ++x) edge(x);
+}
+
+// ---- The vertical pass of one destination row from the window's k rows.
+
+template <class Op, class M, class D>
+void FilterColumns(const M* const* rows, int width, int second, D* dst) {
+  constexpr int kTaps = Op::kTaps;
+  int x = 0;
+  if constexpr (std::is_same_v<M, float>) {
+    for (; x + 4 <= width; x += 4) {
+      f32x4 first[kTaps], other[kTaps];
+      for (int i = 0; i < kTaps; ++i) {
+        first[i] = Load<f32x4>(rows[i] + x);
+        other[i] = Load<f32x4>(rows[i] + second + x);
+      }
+      const f64x2 low =
+          Op::Out([&](int i) { return ToDoubleLow(first[i]); }, [&](int i) { return ToDoubleLow(other[i]); });
+      const f64x2 high =
+          Op::Out([&](int i) { return ToDoubleHigh(first[i]); }, [&](int i) { return ToDoubleHigh(other[i]); });
+      Store(dst + x, ToFloat(low, high));
+    }
+  } else if constexpr (std::is_same_v<D, int16_t>) {
+    for (; x + 8 <= width; x += 8)
+      Store(dst + x, i16x8(Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); },
+                                   [&](int i) { return Load<i16x8>(rows[i] + second + x); })));
+  } else {
+    for (; x + 16 <= width; x += 16) {
+      const i16x8 low = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); }, [](int) { return i16x8{}; });
+      const i16x8 high = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x + 8); }, [](int) { return i16x8{}; });
+      Store(dst + x, PackUnsigned(low, high));
+    }
+  }
+  using S = std::conditional_t<std::is_same_v<M, float>, double, int>;
+  for (; x < width; ++x) {
+    const S v = Op::Out([&](int i) { return S(rows[i][x]); }, [&](int i) { return S(rows[i][second + x]); });
+    if constexpr (std::is_same_v<D, uint8_t>)
+      dst[x] = uint8_t(std::clamp(v, 0, 255));
+    else
+      dst[x] = D(v);
+  }
+}
+
+// ---- One filter over the region.
+
+// The value of every element of a constant border row: the border value times the horizontal taps' sum, rounded
+// to float, or saturated to 16 bits.
+template <class M, class T>
+M ConstantRowValue(int tapSum, T value) {
+  if constexpr (std::is_same_v<M, float>)
+    return float(double(tapSum) * double(value));
+  else
+    return int16_t(std::clamp(tapSum * int(value), -32768, 32767));
+}
+
+template <class RowOp, class ColumnOp, class T, class M, class D>
+void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, void* buffer) {
+  static_assert(RowOp::kTaps == ColumnOp::kTaps);
+  constexpr int kTaps = RowOp::kTaps, kAnchor = kTaps / 2;
+  const int width = dst.width(), height = dst.height();
+  const int second = (width + 7) & ~7;  // where a row's second values start
+  Workspace workspace(buffer);
+  const RowRing<M> ring(workspace, kTaps, RowOp::kValues * second);
+  const RowEdges<T> edges{border.on(Side::Left), border.on(Side::Right), value};
+  const M constant[2] = {ConstantRowValue<M>(RowOp::kTapSum[0], value), ConstantRowValue<M>(RowOp::kTapSum[1], value)};
+  const auto produce = [&](int line, M* row) {
+    int from = line;
+    if (line < 0 || line >= height) {
+      const BorderKind kind = border.on(line < 0 ? Side::Top : Side::Bottom);
+      if (kind == BorderKind::Const) {
+        std::fill_n(row, width, constant[0]);
+        if constexpr (RowOp::kValues == 2) std::fill_n(row + second, width, constant[1]);
+        return;
+      }
+      if (kind != BorderKind::InMemory) from = std::clamp(line, 0, height - 1);
+    }
+    FilterRow<RowOp>(src.row(from), width, edges, row, second);
+  };
+  const auto consume = [&](int y, M* const* rows) { FilterColumns<ColumnOp>(rows, width, second, dst.row(y)); };
+  StreamRows(ring, height, kTaps, kAnchor, produce, consume);
+}
+
+// A filter: its horizontal and vertical stage for each mask.
+template <class Row3, class Column3, class Row5, class Column5>
+struct FixedMask {
+  template <class T, class M, class D>
+  static void Run(int mask, ConstView<T> src, ImageView<D> dst, Border border, T value, void* buffer) {
+    if (mask == MaskSize3x3)
+      FixedMaskPass<Row3, Column3, T, M>(src, dst, border, value, buffer);
+    else
+      FixedMaskPass<Row5, Column5, T, M>(src, dst, border, value, buffer);
+  }
+};
+using Laplacian = FixedMask<RowLaplace3, ColumnLaplace3, RowLaplace5, ColumnLaplace5>;
+using Lowpass = FixedMask<RowSum3, ColumnMean3, RowSum5, ColumnMean5>;
+using SobelCross = FixedMask<RowDiff3, ColumnDiff3, RowDeriv5, ColumnDeriv5>;
+
+// Kinds 0, 1 and 6; flags beyond the low nibble only with at least one side flag. Bits from 16 on are ignored.
+Status FixedMaskBorder(int border) {
+  const int kind = border & 15;
+  if (kind != 0 && kind != 1 && kind != 6) return StatusBadArgument;
+  if ((border & 0xFFF0) != 0 && (border & 0xF0) == 0) return StatusBadArgument;
+  return StatusOk;
+}
+
+Status FixedMaskCode(int mask) { return mask == MaskSize3x3 || mask == MaskSize5x5 ? StatusOk : StatusBadMaskSize; }
+
+template <class Filter, class T, class D>
+Status FixedMaskFilter(ConstView<T> src, ImageView<D> dst, int mask, int border, T value, void* buffer) {
+  using M = std::conditional_t<std::is_same_v<T, float>, float, int16_t>;  // the rows between the stages
+  if (Status error = FirstError(Pointers(src, dst, buffer), Size(dst.size()), StepsCover(src, dst),
+                                StepsMultiple(src, dst), FixedMaskBorder(border), FixedMaskCode(mask)))
+    return error;
+  // Kind 6 reads all four sides from memory: the constant kind with every side flag.
+  const Border word{(border & 15) == 6 ? 0xF0 : border & 0xFF};
+  Filter::template Run<T, M>(mask, src, dst, word, value, buffer);
+  return StatusOk;
+}
+
+}  // namespace
+
+// Sizes of the work buffers. The block holds the ring (k rows, two values a pixel for the Laplacian) with the
+// room that the reported sizes set aside for it.
+Status FixedMaskBufferSize(FixedMaskKind kind, RoiSize roi, int mask, int* size) {
+  if (Status error = FirstError(Pointers(size), Size(roi), FixedMaskCode(mask))) return error;
+  const uint64_t k = mask == MaskSize3x3 ? 3 : 5;
+  const ByteCount a16 = ByteCount(uint64_t(roi.width)).RoundUp(16);
+  const ByteCount ringRows = ByteCount(2 * k + 15);
+  const ByteCount rowScratch32f = ByteCount(64 * k + 96), columnScratch32f = ByteCount(32);
+  const ByteCount scratch8u = ByteCount(2 * (4 * k + 64));
+  ByteCount total;
+  switch (kind) {
+    case FixedMaskKind::Laplacian32f:
+      total = a16 * 8 * ringRows + ByteCount(24 * k + 336) + rowScratch32f + columnScratch32f;
+      break;
+    case FixedMaskKind::Laplacian8u16s:
+      total = a16 * 4 * ringRows + ByteCount(24 * k + 336) + scratch8u;
+      break;
+    case FixedMaskKind::Lowpass32f:
+      total = a16 * 4 * ringRows + ByteCount(12 * k + 184) + rowScratch32f + columnScratch32f;
+      break;
+    case FixedMaskKind::SobelCross32f:
+      total = a16 * 4 * ringRows + ByteCount(12 * k + 248) + rowScratch32f + columnScratch32f;
+      break;
+    case FixedMaskKind::Small8u:
+      total = a16 * 2 * ringRows + ByteCount(12 * k + 248) + scratch8u;
+      break;
+  }
+  return ReportSize(total, size);
+}
+
+}  // namespace ruk
+
+#define DEFINE_FIXED_MASK(name, Filter, T, D)                                                                          \
+  Status RUK_CALL name(const T* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roiSize, int mask, int borderType,    \
+                       T borderValue, uint8_t* pBuffer) {                                                              \
+    return ruk::FixedMaskFilter<ruk::Filter>(ruk::ConstView<T>(pSrc, srcStep, roiSize),                                \
+                                             ruk::ImageView<D>(pDst, dstStep, roiSize), mask, borderType, borderValue, \
+                                             pBuffer);                                                                 \
+  }
+#define DEFINE_FIXED_MASK_SIZE(name, kind)                                                 \
+  Status RUK_CALL name(RoiSize roiSize, int mask, int* pBufferSize) {                      \
+    return ruk::FixedMaskBufferSize(ruk::FixedMaskKind::kind, roiSize, mask, pBufferSize); \
+  }
+
+DEFINE_FIXED_MASK(rukiFilterLaplacianBorder_32f_C1R, Laplacian, float, float)
+DEFINE_FIXED_MASK(rukiFilterLaplacianBorder_8u16s_C1R, Laplacian, uint8_t, int16_t)
+DEFINE_FIXED_MASK(rukiFilterLowpassBorder_32f_C1R, Lowpass, float, float)
+DEFINE_FIXED_MASK(rukiFilterLowpassBorder_8u_C1R, Lowpass, uint8_t, uint8_t)
+DEFINE_FIXED_MASK(rukiFilterSobelCrossBorder_32f_C1R, SobelCross, float, float)
+DEFINE_FIXED_MASK(rukiFilterSobelCrossBorder_8u16s_C1R, SobelCross, uint8_t, int16_t)
+
+DEFINE_FIXED_MASK_SIZE(rukiFilterLaplacianGetBufferSize_32f_C1R, Laplacian32f)
+DEFINE_FIXED_MASK_SIZE(rukiFilterLaplacianGetBufferSize_8u16s_C1R, Laplacian8u16s)
+DEFINE_FIXED_MASK_SIZE(rukiFilterLowpassGetBufferSize_32f_C1R, Lowpass32f)
+DEFINE_FIXED_MASK_SIZE(rukiFilterSobelCrossGetBufferSize_32f_C1R, SobelCross32f)
+DEFINE_FIXED_MASK_SIZE(rukiFilterLowpassGetBufferSize_8u_C1R, Small8u)
+DEFINE_FIXED_MASK_SIZE(rukiFilterSobelCrossGetBufferSize_8u16s_C1R, Small8u)

@@ -1,0 +1,206 @@
+// The row and column stages of the separable engine.
+//
+// A row stage filters each source row with tap j on pixel x - anchor + j. Only the outputs whose window reaches
+// beyond the row read their pixels from a short bordered copy of the row's ends in the work buffer; the others
+// read the row in place. Channels are interleaved, so a three-channel row is a row of elements whose taps lie
+// three elements apart.
+#include "filter/separable.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/border.h"
+#include "core/image_view.h"
+#include "core/workspace.h"
+#include "filter/separable_arithmetic.h"
+
+namespace ruk {
+namespace {
+
+// Where the pixels beyond a row's ends come from, per channel.
+template <class Src, int Channels>
+struct RowEnds {
+  BorderKind left, right;
+  const Src* value;
+
+  Src Element(const Src* row, int width, int pixel, int channel) const {
+    if (pixel >= 0 && pixel < width) return row[pixel * Channels + channel];
+    const BorderKind kind = pixel < 0 ? left : right;
+    if (kind == BorderKind::InMemory) return row[std::ptrdiff_t(pixel) * Channels + channel];
+    if (kind == BorderKind::Const) return value[channel];
+    return row[(pixel < 0 ? 0 : width - 1) * Channels + channel];
+  }
+  // Pixels first .. first + count - 1 of the bordered row, copied to `block`.
+  void Copy(const Src* row, int width, int first, int count, Src* block) const {
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < Channels; ++c) block[i * Channels + c] = Element(row, width, first + i, c);
+  }
+};
+
+template <int Channels, class Src, class Dst, class Sum>
+void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, Channels>& ends, Src* block,
+               const Sum& sum, Dst* out) {
+  constexpr int C = Channels;
+  const auto Strided = [](const Src* p) { return [p](int j) { return p[j * C]; }; };
+  const int right = k - 1 - anchor;
+  if (width < k) {  // the whole bordered row lies in the block
+    ends.Copy(row, width, -anchor, width + k - 1, block);
+    for (int e = 0; e < width * C; ++e) out[e] = sum(Strided(block + e));
+    return;
+  }
+  ends.Copy(row, width, -anchor, anchor + k - 1, block);
+  for (int e = 0; e < anchor * C; ++e) out[e] = sum(Strided(block + e));
+  const Src* start = row - anchor * C;
+  for (int e = anchor * C; e < (width - right) * C; ++e) out[e] = sum(Strided(start + e));
+  ends.Copy(row, width, width - k + 1, k - 1 + right, block);
+  Dst* tail = out + (width - right) * C;
+  for (int e = 0; e < right * C; ++e) tail[e] = sum(Strided(block + e));
+}
+
+template <SumForm Form, int Channels, class Src, class Tap, class Dst>
+Status FilterRows(const RowCall<Src, Tap, Dst>& call, WeightedSum<Form, Src, Tap, Dst> sum, Workspace& workspace) {
+  const Border border{call.border};
+  const RowEnds<Src, Channels> ends{border.on(Side::Left), border.on(Side::Right), call.borderValue};
+  Src* block = workspace.Take<Src>(ByteCount::Signed(2 * int64_t(call.kernelSize) * Channels), 16);
+  const ConstView<Src, Channels> src(call.src, call.srcStep, {call.width, call.height});
+  for (int y = 0; y < call.height; ++y) {
+    if (call.rows[y] == nullptr) return StatusNullPointer;
+    FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, call.rows[y]);
+  }
+  return StatusOk;
+}
+
+template <RowFamily Family, int Channels>
+constexpr SumForm RowSumForm(int k) {
+  const bool small = k == 3 || k == 5;
+  switch (Family) {
+    case RowFamily::Filter8u16s:
+      return SumForm::Once;
+    case RowFamily::Filter16s:
+      return Channels == 1 && !small ? SumForm::Prescaled : SumForm::Once;
+    case RowFamily::Filter16u:
+      return small ? SumForm::Once : SumForm::Running;
+    case RowFamily::Filter32f:
+      return !small ? SumForm::DoubleFromZero : Channels == 3 ? SumForm::DoubleFirstLast : SumForm::Double;
+    case RowFamily::Low16s:
+      return Channels == 1 && k == 5 ? SumForm::Wrap : SumForm::Fixed;
+  }
+  return SumForm::Once;
+}
+
+template <SumForm Form, int Channels, class Src, class Tap, class Dst>
+Status RunRows(const RowCall<Src, Tap, Dst>& call) {
+  Workspace workspace(call.buffer);
+  WeightedSum<Form, Src, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
+  if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFirstLast && Form != SumForm::DoubleFromZero)
+    sum.reciprocal = Reciprocal(call.divisor);
+  if constexpr (Form == SumForm::Fixed) sum.multiplier = 16384 / call.divisor;
+  if constexpr (Form == SumForm::Prescaled) {
+    float* scaled = workspace.Take<float>(ByteCount::Signed(call.kernelSize), 16);
+    for (int j = 0; j < call.kernelSize; ++j) scaled[j] = float(double(call.taps[j]) * double(sum.reciprocal));
+    sum.prescaled = scaled;
+  }
+  return FilterRows<Form, Channels>(call, sum, workspace);
+}
+
+}  // namespace
+
+template <RowFamily Family, int Channels, class Src, class Tap, class Dst>
+Status RowBorderFilter(const RowCall<Src, Tap, Dst>& call) {
+  switch (RowSumForm<Family, Channels>(call.kernelSize)) {
+    case SumForm::Once:
+      return RunRows<SumForm::Once, Channels>(call);
+    case SumForm::Running:
+      return RunRows<SumForm::Running, Channels>(call);
+    case SumForm::Prescaled:
+      return RunRows<SumForm::Prescaled, Channels>(call);
+    case SumForm::Double:
+      return RunRows<SumForm::Double, Channels>(call);
+    case SumForm::DoubleFirstLast:
+      return RunRows<SumForm::DoubleFirstLast, Channels>(call);
+    case SumForm::DoubleFromZero:
+      return RunRows<SumForm::DoubleFromZero, Channels>(call);
+    case SumForm::Fixed:
+      return RunRows<SumForm::Fixed, Channels>(call);
+    case SumForm::Wrap:
+      return RunRows<SumForm::Wrap, Channels>(call);
+  }
+  return StatusOk;
+}
+
+template Status RowBorderFilter<RowFamily::Filter8u16s, 1>(const RowCall<uint8_t, int16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter8u16s, 3>(const RowCall<uint8_t, int16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 1>(const RowCall<int16_t, int16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 3>(const RowCall<int16_t, int16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16u, 1>(const RowCall<uint16_t, uint16_t, uint16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16u, 3>(const RowCall<uint16_t, uint16_t, uint16_t>&);
+template Status RowBorderFilter<RowFamily::Filter32f, 1>(const RowCall<float, float, float>&);
+template Status RowBorderFilter<RowFamily::Filter32f, 3>(const RowCall<float, float, float>&);
+template Status RowBorderFilter<RowFamily::Low16s, 1>(const RowCall<int16_t, int16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Low16s, 3>(const RowCall<int16_t, int16_t, int16_t>&);
+// The Gaussian filter's integer taps lie in 0 .. 32768.
+template Status RowBorderFilter<RowFamily::Filter8u16s, 1>(const RowCall<uint8_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter8u16s, 3>(const RowCall<uint8_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 1>(const RowCall<int16_t, uint16_t, int16_t>&);
+template Status RowBorderFilter<RowFamily::Filter16s, 3>(const RowCall<int16_t, uint16_t, int16_t>&);
+
+namespace {
+
+template <ColumnFamily Family>
+constexpr SumForm ColumnSumForm(int k) {
+  switch (Family) {
+    case ColumnFamily::Filter16s8s:
+    case ColumnFamily::Filter16s8u:
+      return k == 3 ? SumForm::Once : SumForm::Running;
+    case ColumnFamily::Filter16s:
+      return k == 3 || k == 5 ? SumForm::Once : SumForm::Running;
+    case ColumnFamily::Filter16u:
+      return SumForm::Once;
+    case ColumnFamily::Filter32f:
+      return k == 3 || k == 5 ? SumForm::Double : SumForm::DoubleFromZero;
+    case ColumnFamily::Low16s:
+      return SumForm::Wrap;
+  }
+  return SumForm::Once;
+}
+
+template <SumForm Form, class Row, class Tap, class Dst>
+void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
+  WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
+  if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
+  const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
+  for (int y = 0; y < call.height; ++y) {
+    Dst* out = dst.row(y);
+    const Row* const* window = call.rows + y;
+    for (int x = 0; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
+  }
+}
+
+}  // namespace
+
+template <ColumnFamily Family, class Row, class Tap, class Dst>
+void ColumnFilter(const ColumnCall<Row, Tap, Dst>& call) {
+  switch (ColumnSumForm<Family>(call.kernelSize)) {
+    case SumForm::Once:
+      return RunColumns<SumForm::Once>(call);
+    case SumForm::Running:
+      return RunColumns<SumForm::Running>(call);
+    case SumForm::Double:
+      return RunColumns<SumForm::Double>(call);
+    case SumForm::DoubleFromZero:
+      return RunColumns<SumForm::DoubleFromZero>(call);
+    default:
+      return RunColumns<SumForm::Wrap>(call);
+  }
+}
+
+template void ColumnFilter<ColumnFamily::Filter16s8s>(const ColumnCall<int16_t, int16_t, int8_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s8u>(const ColumnCall<int16_t, int16_t, uint8_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, int16_t, int16_t>&);
+template void ColumnFilter<ColumnFamily::Filter16u>(const ColumnCall<uint16_t, uint16_t, uint16_t>&);
+template void ColumnFilter<ColumnFamily::Filter32f>(const ColumnCall<float, float, float>&);
+template void ColumnFilter<ColumnFamily::Low16s>(const ColumnCall<int16_t, int16_t, int16_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s8u>(const ColumnCall<int16_t, uint16_t, uint8_t>&);
+template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, uint16_t, int16_t>&);
+
+}  // namespace ruk

@@ -1,0 +1,380 @@
+// Flat dilation and erosion of one image by any mask and border: the entry that the drivers, the compound
+// operations and inpainting share.
+//
+// Each source row is copied once, with its side borders, into a ring of bordered rows, so every border word,
+// every mask and an in-place call read the same kind of row, and no read reaches beyond the mask's reach.
+// Rectangles are computed rows first, then columns. Other masks are split into horizontal runs, longest first:
+// the rows whose runs have the current length are folded into an accumulator, which is then widened to the next
+// length, so each run costs about one load.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/border.h"
+#include "core/byte_count.h"
+#include "core/image_view.h"
+#include "core/workspace.h"
+#include "morphology/engine/fold.h"
+
+namespace ruk::morph {
+
+// The structuring element: W x H bytes row by row (members are bytes that are not 0) and the anchor.
+struct Mask {
+  const uint8_t* bytes = nullptr;
+  int width = 1, height = 1;
+  int anchorX = 0, anchorY = 0;
+
+  int reachLeft() const { return anchorX; }
+  int reachRight() const { return width - 1 - anchorX; }
+  int reachUp() const { return anchorY; }
+  int reachDown() const { return height - 1 - anchorY; }
+  bool member(int i, int j) const { return bytes[std::ptrdiff_t(j) * width + i] != 0; }
+};
+
+// Where the pixels beyond the region come from, with one value per channel for constant sides.
+template <class T>
+struct MorphBorder {
+  Border border;
+  const T* value = nullptr;
+};
+
+// Where finished rows go. Row(y) is the destination of output row y; the engine writes it whole, in increasing
+// order of y, and then calls Finished(y).
+template <class T>
+struct ImageSink {
+  T* data;
+  int step;
+  T* Row(int y) const { return OffsetBytes(data, std::ptrdiff_t(y) * step); }
+  void Finished(int) const {}
+};
+
+// The bytes the engine may need for a region `width` pixels wide, whatever its height: the ring of bordered
+// rows and an accumulator, or a bordered row and a ring of filtered rows.
+inline ByteCount MorphWorkBytes(int width, int channels, int elementBytes, int maskWidth, int maskHeight) {
+  const ByteCount pixel(uint64_t(channels) * uint64_t(elementBytes));
+  const ByteCount bordered = (ByteCount::Signed(int64_t(width) + maskWidth - 1) * pixel).RoundUp(16);
+  return bordered * ByteCount(uint64_t(maskHeight) + 1) + 32;
+}
+
+namespace detail {
+
+// Rows of `elements` elements, 16 bytes apart.
+template <class T>
+int RowStride(int elements) {
+  return int((int64_t(elements) * int64_t(sizeof(T)) + 15) / 16 * 16 / int64_t(sizeof(T)));
+}
+
+// A run of members: mask row j, columns start .. start + length - 1.
+struct Run {
+  int32_t row, start, length;
+};
+
+// Runs are gathered on the stack; a mask with more runs than this is folded member by member.
+inline constexpr int kMaxRuns = 512;
+
+// The runs of a mask, longest first. Answers the count, or -1 when they do not fit.
+inline int GatherRuns(const Mask& mask, Run* runs) {
+  int count = 0;
+  for (int j = 0; j < mask.height; ++j)
+    for (int i = 0; i < mask.width;) {
+      if (!mask.member(i, j)) {
+        ++i;
+        continue;
+      }
+      int e = i;
+      while (e < mask.width && mask.member(e, j)) ++e;
+      if (count == kMaxRuns) return -1;
+      runs[count++] = {j, i, e - i};
+      i = e;
+    }
+  // Longest first; runs of one length keep their top-to-bottom order.
+  for (int k = 1; k < count; ++k) {
+    const Run run = runs[k];
+    int m = k;
+    for (; m > 0 && runs[m - 1].length < run.length; --m) runs[m] = runs[m - 1];
+    runs[m] = run;
+  }
+  return count;
+}
+
+// Builds bordered row r of the region (r may lie above or below it): mask.reachLeft() pixels, the row, then
+// mask.reachRight() pixels, by the border's rule on each side.
+template <class T>
+struct BorderedRows {
+  const T* src;
+  int step;
+  int width, height, channels;
+  MorphBorder<T> border;
+  int left, right;
+
+  int elements() const { return (left + width + right) * channels; }
+
+  void Fill(T* out, int pixels) const {
+    for (int x = 0; x < pixels; ++x)
+      for (int c = 0; c < channels; ++c) out[x * channels + c] = border.value[c];
+  }
+
+  void Build(int r, T* out) const {
+    Side vertical = Side::Top;
+    if (r < 0 || r >= height) {
+      vertical = r < 0 ? Side::Top : Side::Bottom;
+      if (!border.border.inMemory(vertical)) {
+        if (border.border.kind() == BorderKind::Const) return Fill(out, left + width + right);
+        r = r < 0 ? 0 : height - 1;
+      }
+    }
+    const T* row = OffsetBytes(src, std::ptrdiff_t(r) * step);
+    const int c = channels;
+    std::memcpy(out + left * c, row, sizeof(T) * size_t(width) * size_t(c));
+    const auto side = [&](Side s, T* to, const T* from, const T* edge, int pixels) {
+      if (pixels == 0) return;
+      if (border.border.inMemory(s))
+        std::memcpy(to, from, sizeof(T) * size_t(pixels) * size_t(c));
+      else if (border.border.kind() == BorderKind::Const)
+        Fill(to, pixels);
+      else
+        for (int x = 0; x < pixels; ++x)
+          for (int k = 0; k < c; ++k) to[x * c + k] = edge[k];
+    };
+    side(Side::Left, out, row - std::ptrdiff_t(left) * c, row, left);
+    side(Side::Right, out + (left + width) * c, row + std::ptrdiff_t(width) * c, row + std::ptrdiff_t(width - 1) * c,
+         right);
+  }
+};
+
+// A ring of `count` rows of `stride` elements that holds bordered rows first .. first + count - 1.
+template <class T>
+struct RowRing {
+  T* base;
+  int stride, count;
+  T* operator[](int r) const {
+    int slot = r % count;
+    if (slot < 0) slot += count;
+    return base + std::ptrdiff_t(slot) * stride;
+  }
+};
+
+template <class Op, class T, class Sink>
+void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, T* ring, T* acc,
+                 int stride, bool clamp, Sink& sink) {
+  const int c = rows.channels, w = rows.width, ay = mask.anchorY;
+  const RowRing<T> bordered{ring, stride, mask.height};
+  for (int r = -ay; r < -ay + mask.height - 1; ++r) rows.Build(r, bordered[r]);
+  for (int y = 0; y < rows.height; ++y) {
+    rows.Build(y - ay + mask.height - 1, bordered[y - ay + mask.height - 1]);
+    T* out = sink.Row(y);
+    if (runCount < 0) {
+      // Member by member: every member reads its own shifted row.
+      bool first = true;
+      for (int j = 0; j < mask.height; ++j)
+        for (int i = 0; i < mask.width; ++i) {
+          if (!mask.member(i, j)) continue;
+          const T* from = bordered[y - ay + j] + i * c;
+          if (first)
+            std::memcpy(acc, from, sizeof(T) * size_t(w) * size_t(c));
+          else
+            FoldInto<Op>(acc, from, w * c);
+          first = false;
+        }
+      std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
+    } else {
+      // Widening to a group's length and folding in the group's runs is one pass.
+      const T* others[kMaxRuns];
+      int k = 0;
+      const T* current = nullptr;
+      int length = 0;
+      while (k < runCount) {
+        const int next = runs[k].length;
+        int count = 0;
+        for (; k < runCount && runs[k].length == next; ++k)
+          others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
+        const int n = (w + next - 1) * c;
+        if (current == nullptr && count == 1) {
+          current = others[0];
+        } else if (current == nullptr) {
+          PickRows<Op>(others, count, acc, n);
+          current = acc;
+        } else {
+          Widen<Op>(current, acc, acc, n, length - next, c, others, count);
+          current = acc;
+        }
+        length = next;
+      }
+      Widen<Op>(current, acc, out, w * c, length - 1, c);
+    }
+    if (clamp) ClampToIdentity<Op>(out, w * c);
+    sink.Finished(y);
+  }
+}
+
+template <class Op, class T, class Sink>
+void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0, int rw, int rh, T* line, T* ring,
+                   int stride, bool clamp, Sink& sink) {
+  const int c = rows.channels, w = rows.width, n = w * c;
+  const int first = y0 - mask.anchorY;  // the filtered row that output row 0 starts from
+  const RowRing<T> filtered{ring, stride, rh};
+  const auto filter = [&](int r) {
+    rows.Build(r, line);
+    Widen<Op>(line + x0 * c, line + x0 * c, filtered[r], n, rw - 1, c);
+  };
+  for (int r = first; r < first + rh - 1; ++r) filter(r);
+  for (int y = 0; y < rows.height; ++y) {
+    filter(y + first + rh - 1);
+    T* out = sink.Row(y);
+    if (rh == 1)
+      std::memcpy(out, filtered[y + first], sizeof(T) * size_t(n));
+    else
+      Fold2<Op>(filtered[y + first], filtered[y + first + 1], out, n);
+    for (int j = 2; j < rh; ++j) FoldInto<Op>(out, filtered[y + first + j], n);
+    if (clamp) ClampToIdentity<Op>(out, n);
+    sink.Finished(y);
+  }
+}
+
+// Rows of the bordered image read straight from the caller's memory: row r as a pointer to its pixel at
+// column -left, where `left` and `right` are the reaches read from memory (0 on other sides). Rows beyond a
+// constant side are one prepared row of the border value.
+template <class T>
+struct DirectRows {
+  const T* src;
+  int step, height, channels, left;
+  Border border;
+  const T* constant;
+
+  const T* operator[](int r) const {
+    if (r < 0 || r >= height) {
+      if (!border.inMemory(r < 0 ? Side::Top : Side::Bottom)) {
+        if (border.kind() == BorderKind::Const) return constant;
+        r = r < 0 ? 0 : height - 1;
+      }
+    }
+    return OffsetBytes(src, std::ptrdiff_t(r) * step) - std::ptrdiff_t(left) * channels;
+  }
+};
+
+// A rectangle when the source stays unwritten: columns first, straight from the caller's rows, then the row
+// stage from one bordered row. Tall rectangles take the columns by blocks of their height (a suffix extreme
+// within each block and a running one across the next), about three passes whatever the height.
+template <class Op, class T, class Sink>
+void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0, int rw, int rh, Workspace& space,
+                     int stride, bool clamp, Sink& sink) {
+  const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight();
+  const Border border = rows.border.border;
+  const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
+  const int n = (left + w + right) * c;
+  T* line = space.Take<T>(uint64_t(stride), 16);
+  T* constant = nullptr;
+  if (border.kind() == BorderKind::Const && !(border.inMemory(Side::Top) && border.inMemory(Side::Bottom))) {
+    constant = space.Take<T>(uint64_t(stride), 16);
+    rows.Fill(constant, left + w + right);
+  }
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  T* column = line + (ax - left) * c;  // the column stage's result, in place inside the bordered row
+  const auto finish = [&](int y) {
+    const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
+      if (border.inMemory(side)) return;
+      if (border.kind() == BorderKind::Const) return rows.Fill(to, pixels);
+      for (int x = 0; x < pixels; ++x)
+        for (int k = 0; k < c; ++k) to[x * c + k] = pixel[k];
+    };
+    edge(Side::Left, line, line + ax * c, ax - left);
+    edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
+    T* out = sink.Row(y);
+    Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
+    if (clamp) ClampToIdentity<Op>(out, w * c);
+    sink.Finished(y);
+  };
+  const int k0 = y0 - mask.anchorY;  // the first source row of output row 0
+  constexpr int kDirectRows = 8;
+  if (rh <= kDirectRows) {
+    const T* picked[kDirectRows];
+    for (int y = 0; y < rows.height; ++y) {
+      for (int j = 0; j < rh; ++j) picked[j] = source[y + k0 + j];
+      PickRows<Op>(picked, rh, column, n);
+      finish(y);
+    }
+    return;
+  }
+  T* running = space.Take<T>(uint64_t(stride), 16);
+  T* suffix = space.Take<T>(uint64_t(stride) * uint64_t(rh - 2), 16);
+  const T* suffixRow[kMaxRuns];
+  for (int s = k0; s - k0 < rows.height; s += rh) {
+    // suffixRow[m] = the extreme of source rows s + m ... s + rh - 1; the first goes straight to the column.
+    suffixRow[rh - 1] = source[s + rh - 1];
+    for (int m = rh - 2; m >= 0; --m) {
+      T* to = m == 0 ? column : suffix + std::ptrdiff_t(m - 1) * stride;
+      Fold2<Op>(suffixRow[m + 1], source[s + m], to, n);
+      suffixRow[m] = to;
+    }
+    finish(s - k0);
+    const T* ahead = nullptr;  // the extreme of source rows s + rh ... s + rh + m - 1
+    for (int m = 1; m < rh && s - k0 + m < rows.height; ++m) {
+      const T* next = source[s + rh + m - 1];
+      if (m == 1) {
+        ahead = next;
+      } else {
+        Fold2<Op>(ahead, next, running, n);
+        ahead = running;
+      }
+      Fold2<Op>(suffixRow[m], ahead, column, n);
+      finish(s - k0 + m);
+    }
+  }
+}
+
+}  // namespace detail
+
+// What one call computes: the image, the mask, the border and whether the destination is the source.
+template <class T>
+struct MorphJob {
+  const T* src;
+  int srcStep;
+  RoiSize roi;
+  int channels;
+  Mask mask;
+  MorphBorder<T> border;
+  bool inPlace = false;
+  // Float results of paths that fold from the identity stay finite; the rectangle path with replicated borders
+  // starts from the pixels themselves.
+  bool clampFloats = true;
+};
+
+// Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
+// The mask must have a member: an empty mask is a copy, which the callers make themselves.
+template <class Op, class T, class Sink>
+void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
+  const Mask& mask = job.mask;
+  const detail::BorderedRows<T> rows{job.src,      job.srcStep, job.roi.width,    job.roi.height,
+                                     job.channels, job.border,  mask.reachLeft(), mask.reachRight()};
+  const int stride = detail::RowStride<T>(rows.elements());
+  Workspace space(work);
+  detail::Run runs[detail::kMaxRuns];
+  const int runCount = detail::GatherRuns(mask, runs);
+  const bool clamp = job.clampFloats;
+  // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
+  // general way.
+  if (runCount > 0 && runs[0].length == runs[runCount - 1].length) {
+    int x0 = runs[0].start, y0 = runs[0].row, rh = 1;
+    bool rectangle = true;
+    for (int k = 1; k < runCount; ++k) rectangle = rectangle && runs[k].start == x0 && runs[k].row == y0 + k;
+    rh = runCount;
+    if (rectangle && !job.inPlace && rh <= detail::kMaxRuns) {
+      detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, clamp, sink);
+      return;
+    }
+    if (rectangle && y0 + rh - 1 >= mask.anchorY) {
+      T* line = space.Take<T>(uint64_t(stride), 16);
+      const int plain = detail::RowStride<T>(job.roi.width * job.channels);
+      T* ring = space.Take<T>(uint64_t(plain) * uint64_t(rh), 16);
+      detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, clamp, sink);
+      return;
+    }
+  }
+  T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);
+  T* acc = space.Take<T>(uint64_t(stride), 16);
+  detail::GeneralRows<Op>(rows, mask, runs, runCount, ring, acc, stride, clamp, sink);
+}
+
+}  // namespace ruk::morph

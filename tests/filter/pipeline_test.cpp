@@ -1,0 +1,427 @@
+// The row and column pipelines against a plain statement of each family's arithmetic, over random kernels,
+// anchors, divisors, borders and sizes; then the edges where the families' rounding points show.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "filter/separable_reference.h"
+#include "support/rukcv_test.h"
+
+namespace {
+
+using namespace rukref;
+using rukt::Block;
+using rukt::Image;
+using rukt::Rng;
+
+template <class Src, class Tap, class Dst>
+struct RowCase {
+  Family family;
+  int channels;
+  Status(RUK_CALL* size)(RoiSize, int, int*);
+  std::function<Status(const Src*, int, Dst**, RoiSize, const Tap*, int, int, int, const Src*, int, uint8_t*)> call;
+};
+
+template <class T>
+T RandomValue(Rng& rng, bool small) {
+  if constexpr (std::is_floating_point_v<T>)
+    return small ? T(rng.Int(-8, 8)) : T(rng.Real(-100, 100));
+  else if (small)
+    return T(rng.Int(std::max<int>(std::numeric_limits<T>::lowest(), -40), 40));
+  else
+    return T(rng.Int(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()));
+}
+
+template <class Src, class Tap, class Dst>
+void CheckRows(const RowCase<Src, Tap, Dst>& c) {
+  Rng rng(100 + int(c.family) * 3 + c.channels);
+  const int kSizes[] = {1, 2, 3, 4, 5, 6, 7, 9};
+  const int kBorders[] = {0, 1, 6, 0x41, 0x80, 0xC0, 0x11, 0xF1, 0x26};
+  const int kDivisors[] = {1, 2, 3, 25, 64, 4096, 7, -3, -1};
+  for (int trial = 0; trial < 150; ++trial) {
+    const int k = kSizes[trial % 8], anchor = rng.Int(0, k - 1);
+    const int border = kBorders[trial % 9];
+    int divisor = kDivisors[rng.Int(0, 8)];
+    if (c.family == Family::F16u && divisor < 1) divisor = 5;
+    const int w = rng.Chance(0.3) ? rng.Int(1, k + 1) : rng.Int(1, 45), h = rng.Int(1, 3), ch = c.channels;
+    const bool smallTaps = rng.Chance(0.7);
+    std::vector<Tap> taps(static_cast<size_t>(k));
+    for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    Image<Src> whole(w + 2 * k, h, ch, rng.Int(0, 2) * int(sizeof(Src)));
+    whole.Randomize(rng, trial % 5 == 4);
+    const Src* src = &whole.at(k, 0);
+    Src value[3];
+    for (Src& v : value) v = RandomValue<Src>(rng, false);
+    const int kind = border & 15, left = (kind == 6 || (border & 64)) ? 6 : kind;
+    const int right = (kind == 6 || (border & 128)) ? 6 : kind;
+    Image<Dst> expected(w, h, ch), actual(w, h, ch);
+    std::vector<Src> window(static_cast<size_t>(k));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int cc = 0; cc < ch; ++cc) {
+          for (int j = 0; j < k; ++j) {
+            const int i = x - anchor + j;
+            const int rule = i < 0 ? left : i >= w ? right : 6;
+            window[size_t(j)] = rule == 0 ? value[cc] : whole.at(k + (rule == 6 ? i : std::clamp(i, 0, w - 1)), y, cc);
+          }
+          expected.at(x, y, cc) = RowOutput<Src, Tap, Dst>(c.family, ch, taps, divisor, window);
+        }
+    std::vector<Dst*> rows(size_t(h) + 2, nullptr);
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = actual.row(y);
+    int bytes = 0;
+    ASSERT_EQ(c.size({w, h}, k, &bytes), StatusOk);
+    Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
+    const Status status = c.call(src, whole.step(), rows.data(), {w, h}, taps.data(), k, anchor, border,
+                                 ch == 1 ? &value[0] : value, divisor, buffer.bytes());
+    ASSERT_EQ(status, StatusOk);
+    ASSERT_TRUE(rukt::SameImage(actual, expected))
+        << "family " << int(c.family) << " C" << ch << " k " << k << " anchor " << anchor << " border " << border
+        << " divisor " << divisor << " trial " << trial;
+  }
+}
+
+// Adapters to one signature: the border value by pointer, and a divisor that the 32f family ignores.
+#define ROW_C1(fn)                                                                                    \
+  [](auto s, int st, auto d, RoiSize r, auto t, int k, int a, int b, auto v, int div, uint8_t* buf) { \
+    return fn(s, st, d, r, t, k, a, b, *v, div, buf);                                                 \
+  }
+#define ROW_C3(fn)                                                                                    \
+  [](auto s, int st, auto d, RoiSize r, auto t, int k, int a, int b, auto v, int div, uint8_t* buf) { \
+    return fn(s, st, d, r, t, k, a, b, v, div, buf);                                                  \
+  }
+#define ROW_32F_C1(fn)                                                                            \
+  [](auto s, int st, auto d, RoiSize r, auto t, int k, int a, int b, auto v, int, uint8_t* buf) { \
+    return fn(s, st, d, r, t, k, a, b, *v, buf);                                                  \
+  }
+#define ROW_32F_C3(fn)                                                                            \
+  [](auto s, int st, auto d, RoiSize r, auto t, int k, int a, int b, auto v, int, uint8_t* buf) { \
+    return fn(s, st, d, r, t, k, a, b, v, buf);                                                   \
+  }
+
+TEST(RowPipeline, FollowsEachFamilysArithmetic) {
+  CheckRows<uint8_t, int16_t, int16_t>({Family::F8u16s, 1, rukiFilterRowBorderPipelineGetBufferSize_8u16s_C1R,
+                                        ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R)});
+  CheckRows<uint8_t, int16_t, int16_t>({Family::F8u16s, 3, rukiFilterRowBorderPipelineGetBufferSize_8u16s_C3R,
+                                        ROW_C3(rukiFilterRowBorderPipeline_8u16s_C3R)});
+  CheckRows<int16_t, int16_t, int16_t>(
+      {Family::F16s, 1, rukiFilterRowBorderPipelineGetBufferSize_16s_C1R, ROW_C1(rukiFilterRowBorderPipeline_16s_C1R)});
+  CheckRows<int16_t, int16_t, int16_t>(
+      {Family::F16s, 3, rukiFilterRowBorderPipelineGetBufferSize_16s_C3R, ROW_C3(rukiFilterRowBorderPipeline_16s_C3R)});
+  CheckRows<uint16_t, uint16_t, uint16_t>(
+      {Family::F16u, 1, rukiFilterRowBorderPipelineGetBufferSize_16u_C1R, ROW_C1(rukiFilterRowBorderPipeline_16u_C1R)});
+  CheckRows<uint16_t, uint16_t, uint16_t>(
+      {Family::F16u, 3, rukiFilterRowBorderPipelineGetBufferSize_16u_C3R, ROW_C3(rukiFilterRowBorderPipeline_16u_C3R)});
+  CheckRows<float, float, float>({Family::F32f, 1, rukiFilterRowBorderPipelineGetBufferSize_32f_C1R,
+                                  ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R)});
+  CheckRows<float, float, float>({Family::F32f, 3, rukiFilterRowBorderPipelineGetBufferSize_32f_C3R,
+                                  ROW_32F_C3(rukiFilterRowBorderPipeline_32f_C3R)});
+  CheckRows<int16_t, int16_t, int16_t>({Family::Low, 1, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R,
+                                        ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R)});
+  CheckRows<int16_t, int16_t, int16_t>({Family::Low, 3, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R,
+                                        ROW_C3(rukiFilterRowBorderPipeline_Low_16s_C3R)});
+}
+
+template <class Row, class Tap, class Dst>
+struct ColumnCase {
+  ColumnFamily family;
+  int channels;
+  Status(RUK_CALL* size)(RoiSize, int, int*);
+  std::function<Status(const Row* const*, Dst*, int, RoiSize, const Tap*, int, int, uint8_t*)> call;
+};
+
+template <class Row, class Tap, class Dst>
+void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
+  Rng rng(300 + int(c.family) * 3 + c.channels);
+  const int kSizes[] = {1, 2, 3, 4, 5, 6, 7, 9};
+  const int kDivisors[] = {1, 2, 3, 25, 64, 4096, 7, -3, -1};
+  for (int trial = 0; trial < 120; ++trial) {
+    const int k = kSizes[trial % 8], divisor = kDivisors[rng.Int(0, 8)];
+    const int w = rng.Int(1, 40), h = rng.Int(1, 4), ch = c.channels;
+    std::vector<Tap> taps(static_cast<size_t>(k));
+    const bool smallTaps = rng.Chance(0.7);
+    for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    // A few distinct rows, listed with repeats as a border would be.
+    Image<Row> rows(w, 4, ch);
+    rows.Randomize(rng, trial % 5 == 4);
+    std::vector<const Row*> list;
+    for (int i = 0; i < h + k - 1; ++i) list.push_back(rows.row(rng.Int(0, 3)));
+    Image<Dst> expected(w, h, ch), actual(w, h, ch, rng.Int(0, 2) * int(sizeof(Dst)));
+    std::vector<Row> column(static_cast<size_t>(k));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w * ch; ++x) {
+        for (int j = 0; j < k; ++j) column[size_t(j)] = list[size_t(y + j)][x];
+        expected.at(x / ch, y, x % ch) = ColumnOutput<Row, Tap, Dst>(c.family, taps, divisor, column);
+      }
+    int bytes = 0;
+    ASSERT_EQ(c.size({w, h}, k, &bytes), StatusOk);
+    Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+    ASSERT_EQ(c.call(list.data(), actual.data(), actual.step(), {w, h}, taps.data(), k, divisor, buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(actual, expected))
+        << "family " << int(c.family) << " C" << ch << " k " << k << " divisor " << divisor << " trial " << trial;
+  }
+}
+
+#define COLUMN_32F(fn) \
+  [](auto s, auto d, int st, RoiSize r, auto t, int k, int, uint8_t* buf) { return fn(s, d, st, r, t, k, buf); }
+
+TEST(ColumnPipeline, FollowsEachFamilysArithmetic) {
+  CheckColumns<int16_t, int16_t, int8_t>(
+      {ColumnFamily::C16s8s, 1, rukiFilterColumnPipelineGetBufferSize_16s8s_C1R, rukiFilterColumnPipeline_16s8s_C1R});
+  CheckColumns<int16_t, int16_t, int8_t>(
+      {ColumnFamily::C16s8s, 3, rukiFilterColumnPipelineGetBufferSize_16s8s_C3R, rukiFilterColumnPipeline_16s8s_C3R});
+  CheckColumns<int16_t, int16_t, uint8_t>(
+      {ColumnFamily::C16s8u, 1, rukiFilterColumnPipelineGetBufferSize_16s8u_C1R, rukiFilterColumnPipeline_16s8u_C1R});
+  CheckColumns<int16_t, int16_t, uint8_t>(
+      {ColumnFamily::C16s8u, 3, rukiFilterColumnPipelineGetBufferSize_16s8u_C3R, rukiFilterColumnPipeline_16s8u_C3R});
+  CheckColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::C16s, 1, rukiFilterColumnPipelineGetBufferSize_16s_C1R, rukiFilterColumnPipeline_16s_C1R});
+  CheckColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::C16s, 3, rukiFilterColumnPipelineGetBufferSize_16s_C3R, rukiFilterColumnPipeline_16s_C3R});
+  CheckColumns<uint16_t, uint16_t, uint16_t>(
+      {ColumnFamily::C16u, 1, rukiFilterColumnPipelineGetBufferSize_16u_C1R, rukiFilterColumnPipeline_16u_C1R});
+  CheckColumns<uint16_t, uint16_t, uint16_t>(
+      {ColumnFamily::C16u, 3, rukiFilterColumnPipelineGetBufferSize_16u_C3R, rukiFilterColumnPipeline_16u_C3R});
+  CheckColumns<float, float, float>({ColumnFamily::C32f, 1, rukiFilterColumnPipelineGetBufferSize_32f_C1R,
+                                     COLUMN_32F(rukiFilterColumnPipeline_32f_C1R)});
+  CheckColumns<float, float, float>({ColumnFamily::C32f, 3, rukiFilterColumnPipelineGetBufferSize_32f_C3R,
+                                     COLUMN_32F(rukiFilterColumnPipeline_32f_C3R)});
+  CheckColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::Low, 1, rukiFilterColumnPipelineGetBufferSize_Low_16s_C1R, rukiFilterColumnPipeline_Low_16s_C1R});
+  CheckColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::Low, 3, rukiFilterColumnPipelineGetBufferSize_Low_16s_C3R, rukiFilterColumnPipeline_Low_16s_C3R});
+}
+
+// One row of `width` pixels through a stage with a replicated border, with a generous buffer.
+template <class Src, class Tap, class Dst, class Call>
+std::vector<Dst> OneRow(Call call, const std::vector<Src>& row, int channels, const std::vector<Tap>& taps, int anchor,
+                        int divisor) {
+  std::vector<Dst> out(row.size());
+  Dst* rows[1] = {out.data()};
+  std::vector<uint8_t> buffer(512 * taps.size() + 512);
+  const Src value[3] = {};
+  const Status status = call(row.data(), int(row.size() * sizeof(Src)), rows, RoiSize{int(row.size()) / channels, 1},
+                             taps.data(), int(taps.size()), anchor, 1, value, divisor, buffer.data());
+  EXPECT_EQ(status, StatusOk);
+  return out;
+}
+
+TEST(RowPipeline, RoundingPointsOfTheFamilies) {
+  // Double sums in the 32f family: three-channel rows of 3 taps add tap 0's product last.
+  const float big = std::ldexp(1.0f, 100);
+  const auto f1 = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R), {big, -big, 1.0f}, 1,
+                                              {1, 1, 1}, 0, 0);
+  EXPECT_EQ(f1[0], 1.0f);
+  const auto f3 = OneRow<float, float, float>(ROW_32F_C3(rukiFilterRowBorderPipeline_32f_C3R),
+                                              {big, big, big, -big, -big, -big, 1, 1, 1}, 3, {1, 1, 1}, 0, 0);
+  EXPECT_EQ(f3[0], 0.0f);
+  const auto tiny = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R),
+                                                {1.0f, std::ldexp(1.0f, -30), -1.0f}, 1, {1, 1, 1}, 0, 0);
+  EXPECT_EQ(tiny[0], std::ldexp(1.0f, -30));
+  // 16s: the one-channel kernel of other sizes rounds each product of a prescaled tap; three channels do not.
+  const std::vector<int16_t> taps4 = {32767, -32767, 0, 0};
+  const auto s1 = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), {32767, 32767, 0, 0},
+                                                    1, taps4, 0, 1);
+  EXPECT_EQ(s1[0], -1);
+  const auto s3 =
+      OneRow<int16_t, int16_t, int16_t>(ROW_C3(rukiFilterRowBorderPipeline_16s_C3R),
+                                        {32767, 32767, 32767, 32767, 32767, 32767, 0, 0, 0, 0, 0, 0}, 3, taps4, 0, 1);
+  EXPECT_EQ(s3[0], 0);
+  // The sum is rounded to float before the reciprocal: 2^25 - 1 becomes 2^25.
+  const auto round = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), {1024, 1023, 0}, 1,
+                                                       {32767, 1, 0}, 0, 2048);
+  EXPECT_EQ(round[0], 16384);
+  // The reciprocal of 25 lies below 1/25: a sum of exactly 25 gives 0.
+  const auto r25 = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R), {1, 1, 1}, 1,
+                                                     {5, 10, 10}, 1, 25);
+  EXPECT_EQ(r25[1], 0);
+  // More than 257 large taps: the exact sum still saturates.
+  const std::vector<int16_t> many(300, 32767);
+  const auto white = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R),
+                                                       std::vector<uint8_t>(7, 255), 1, many, 150, 1);
+  EXPECT_EQ(white[3], 32767);
+  const auto white3 = OneRow<uint8_t, int16_t, int16_t>(ROW_C3(rukiFilterRowBorderPipeline_8u16s_C3R),
+                                                        std::vector<uint8_t>(21, 255), 3, many, 150, 1);
+  EXPECT_EQ(white3[4], 32767);
+  // 16u of other sizes: a running float sum loses 4 of 1024 * 65535.
+  const auto u = OneRow<uint16_t, uint16_t, uint16_t>(
+      ROW_C1(rukiFilterRowBorderPipeline_16u_C1R), std::vector<uint16_t>(6, 65535), 1, {271, 343, 219, 191}, 1, 1024);
+  EXPECT_EQ(u[2], 65534);
+  const auto u5 = OneRow<uint16_t, uint16_t, uint16_t>(ROW_C1(rukiFilterRowBorderPipeline_16u_C1R),
+                                                       std::vector<uint16_t>(6, 100), 1, {5, 5, 5, 5, 5}, 2, 25);
+  EXPECT_EQ(u5[0], 99);
+  // Low precision: size 5 with one channel scales in float, the others by the multiplier 16384 / 5 = 3276.
+  const std::vector<int16_t> ones5 = {1, 1, 1, 1, 1};
+  const auto l1 = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R),
+                                                    std::vector<int16_t>(6, 1), 1, ones5, 2, 5);
+  EXPECT_EQ(l1[2], 1);
+  const auto l3 = OneRow<int16_t, int16_t, int16_t>(ROW_C3(rukiFilterRowBorderPipeline_Low_16s_C3R),
+                                                    std::vector<int16_t>(18, 1), 3, ones5, 2, 5);
+  EXPECT_EQ(l3[2], 0);
+  const auto wrap = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R),
+                                                      std::vector<int16_t>(4, 20000), 1, {1, 1, 1}, 1, 1);
+  EXPECT_EQ(wrap[1], -5536);
+  const auto floor = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R), {0, 5, 3}, 1,
+                                                       {1, 0, -1}, 1, 2);
+  EXPECT_EQ(floor[0], -3);
+  EXPECT_EQ(floor[1], -2);
+  EXPECT_EQ(floor[2], 1);
+}
+
+TEST(RowPipeline, ReportsTheFirstBadArgument) {
+  int16_t src[8] = {}, row[8], taps[3] = {1, 2, 1};
+  int16_t* rows[2] = {row, nullptr};
+  uint8_t buffer[512];
+  const int16_t value3[3] = {};
+  const struct {
+    const char* what;
+    int16_t* const* rows;
+    RoiSize size;
+    int k, anchor, step, divisor, border;
+    Status expected;
+  } cases[] = {
+      {"null rows", nullptr, {4, 1}, 3, 1, 16, 1, 0, StatusNullPointer},
+      {"size", rows, {4, 0}, 3, 1, 16, 1, 0, StatusBadSize},
+      {"null row before kernel size", rows, {4, 2}, 0, 1, 16, 1, 0, StatusNullPointer},
+      {"kernel size", rows, {4, 1}, 0, 0, 16, 1, 0, StatusBadSize},
+      {"anchor", rows, {4, 1}, 3, 3, 16, 1, 0, StatusBadAnchor},
+      {"negative anchor", rows, {4, 1}, 3, -1, 16, 1, 0, StatusBadAnchor},
+      {"step", rows, {4, 1}, 3, 1, 7, 1, 0, StatusBadStep},
+      {"odd step", rows, {4, 1}, 3, 1, 9, 1, 0, StatusStepNotMultiple},
+      {"divisor before border", rows, {4, 1}, 3, 1, 8, 0, 2, StatusBadArgument},
+      {"border kind", rows, {4, 1}, 3, 1, 8, 1, 3, StatusBadBorder},
+      {"bits above the flags", rows, {4, 1}, 3, 1, 8, 1, 0x106, StatusBadBorder},
+      {"minus one", rows, {4, 1}, 3, 1, 8, 1, -1, StatusBadBorder},
+      {"flags", rows, {4, 1}, 3, 1, 8, -1, 0xF1, StatusOk},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src + 2, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
+                                                  c.anchor, c.border, 0, c.divisor, buffer),
+              c.expected)
+        << c.what;
+  EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C3R(src, 6, rows, {1, 1}, taps, 3, 1, 1, nullptr, 1, buffer),
+            StatusNullPointer);
+  EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C3R(src, 6, rows, {1, 1}, taps, 3, 1, 1, value3, 1, nullptr),
+            StatusNullPointer);
+  uint16_t usrc[4] = {}, urow[4], utaps[3] = {1, 2, 1};
+  uint16_t* urows[1] = {urow};
+  EXPECT_EQ(rukiFilterRowBorderPipeline_16u_C1R(usrc, 8, urows, {4, 1}, utaps, 3, 1, 1, 0, -1, buffer),
+            StatusBadArgument);
+  // The one-channel 8u16s stage tests its divisor after the border; the three-channel export before it.
+  uint8_t bsrc[12] = {};
+  EXPECT_EQ(rukiFilterRowBorderPipeline_8u16s_C1R(bsrc, 5, rows, {1, 1}, taps, 3, 1, 2, 0, 0, buffer), StatusBadBorder);
+  EXPECT_EQ(rukiFilterRowBorderPipeline_8u16s_C3R(bsrc, 5, rows, {1, 1}, taps, 3, 1, 2, bsrc, 0, buffer),
+            StatusBadArgument);
+  EXPECT_EQ(rukiFilterRowBorderPipeline_8u16s_C1R(bsrc, 5, rows, {1, 1}, taps, 3, 1, 1, 0, 0, buffer),
+            StatusBadArgument);
+  EXPECT_EQ(rukiFilterRowBorderPipeline_8u16s_C1R(bsrc, 3, rows, {3, 1}, taps, 3, 1, 1, 0, 1, buffer), StatusOk);
+}
+
+TEST(ColumnPipeline, ReportsTheFirstBadArgument) {
+  int16_t a[4] = {}, taps[5] = {1, 1, 1, 1, 1}, dst[8];
+  const int16_t* rows[6] = {a, a, a, a, a, nullptr};
+  uint8_t buffer[256];
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(nullptr, dst, 8, {4, 1}, taps, 5, 1, buffer), StatusNullPointer);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 0}, taps, 5, 1, buffer), StatusBadSize);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 1}, taps, 5, 1, buffer), StatusOk);  // reads 0 .. 4
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 2}, taps, 5, 1, buffer), StatusNullPointer);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 1}, taps, 0, 1, buffer), StatusBadSize);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 7, {4, 1}, taps, 5, 1, nullptr), StatusBadStep);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 9, {4, 1}, taps, 5, 1, buffer), StatusStepNotMultiple);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 1}, taps, 5, 1, nullptr), StatusNullPointer);
+  EXPECT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, dst, 8, {4, 1}, taps, 5, 0, buffer), StatusBadArgument);
+  uint8_t bytes[8];
+  EXPECT_EQ(rukiFilterColumnPipeline_16s8u_C1R(rows, bytes, 5, {4, 1}, taps, 5, -1, buffer), StatusOk);
+  EXPECT_EQ(bytes[0], 0);
+}
+
+TEST(ColumnPipeline, SaturatesAndTruncatesTowardZero) {
+  int16_t r[3][2] = {{100, -100}, {100, -100}, {99, -99}};
+  const int16_t* rows[3] = {r[0], r[1], r[2]};
+  const int16_t taps[3] = {1, 1, 1};
+  uint8_t buffer[128];
+  int16_t out[2];
+  ASSERT_EQ(rukiFilterColumnPipeline_16s_C1R(rows, out, 4, {2, 1}, taps, 3, 3, buffer), StatusOk);
+  EXPECT_EQ(out[0], 99);
+  EXPECT_EQ(out[1], -99);
+  int16_t flat[3] = {20000, 20000, 20000};
+  const int16_t* three[3] = {flat, flat, flat};
+  ASSERT_EQ(rukiFilterColumnPipeline_16s_C1R(three, out, 4, {1, 1}, taps, 3, 1, buffer), StatusOk);
+  EXPECT_EQ(out[0], 32767);
+  ASSERT_EQ(rukiFilterColumnPipeline_Low_16s_C1R(three, out, 4, {1, 1}, taps, 3, 1, buffer), StatusOk);
+  EXPECT_EQ(out[0], -5536);
+  float quarter[1] = {1.0f};
+  const float* frows[3] = {quarter, quarter, quarter};
+  const float ftaps[3] = {0.25f, 0.5f, 0.25f};
+  float fout[1];
+  ASSERT_EQ(rukiFilterColumnPipeline_32f_C1R(frows, fout, 4, {1, 1}, ftaps, 3, buffer), StatusOk);
+  EXPECT_EQ(fout[0], 1.0f);
+}
+
+TEST(PipelineSizes, DependOnTheKernelSizeOnly) {
+  int bytes = 0;
+  ASSERT_EQ(rukiFilterRowBorderPipelineGetBufferSize_16s_C1R({1, 1}, 3, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 256);
+  ASSERT_EQ(rukiFilterRowBorderPipelineGetBufferSize_32f_C3R({9000, 9000}, 5, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 1024);
+  ASSERT_EQ(rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R({4, 4}, 3, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 720);
+  ASSERT_EQ(rukiFilterColumnPipelineGetBufferSize_16s8u_C3R({4, 4}, 7, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 92);
+  ASSERT_EQ(rukiFilterColumnPipelineGetBufferSize_32f_C1R({4, 4}, 7000, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 32);
+  ASSERT_EQ(rukiFilterColumnPipelineGetBufferSize_Low_16s_C1R({4, 4}, 7, &bytes), StatusOk);
+  EXPECT_EQ(bytes, 64);
+  EXPECT_EQ(rukiFilterRowBorderPipelineGetBufferSize_16s_C1R({0, 1}, 3, &bytes), StatusBadSize);
+  EXPECT_EQ(rukiFilterRowBorderPipelineGetBufferSize_16s_C1R({1, 1}, 0, &bytes), StatusBadSize);
+  EXPECT_EQ(rukiFilterRowBorderPipelineGetBufferSize_16s_C1R({0, 0}, 0, nullptr), StatusNullPointer);
+  bytes = -1;
+  EXPECT_EQ(rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R({1, 1}, 20000000, &bytes), StatusSizeOverflow);
+  EXPECT_EQ(bytes, -1);
+}
+
+TEST(SobelKernel, BinomialsAndDifferences) {
+  const struct {
+    int k, order, sign;
+    std::vector<int> expected;
+  } cases[] = {
+      {1, 0, 1, {1}},
+      {1, 0, -1, {-1}},
+      {3, 0, 0, {1, 2, 1}},
+      {3, 1, 1, {-1, 0, 1}},
+      {3, 2, 1, {1, -2, 1}},
+      {3, 1, -1, {1, 0, -1}},
+      {5, 3, 1, {-1, 2, 0, -2, 1}},
+      {5, 4, 1, {1, -4, 6, -4, 1}},
+      {7, 1, 1, {-1, -4, -5, 0, 5, 4, 1}},
+      {19,
+       0,
+       1,
+       {1, 18, 153, 816, 3060, 8568, 18564, 31824, 43758 - 65536, 48620 - 65536, 43758 - 65536, 31824, 18564, 8568,
+        3060, 816, 153, 18, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int16_t> s(c.expected.size());
+    std::vector<float> f(c.expected.size());
+    ASSERT_EQ(rukiGenSobelKernel_16s(s.data(), c.k, c.order, c.sign), StatusOk);
+    ASSERT_EQ(rukiGenSobelKernel_32f(f.data(), c.k, c.order, c.sign), StatusOk);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(s[i], c.expected[i]) << c.k << " " << c.order << " " << i;
+      if (c.k < 19) {
+        EXPECT_EQ(f[i], float(c.expected[i])) << c.k << " " << c.order << " " << i;
+      }
+    }
+  }
+  float f[3];
+  ASSERT_EQ(rukiGenSobelKernel_32f(f, 3, 1, -1), StatusOk);
+  EXPECT_TRUE(std::signbit(f[1]));
+  int16_t s[4];
+  for (auto [k, order] : {std::pair{3, 3}, {3, -1}, {4, 1}, {0, 0}})
+    EXPECT_EQ(rukiGenSobelKernel_16s(s, k, order, 1), StatusBadSize) << k << " " << order;
+  EXPECT_EQ(rukiGenSobelKernel_16s(nullptr, 0, 0, 1), StatusNullPointer);
+}
+
+}  // namespace

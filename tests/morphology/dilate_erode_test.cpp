@@ -1,0 +1,205 @@
+// Flat dilation and erosion of every multi-bit type against the plain statement of their mathematics.
+#include <cfloat>
+#include <functional>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Block;
+using rukt::Image;
+using rukt::Rng;
+
+// The exports of one type and channel count, dilation and erosion side by side.
+template <class T, int Channels>
+struct Family {
+  using Value = std::conditional_t<Channels == 1, T, const T*>;
+  using Op = Status(RUK_CALL*)(const T*, int, T*, int, RoiSize, int, Value, const MorphologyBorderSpec*, uint8_t*);
+  Status(RUK_CALL* getSize)(RoiSize, RoiSize, int*, int*);
+  Status(RUK_CALL* init)(RoiSize, const uint8_t*, RoiSize, MorphologyBorderSpec*, uint8_t*);
+  Op dilate;
+  Op erode;
+};
+
+// A source image with `margin` pixels of memory around the region on every side.
+template <class T>
+struct Framed {
+  Image<T> image;
+  int margin;
+  Framed(int w, int h, int channels, int margin, Rng& rng, bool specials)
+      : image(w + 2 * margin, h + 2 * margin, channels, rng.Int(0, 3) * int(sizeof(T))), margin(margin) {
+    image.Randomize(rng, false);
+    // Infinities and the finite extremes; NaN and -0.0 follow each path's own order of comparisons.
+    if constexpr (std::is_floating_point_v<T>)
+      if (specials)
+        image.Fill([&](int x, int y, int c) {
+          const T options[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
+                               std::numeric_limits<T>::max(), std::numeric_limits<T>::lowest()};
+          return rng.Chance(0.1) ? options[rng.Int(0, 3)] : image.at(x, y, c);
+        });
+  }
+  T* region() { return &image.at(margin, margin); }
+  // The source pixel at region coordinates (x, y), by the border rule.
+  T At(int x, int y, int c, int w, int h, int border, const T* value) const {
+    const int kind = border & 15;
+    const auto memory = [&](int flag) { return kind == 6 || (kind != 6 && (border & flag) != 0); };
+    const auto axis = [&](int& p, int n, int before, int after) {
+      if (p >= 0 && p < n) return true;
+      if (memory(p < 0 ? before : after)) return true;
+      if (kind == 0) return false;
+      p = p < 0 ? 0 : n - 1;
+      return true;
+    };
+    if (!axis(x, w, 64, 128) || !axis(y, h, 16, 32)) return value[c];
+    return image.at(x + margin, y + margin, c);
+  }
+};
+
+template <class T>
+T Reduce(bool dilate, T held, T c) {
+  return dilate ? (c > held ? c : held) : (c < held ? c : held);
+}
+
+struct Case {
+  int w, h, maskW, maskH, border;
+  std::vector<uint8_t> mask;
+  bool inPlace;
+};
+
+std::vector<uint8_t> RandomMask(Rng& rng, int W, int H) {
+  std::vector<uint8_t> mask(size_t(W) * H, 0);
+  switch (rng.Int(0, 4)) {
+    case 0:  // a filled rectangle somewhere inside
+    {
+      const int x0 = rng.Int(0, W - 1), y0 = rng.Int(0, H - 1);
+      const int x1 = rng.Int(x0, W - 1), y1 = rng.Int(y0, H - 1);
+      for (int j = y0; j <= y1; ++j)
+        for (int i = x0; i <= x1; ++i) mask[size_t(j) * W + i] = uint8_t(rng.Int(1, 255));
+      break;
+    }
+    case 1:  // full
+      for (auto& m : mask) m = 1;
+      break;
+    case 2:  // a disc
+      for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i) {
+          const double dx = (i - (W - 1) / 2.0) / (W / 2.0), dy = (j - (H - 1) / 2.0) / (H / 2.0);
+          mask[size_t(j) * W + i] = dx * dx + dy * dy <= 1.0;
+        }
+      break;
+    case 3:  // empty
+      break;
+    default:
+      for (auto& m : mask) m = rng.Chance(0.4) ? uint8_t(rng.Int(1, 255)) : 0;
+  }
+  return mask;
+}
+
+template <class T, int Channels>
+void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed) {
+  Rng rng(seed);
+  const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
+  for (int n = 0; n < cases; ++n) {
+    const int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7),
+              H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
+    const int initW = rng.Int(1, 40), initH = rng.Int(1, 40);
+    const int w = rng.Int(1, initW), h = rng.Int(1, 40);
+    const int border = borders[rng.Int(0, int(std::size(borders)) - 1)];
+    const std::vector<uint8_t> mask = RandomMask(rng, W, H);
+    const bool inPlace = inPlaceAllowed && rng.Chance(0.25);
+    const bool dilate = rng.Chance(0.5);
+    const int ax = (W - 1) / 2, ay = (H - 1) / 2;
+
+    int specSize = 0, bufferSize = 0;
+    ASSERT_EQ(family.getSize({initW, initH}, {W, H}, &specSize, &bufferSize), StatusOk);
+    Block spec(size_t(specSize), size_t(rng.Int(0, 15))), buffer(size_t(bufferSize), size_t(rng.Int(0, 15)));
+    ASSERT_EQ(family.init({initW, initH}, mask.data(), {W, H}, static_cast<MorphologyBorderSpec*>(spec.data()),
+                          buffer.bytes()),
+              StatusOk);
+
+    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3));
+    T value[4];
+    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
+    bool anyMember = false;
+    for (uint8_t m : mask) anyMember = anyMember || m != 0;
+    bool rectangle = false;
+    {
+      int x0 = W, y0 = H, x1 = -1, y1 = -1, count = 0;
+      for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+          if (mask[size_t(j) * W + i])
+            x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
+      rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
+    }
+    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0);
+
+    Image<T> expected(w, h, Channels);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < Channels; ++c) {
+          if (!anyMember) {
+            expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+          if constexpr (std::is_floating_point_v<T>)
+            if (!clamp) held = dilate ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+          for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i)
+              if (mask[size_t(j) * W + i])
+                held = Reduce(dilate, held, src.At(x + i - ax, y + j - ay, c, w, h, border, value));
+          expected.at(x, y, c) = held;
+        }
+
+    Image<T> out(w, h, Channels, rng.Int(0, 2) * int(sizeof(T)));
+    T* dst = out.data();
+    int dstStep = out.step();
+    if (inPlace) dst = src.region(), dstStep = src.image.step();
+    typename Family<T, Channels>::Value v;
+    if constexpr (Channels == 1)
+      v = value[0];
+    else
+      v = value;
+    const auto op = dilate ? family.dilate : family.erode;
+    ASSERT_EQ(op(src.region(), src.image.step(), dst, dstStep, {w, h}, border, v,
+                 static_cast<const MorphologyBorderSpec*>(spec.data()), buffer.bytes()),
+              StatusOk);
+    if (inPlace)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < Channels; ++c) out.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+    ASSERT_TRUE(rukt::SameImage(out, expected))
+        << (dilate ? "dilate" : "erode") << " seed " << seed << " case " << n << ": region " << w << "x" << h
+        << ", init " << initW << "x" << initH << ", mask " << W << "x" << H << ", border " << border
+        << (inPlace ? ", in place" : "");
+  }
+}
+
+TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
+  CheckFamily<uint8_t, 1>({rukiMorphologyBorderGetSize_8u_C1R, rukiMorphologyBorderInit_8u_C1R, rukiDilateBorder_8u_C1R,
+                           rukiErodeBorder_8u_C1R},
+                          1, 400, true);
+  CheckFamily<uint8_t, 3>({rukiMorphologyBorderGetSize_8u_C3R, rukiMorphologyBorderInit_8u_C3R, rukiDilateBorder_8u_C3R,
+                           rukiErodeBorder_8u_C3R},
+                          2, 120, true);
+  CheckFamily<uint8_t, 4>({rukiMorphologyBorderGetSize_8u_C4R, rukiMorphologyBorderInit_8u_C4R, rukiDilateBorder_8u_C4R,
+                           rukiErodeBorder_8u_C4R},
+                          3, 120, true);
+  CheckFamily<uint16_t, 1>({rukiMorphologyBorderGetSize_16u_C1R, rukiMorphologyBorderInit_16u_C1R,
+                            rukiDilateBorder_16u_C1R, rukiErodeBorder_16u_C1R},
+                           4, 200, false);
+  CheckFamily<int16_t, 1>({rukiMorphologyBorderGetSize_16s_C1R, rukiMorphologyBorderInit_16s_C1R,
+                           rukiDilateBorder_16s_C1R, rukiErodeBorder_16s_C1R},
+                          5, 200, false);
+  CheckFamily<float, 1>({rukiMorphologyBorderGetSize_32f_C1R, rukiMorphologyBorderInit_32f_C1R,
+                         rukiDilateBorder_32f_C1R, rukiErodeBorder_32f_C1R},
+                        6, 200, true);
+  CheckFamily<float, 3>({rukiMorphologyBorderGetSize_32f_C3R, rukiMorphologyBorderInit_32f_C3R,
+                         rukiDilateBorder_32f_C3R, rukiErodeBorder_32f_C3R},
+                        7, 100, true);
+  CheckFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
+                         rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
+                        8, 100, true);
+}
+
+}  // namespace
