@@ -283,6 +283,43 @@ RUK_API Status RUK_CALL rukiPyramidLayerUpInit_32f_C3R(void** ppState, RoiSize r
 RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
                                                    int dstStep, RoiSize dstRoi, void* pState);
 
+/* ---- Pyramidal Lucas-Kanade optical flow -------------------------------------------------------------------
+ * Tracks numFeat points from the first image to the second, both given as pyramids laid out by rukiPyramidInit
+ * and filled by the caller (the second pyramid's levels take the sizes of the first). pPrev holds the points and
+ * pNext the initial estimates, in level-0 coordinates; pNext receives the tracked positions. Each point follows
+ * the levels from maxLev down to 0: the window of the first image around it (winSize square) is compared with the
+ * window of the second around the estimate, which moves by the solution of the 2x2 gradient system until the step
+ * is shorter than threshold, reverses, or maxIter steps were taken. Derivatives are the 3x3 Scharr response / 32.
+ * pStatus: 0 tracked, s > 0 lost at level s - 1 (the windows no longer overlap: pNext holds the estimate then; or
+ * the gradient matrix is singular or the step not finite: pNext keeps what it held). pError: the root mean square
+ * difference of the final windows in grey levels, 0 for lost points. Levels smaller than the state's region in
+ * both directions are differentiated whole; the state is sized for a region, window and element type.
+ * Statuses: GetSize: StatusBadSize (window, height, width), StatusBadElementType, StatusNullPointer,
+ * StatusSizeOverflow. Init: StatusBadSize, StatusNullPointer, StatusSizeOverflow. Tracking: StatusNullPointer,
+ * StatusBadSize (numFeat, winSize, a window size other than Init's), StatusBadArgument (maxLev below 0, above 126
+ * or above either pyramid's levelCount; maxIter below 1; a negative threshold), then for the levels visited
+ * StatusNullPointer (an image), StatusBadStep, StatusStepNotMultiple; then StatusOk whatever the points do. */
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKGetSize(int winSize, RoiSize roiSize, int dataType, int hint,
+                                                    int* pStateSize);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_8u_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                        void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_16u_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                         void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_32f_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                         void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_8u_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                    const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                    int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                    void* pState);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_16u_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                     const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                     int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                     void* pState);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_32f_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                     const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                     int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                     void* pState);
+
 RUK_EXTERN_C_END
 
 #endif
