@@ -21,24 +21,36 @@ inline int32_t AddRowSum(int32_t above, uint32_t sum) { return int32_t(uint32_t(
 inline float AddRowSum(float above, double sum) { return float(sum + double(above)); }
 inline double AddRowSum(double above, double sum) { return sum + above; }
 
-// The block's running sums plus the sum before it, added to the four elements above; `carry` moves on to the
-// row sum at the block's last pixel. Double sums are exact integers below 2^53.
-inline void StoreSums(const int32_t* above, int32_t* out, i32x4 sums, u32x4& carry) {
-  const u32x4 total = As<u32x4>(sums) + carry;
-  Store(out, Load<u32x4>(above) + total);
-  carry = As<u32x4>(SplatLast(As<i32x4>(total)));
+// Four elements below `above`: the block's running sums plus `carry`, the row sum before the block. Double sums
+// are exact integers below 2^53; 32f sums stay below 2^31, exact in integer lanes.
+inline void StoreSums(const int32_t* above, int32_t* out, i32x4 sums, u32x4 carry) {
+  Store(out, Load<u32x4>(above) + (As<u32x4>(sums) + carry));
 }
-inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4& carry) {
-  const i32x4 total = sums + carry;  // below 2^31 for any row: an exact integer
+inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry) {
+  const i32x4 total = sums + carry;
   const f32x4 up = Load<f32x4>(above);
   Store(out, ToFloat(ToDoubleLow(total) + ToDoubleLow(up), ToDoubleHigh(total) + ToDoubleHigh(up)));
-  carry = SplatLast(total);
 }
-inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2& carry) {
-  const f64x2 low = ToDoubleLow(sums) + carry, high = ToDoubleHigh(sums) + carry;
-  Store(out, low + Load<f64x2>(above));
-  Store(out + 2, high + Load<f64x2>(above + 2));
-  carry = SplatHigh(high);
+inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2 carry) {
+  Store(out, (ToDoubleLow(sums) + carry) + Load<f64x2>(above));
+  Store(out + 2, (ToDoubleHigh(sums) + carry) + Load<f64x2>(above + 2));
+}
+
+// The carry after a block whose running sums end in lane 3 of `sums`: formed apart from the carry, so the
+// chain along the row is one addition per block.
+inline u32x4 Advance(u32x4 carry, i32x4 sums) { return carry + As<u32x4>(SplatLast(sums)); }
+inline i32x4 Advance(i32x4 carry, i32x4 sums) { return carry + SplatLast(sums); }
+inline f64x2 Advance(f64x2 carry, i32x4 sums) { return carry + ToDoubleLow(SplatLast(sums)); }
+
+// Running sums of eight 16-bit lanes (at most 8 * 255 here).
+inline u16x8 PrefixSum16(u16x8 v) {
+  v += u16x8(_mm_slli_si128(I(v), 2));
+  v += u16x8(_mm_slli_si128(I(v), 4));
+  return v + u16x8(_mm_slli_si128(I(v), 8));
+}
+inline u16x8 SplatLast16(u16x8 v) {
+  const __m128i high = _mm_shufflehi_epi16(I(v), 0xFF);
+  return u16x8(_mm_unpackhi_epi64(high, high));
 }
 
 template <class Out>
@@ -58,20 +70,41 @@ ScalarSumOf<Out> ScalarCarry(CarryOf<Out> carry) {
 }
 
 // One row of an 8u image: out[x + 1] = above[x + 1] + (s[0] + ... + s[x]), and the same for the squares.
-// Sums of four pixels are formed in integer lanes and carried along the row exactly.
+// Sixteen pixels' running sums are formed in 16-bit lanes, the squares' four at a time in 32-bit lanes, and
+// carried along the row exactly.
 template <class Out, class Sqr>
 void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, const Sqr* aboveSqr, Sqr* sqr) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   CarryOf<Out> carry{};
   [[maybe_unused]] CarryOf<Sqr> carrySqr{};
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const i32x4 pixels = LoadBytes4(src + x);
-    StoreSums(above + x + 1, out + x + 1, PrefixSum(pixels), carry);
+  auto squares = [&](i32x4 pixels, int at) {
     if constexpr (kSquares) {
-      const i32x4 squares = MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels));
-      StoreSums(aboveSqr + x + 1, sqr + x + 1, PrefixSum(squares), carrySqr);
+      const i32x4 sums = PrefixSum(MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels)));
+      StoreSums(aboveSqr + at, sqr + at, sums, carrySqr);
+      carrySqr = Advance(carrySqr, sums);
     }
+  };
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const u8x16 v = Load<u8x16>(src + x);
+    const u16x8 low = PrefixSum16(WidenLow(v)), high = PrefixSum16(WidenHigh(v)) + SplatLast16(low);
+    const i32x4 sums[4] = {As<i32x4>(WidenLow(low)), As<i32x4>(WidenHigh(low)), As<i32x4>(WidenLow(high)),
+                           As<i32x4>(WidenHigh(high))};
+    for (int k = 0; k < 4; ++k) StoreSums(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
+    carry = Advance(carry, sums[3]);
+    if constexpr (kSquares) {
+      const u16x8 pixelsLow = WidenLow(v), pixelsHigh = WidenHigh(v);
+      squares(As<i32x4>(WidenLow(pixelsLow)), x + 1);
+      squares(As<i32x4>(WidenHigh(pixelsLow)), x + 5);
+      squares(As<i32x4>(WidenLow(pixelsHigh)), x + 9);
+      squares(As<i32x4>(WidenHigh(pixelsHigh)), x + 13);
+    }
+  }
+  for (; x + 4 <= width; x += 4) {
+    const i32x4 pixels = LoadBytes4(src + x), sums = PrefixSum(pixels);
+    StoreSums(above + x + 1, out + x + 1, sums, carry);
+    carry = Advance(carry, sums);
+    squares(pixels, x + 1);
   }
   ScalarSumOf<Out> sum = ScalarCarry<Out>(carry);
   [[maybe_unused]] ScalarSumOf<Sqr> sumSqr{};
