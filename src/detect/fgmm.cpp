@@ -266,6 +266,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
   }
   if (h->frames != UINT32_MAX) ++h->frames;
   const Rate rate = RateOf(*h, learningRate);
+  const Header params = *h;  // a copy that no store to the components can alias
   const int slots = h->componentCount < kMaxComponents ? h->componentCount : kMaxComponents;
   const std::ptrdiff_t plane = std::ptrdiff_t(h->width) * h->height;
   float* row = At<float>(h, h->rowOffset);
@@ -277,7 +278,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
     const std::ptrdiff_t first = std::ptrdiff_t(y) * size.width;
     for (int x = 0; x < size.width; ++x) {
       const std::ptrdiff_t p = first + x;
-      mask[x] = UpdatePixel(*h, rate, Mixture(components + p, plane), counts[p], slots, row + 3 * x);
+      mask[x] = UpdatePixel(params, rate, Mixture(components + p, plane), counts[p], slots, row + 3 * x);
     }
   }
   return StatusOk;

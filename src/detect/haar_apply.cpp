@@ -259,6 +259,145 @@ void RunStrip(const State& state, const Tables& tables, int row, int firstColumn
   }
 }
 
+// A stage of at most kShortStage classifiers with at most kInlineRects rectangles each, made ready once per
+// call: every group of four pixels then runs the whole stage with its sums in registers.
+constexpr int kShortStage = 64;
+
+template <class K>
+struct ReadyClassifier {
+  bool tilted;
+  int rectCount;
+  std::ptrdiff_t corners[kInlineRects][4];
+  double weights[kInlineRects];
+  double threshold, val1, val2;
+};
+
+template <class K>
+struct ShortStage {
+  int count;
+  ReadyClassifier<K> classifiers[kShortStage];
+};
+
+// Lays the stage out for the pixel loop; false when it does not fit.
+template <class K, class State>
+bool Prepare(const State& state, const Tables& tables, ShortStage<K>& stage) {
+  const int32_t count = state.header(haar::kClassifierCount);
+  if (count > kShortStage) return false;
+  stage.count = count < 0 ? 0 : count;
+  for (int32_t i = 0; i < stage.count; ++i) {
+    const ClassifierRecord record = state.classifier(i);
+    if (record.rectCount < 1 || record.rectCount > kInlineRects) return false;
+    ReadyClassifier<K>& c = stage.classifiers[i];
+    c.tilted = tables.tilted != nullptr && (record.tag & haar::kTiltedTag) != 0;
+    const int step = c.tilted ? tables.tiltedStep : tables.uprightStep;
+    c.rectCount = record.rectCount;
+    c.threshold = FromBits<float>(record.threshold);
+    c.val1 = FromBits<float>(record.val1);
+    c.val2 = FromBits<float>(record.val2);
+    for (int k = 0; k < record.rectCount; ++k) {
+      const RectRecord r = state.rect(int64_t(record.firstRect) + k);
+      for (int q = 0; q < 4; ++q)
+        c.corners[k][q] = std::ptrdiff_t(r.corner[q][1]) * step + std::ptrdiff_t(r.corner[q][0]) * 4;
+      c.weights[k] = FromBits<float>(r.weight);
+    }
+  }
+  return true;
+}
+
+template <class K, int kRects>
+f64x2 WeightedSums4(const ReadyClassifier<K>& c, const unsigned char* p, f64x2& high) {
+  f64x2 low{};
+  high = f64x2{};
+  for (int k = 0; k < kRects; ++k) {
+    f64x2 dLow, dHigh;
+    RectDiff4<K>(p, c.corners[k], dLow, dHigh);
+    low += dLow * c.weights[k];
+    high += dHigh * c.weights[k];
+  }
+  return low;
+}
+
+// The stage sums of four neighbouring pixels.
+template <class K>
+void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
+                const float* norm, f64x2& low, f64x2& high) {
+  const f32x4 n = Load<f32x4>(norm);
+  const f64x2 normLow = ToDoubleLow(n), normHigh = ToDoubleHigh(n);
+  low = f64x2{};
+  high = f64x2{};
+  for (int i = 0; i < stage.count; ++i) {
+    const ReadyClassifier<K>& c = stage.classifiers[i];
+    const unsigned char* p = c.tilted ? tilted : upright;
+    f64x2 sumLow, sumHigh;
+    switch (c.rectCount) {
+      case 1:
+        sumLow = WeightedSums4<K, 1>(c, p, sumHigh);
+        break;
+      case 2:
+        sumLow = WeightedSums4<K, 2>(c, p, sumHigh);
+        break;
+      default:
+        sumLow = WeightedSums4<K, 3>(c, p, sumHigh);
+        break;
+    }
+    const f64x2 threshold = Splat<f64x2>(c.threshold), v1 = Splat<f64x2>(c.val1), v2 = Splat<f64x2>(c.val2);
+    low += sumLow < threshold * normLow ? v1 : v2;
+    high += sumHigh < threshold * normHigh ? v1 : v2;
+  }
+}
+
+// The stage sum of one pixel, the same arithmetic.
+template <class K>
+double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted, float norm) {
+  double s = 0.0;
+  for (int i = 0; i < stage.count; ++i) {
+    const ReadyClassifier<K>& c = stage.classifiers[i];
+    const unsigned char* p = c.tilted ? tilted : upright;
+    double sum = 0.0;
+    for (int k = 0; k < c.rectCount; ++k) sum += double(RectDiff<K>(p, c.corners[k])) * c.weights[k];
+    s += sum < c.threshold * double(norm) ? c.val1 : c.val2;
+  }
+  return s;
+}
+
+template <class K>
+int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<float> norm, ImageView<uint8_t> mask,
+                  double threshold) {
+  int passed = 0;
+  auto decide = [&](uint8_t& m, double s) {
+    if (s < threshold)
+      m = 0;
+    else
+      ++passed;
+  };
+  for (int r = 0; r < mask.height(); ++r) {
+    const unsigned char* upright = tables.upright + std::ptrdiff_t(r) * tables.uprightStep;
+    const unsigned char* tilted =
+        tables.tilted == nullptr ? upright : tables.tilted + std::ptrdiff_t(r) * tables.tiltedStep;
+    uint8_t* m = mask.row(r);
+    const float* n = norm.row(r);
+    int x = 0;
+    for (; x + 4 <= mask.width(); x += 4) {
+      const int masked = MaskedInFour(m + x);
+      if (masked == 0) continue;
+      if (masked == 1) {
+        for (int i = x; i < x + 4; ++i)
+          if (m[i] != 0) decide(m[i], StageSum(stage, upright + 4 * i, tilted + 4 * i, n[i]));
+        continue;
+      }
+      f64x2 low, high;
+      StageSums4(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, low, high);
+      const double s[4] = {low[0], low[1], high[0], high[1]};
+      for (int i = 0; i < 4; ++i)
+        if (m[x + i] != 0) decide(m[x + i], s[i]);
+    }
+    for (; x < mask.width(); ++x)
+      if (m[x] != 0)
+        decide(m[x], StageSum(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n[x]));
+  }
+  return passed;
+}
+
 template <class K>
 Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const typename K::Table* tilt, int tiltStep,
                            bool mixed, ConstView<typename K::Norm> norm, ImageView<uint8_t> mask, int* positive,
@@ -283,6 +422,13 @@ Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const type
     tables.tilted = reinterpret_cast<const unsigned char*>(OffsetBytes(tilt, tiltStep)) + sizeof(typename K::Table);
   tables.tiltedStep = tiltStep;
 
+  if constexpr (!K::kInteger) {
+    ShortStage<K> stage;
+    if (Prepare(state, tables, stage)) {
+      *positive = RunShortStage(stage, tables, norm, mask, double(threshold));
+      return StatusOk;
+    }
+  }
   Strip<K> strip;
   int passed = 0;
   for (int r = 0; r < size.height; ++r) {
