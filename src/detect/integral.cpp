@@ -1,9 +1,11 @@
 // Integral and squared integral images: each element is the row's running sum added to the element above.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/transform.h"
 #include "detect/lanes.h"
 #include "rukcv/detect.h"
 
@@ -120,10 +122,68 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
   }
 }
 
-// A 32f image: the running sum stays in double, unrounded, from pixel to pixel.
+// Every value of a 32f row is a multiple of 2^lowest (the smallest exponent among them, less 23 bits), so every
+// running sum is too; while width times the largest absolute value stays below 2^(51 + lowest) every running
+// sum is an exact double, and sums formed in any grouping give the bits of the sequential ones. False for a row
+// with an infinity or a NaN, or whose sums may round.
+bool RunningSumsExact(const float* src, int width) {
+  // Biased exponents, with zeros counted as the largest finite one; 255 marks an infinity or a NaN.
+  auto field = [](u32x4 bits) {
+    const u32x4 f = (bits >> 23) & 0xFFu;
+    return As<i16x8>((bits & 0x7FFFFFFFu) == 0u ? Splat<u32x4>(254u) : f);
+  };
+  i16x8 lowest = Splat<i16x8>(254), highest = Splat<i16x8>(0);
+  f32x4 largest{};
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const f32x4 v = Load<f32x4>(src + x);
+    const i16x8 f = field(As<u32x4>(v));
+    lowest = Min(lowest, f);
+    highest = Max(highest, f);
+    largest = Max(largest, Abs(v));
+  }
+  int low = 254, high = 0;
+  float top = 0.0f;
+  for (int k = 0; k < 8; k += 2) {
+    low = lowest[k] < low ? lowest[k] : low;
+    high = highest[k] > high ? highest[k] : high;
+  }
+  for (int k = 0; k < 4; ++k) top = largest[k] > top ? largest[k] : top;
+  for (; x < width; ++x) {
+    uint32_t bits;
+    std::memcpy(&bits, &src[x], sizeof bits);
+    const int f = (bits & 0x7FFFFFFFu) == 0 ? 254 : int((bits >> 23) & 0xFF);
+    low = f < low ? f : low;
+    high = f > high ? f : high;
+    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
+  }
+  if (high == 255) return false;
+  // A denormal is a multiple of 2^-149, as is every value of the smallest normal exponent.
+  const int exponent = (low == 0 ? 1 : low) - 150;
+  return double(width) * double(top) < std::ldexp(1.0, 51 + exponent);
+}
+
+// A 32f image: the running sum stays in double, unrounded, from pixel to pixel. Rows whose sums are exact are
+// summed four pixels at a time.
 void IntegralRow_32f(const float* src, int width, const float* above, float* out, const NoTable*, NoTable*) {
+  int x = 0;
   double sum = 0.0;
-  for (int x = 0; x < width; ++x) {
+  if (width >= 8 && RunningSumsExact(src, width)) {
+    f64x2 carry{};
+    for (; x + 4 <= width; x += 4) {
+      const f32x4 v = Load<f32x4>(src + x);
+      f64x2 low = ToDoubleLow(v), high = ToDoubleHigh(v);
+      low += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(low)));
+      high += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(high))) + SplatHigh(low);
+      low += carry;
+      high += carry;
+      carry = SplatHigh(high);
+      const f32x4 up = Load<f32x4>(above + x + 1);
+      Store(out + x + 1, ToFloat(low + ToDoubleLow(up), high + ToDoubleHigh(up)));
+    }
+    sum = carry[0];
+  }
+  for (; x < width; ++x) {
     sum += double(src[x]);
     out[x + 1] = float(sum + double(above[x + 1]));
   }
