@@ -1,4 +1,5 @@
 // Integral and squared integral images: each element is the row's running sum added to the element above.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -189,11 +190,6 @@ void IntegralRow_32f(const float* src, int width, const float* above, float* out
   }
 }
 
-template <class T>
-void FillRow(T* row, int count, T value) {
-  for (int i = 0; i < count; ++i) row[i] = value;
-}
-
 template <class Src, class Out, class Sqr = NoTable>
 Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> sqr = {}, Sqr valSqr = {}) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
@@ -208,8 +204,8 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     error = FirstError(Pointers(src, dst), Size(size), Steps(src, dst));
   }
   if (error) return error;
-  FillRow(dst.row(0), table.width, val);
-  if constexpr (kSquares) FillRow(sqr.row(0), table.width, valSqr);
+  std::fill_n(dst.row(0), table.width, val);
+  if constexpr (kSquares) std::fill_n(sqr.row(0), table.width, valSqr);
   for (int y = 0; y < size.height; ++y) {
     Out* out = dst.row(y + 1);
     out[0] = val;
