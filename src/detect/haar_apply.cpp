@@ -340,9 +340,11 @@ void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const 
         sumLow = WeightedSums4<K, 3>(c, p, sumHigh);
         break;
     }
-    const f64x2 threshold = Splat<f64x2>(c.threshold), v1 = Splat<f64x2>(c.val1), v2 = Splat<f64x2>(c.val2);
-    low += sumLow < threshold * normLow ? v1 : v2;
-    high += sumHigh < threshold * normHigh ? v1 : v2;
+    // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
+    const f64x2 threshold = Splat<f64x2>(c.threshold);
+    const u64x2 v2 = As<u64x2>(Splat<f64x2>(c.val2)), flip = As<u64x2>(Splat<f64x2>(c.val1)) ^ v2;
+    low += As<f64x2>(v2 ^ (As<u64x2>(sumLow < threshold * normLow) & flip));
+    high += As<f64x2>(v2 ^ (As<u64x2>(sumHigh < threshold * normHigh) & flip));
   }
 }
 
