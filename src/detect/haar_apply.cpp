@@ -270,12 +270,21 @@ struct ReadyClassifier {
   std::ptrdiff_t corners[kInlineRects][4];
   double weights[kInlineRects];
   double threshold, val1, val2;
+  // The same constants in both lanes, for four pixels at once.
+  f64x2 weightPairs[kInlineRects];
+  f64x2 thresholdPair;
+  u64x2 val2Bits, flipBits;  // val2, and val1 ^ val2
 };
 
 template <class K>
 struct ShortStage {
   int count;
   ReadyClassifier<K> classifiers[kShortStage];
+  // Runs of consecutive classifiers with one rectangle count, in state order.
+  int runCount;
+  struct Run {
+    int end, rects;
+  } runs[kShortStage];
 };
 
 // Lays the stage out for the pixel loop; false when it does not fit.
@@ -299,52 +308,66 @@ bool Prepare(const State& state, const Tables& tables, ShortStage<K>& stage) {
       for (int q = 0; q < 4; ++q)
         c.corners[k][q] = std::ptrdiff_t(r.corner[q][1]) * step + std::ptrdiff_t(r.corner[q][0]) * 4;
       c.weights[k] = FromBits<float>(r.weight);
+      c.weightPairs[k] = Splat<f64x2>(c.weights[k]);
     }
+    c.thresholdPair = Splat<f64x2>(c.threshold);
+    c.val2Bits = As<u64x2>(Splat<f64x2>(c.val2));
+    c.flipBits = As<u64x2>(Splat<f64x2>(c.val1)) ^ c.val2Bits;
+  }
+  stage.runCount = 0;
+  for (int i = 0; i < stage.count; ++i) {
+    const int rects = stage.classifiers[i].rectCount;
+    if (stage.runCount > 0 && stage.runs[stage.runCount - 1].rects == rects)
+      stage.runs[stage.runCount - 1].end = i + 1;
+    else
+      stage.runs[stage.runCount++] = {i + 1, rects};
   }
   return true;
 }
 
-template <class K, int kRects>
-f64x2 WeightedSums4(const ReadyClassifier<K>& c, const unsigned char* p, f64x2& high) {
-  f64x2 low{};
-  high = f64x2{};
-  for (int k = 0; k < kRects; ++k) {
-    f64x2 dLow, dHigh;
-    RectDiff4<K>(p, c.corners[k], dLow, dHigh);
-    low += dLow * c.weights[k];
-    high += dHigh * c.weights[k];
+// One run of classifiers with kRects rectangles each over four pixels, adding their values to the stage sums.
+template <class K, int kRects, bool kMixed>
+void Run4(const ReadyClassifier<K>* c, const ReadyClassifier<K>* end, const unsigned char* upright,
+          const unsigned char* tilted, f64x2 normLow, f64x2 normHigh, f64x2& low, f64x2& high) {
+  for (; c != end; ++c) {
+    const unsigned char* p = kMixed && c->tilted ? tilted : upright;
+    f64x2 sumLow{}, sumHigh{};
+    for (int k = 0; k < kRects; ++k) {
+      f64x2 dLow, dHigh;
+      RectDiff4<K>(p, c->corners[k], dLow, dHigh);
+      sumLow += dLow * c->weightPairs[k];
+      sumHigh += dHigh * c->weightPairs[k];
+    }
+    // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
+    low += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumLow < c->thresholdPair * normLow) & c->flipBits));
+    high += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumHigh < c->thresholdPair * normHigh) & c->flipBits));
   }
-  return low;
 }
 
 // The stage sums of four neighbouring pixels.
-template <class K>
+template <class K, bool kMixed>
 void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
                 const float* norm, f64x2& low, f64x2& high) {
   const f32x4 n = Load<f32x4>(norm);
   const f64x2 normLow = ToDoubleLow(n), normHigh = ToDoubleHigh(n);
   low = f64x2{};
   high = f64x2{};
-  for (int i = 0; i < stage.count; ++i) {
-    const ReadyClassifier<K>& c = stage.classifiers[i];
-    const unsigned char* p = c.tilted ? tilted : upright;
-    f64x2 sumLow, sumHigh;
-    switch (c.rectCount) {
+  int first = 0;
+  for (int r = 0; r < stage.runCount; ++r) {
+    const ReadyClassifier<K>* begin = stage.classifiers + first;
+    const ReadyClassifier<K>* end = stage.classifiers + stage.runs[r].end;
+    switch (stage.runs[r].rects) {
       case 1:
-        sumLow = WeightedSums4<K, 1>(c, p, sumHigh);
+        Run4<K, 1, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
         break;
       case 2:
-        sumLow = WeightedSums4<K, 2>(c, p, sumHigh);
+        Run4<K, 2, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
         break;
       default:
-        sumLow = WeightedSums4<K, 3>(c, p, sumHigh);
+        Run4<K, 3, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
         break;
     }
-    // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
-    const f64x2 threshold = Splat<f64x2>(c.threshold);
-    const u64x2 v2 = As<u64x2>(Splat<f64x2>(c.val2)), flip = As<u64x2>(Splat<f64x2>(c.val1)) ^ v2;
-    low += As<f64x2>(v2 ^ (As<u64x2>(sumLow < threshold * normLow) & flip));
-    high += As<f64x2>(v2 ^ (As<u64x2>(sumHigh < threshold * normHigh) & flip));
+    first = stage.runs[r].end;
   }
 }
 
@@ -362,7 +385,7 @@ double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const 
   return s;
 }
 
-template <class K>
+template <class K, bool kMixed>
 int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<float> norm, ImageView<uint8_t> mask,
                   double threshold) {
   int passed = 0;
@@ -388,7 +411,7 @@ int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<fl
         continue;
       }
       f64x2 low, high;
-      StageSums4(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, low, high);
+      StageSums4<K, kMixed>(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, low, high);
       const double s[4] = {low[0], low[1], high[0], high[1]};
       for (int i = 0; i < 4; ++i)
         if (m[x + i] != 0) decide(m[x + i], s[i]);
@@ -427,7 +450,8 @@ Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const type
   if constexpr (!K::kInteger) {
     ShortStage<K> stage;
     if (Prepare(state, tables, stage)) {
-      *positive = RunShortStage(stage, tables, norm, mask, double(threshold));
+      *positive = mixed ? RunShortStage<K, true>(stage, tables, norm, mask, double(threshold))
+                        : RunShortStage<K, false>(stage, tables, norm, mask, double(threshold));
       return StatusOk;
     }
   }
