@@ -68,11 +68,20 @@ class Input {
     const int64_t good = rowBytes < 0 ? 0 : rowBytes;
     int64_t step;
     switch (Byte() % 10) {
-      case 0: step = good - Int(1, 3); break;
-      case 1: step = good + 1; break;
-      case 2: step = 0; break;
-      case 3: step = -good - 4; break;
-      default: step = good + 4 * Int(0, 4);
+      case 0:
+        step = good - Int(1, 3);
+        break;
+      case 1:
+        step = good + 1;
+        break;
+      case 2:
+        step = 0;
+        break;
+      case 3:
+        step = -good - 4;
+        break;
+      default:
+        step = good + 4 * Int(0, 4);
     }
     return int(std::clamp<int64_t>(step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
