@@ -56,6 +56,8 @@ struct VectorSum {
   bool usable = false;
   bool shifts = false;     // integer sums within 2^24 and a power-of-two reciprocal
   bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
+  bool biased = false;     // unsigned values through pmaddwd
+  int32_t bias = 0;        // 32768 times the taps' sum, modulo 2^32
   const simd::TapPairs* prepared;
 
   // largest: the largest magnitude of a value under a tap.
@@ -73,6 +75,15 @@ struct VectorSum {
       if (usable) storage.Widen(taps, k);
     } else if constexpr (kUnsigned) {
       usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
+      // Taps below 2^15 and sums below 2^32: pmaddwd on values biased by -32768 forms the sum modulo 2^32.
+      biased = usable && narrowTaps && fits && bound < 4294967296.0;
+      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      if (biased) {
+        storage.Pair(taps, k);
+        uint32_t tapSum = 0;
+        for (int j = 0; j < k; ++j) tapSum += uint32_t(taps[j]);
+        bias = int32_t(tapSum << 15);
+      }
     } else if constexpr (kInteger) {
       const bool exact =
           (Form == SumForm::Once && bound < 2147483648.0) || (Form == SumForm::Running && bound <= 16777216.0);
@@ -97,6 +108,19 @@ struct VectorSum {
                                                                       : DoubleOrder::FromFirst;
       DoubleSums<order>(prepared->doubles, k, at, out);
     } else if constexpr (kUnsigned) {
+      if (biased) {
+        i32x4 low, high;
+        IntegerSums(
+            *prepared, k, [&](int j) { return LoadBiased(at(j)); }, low, high);
+        low += bias;
+        high += bias;
+        if (shifts)
+          StoreShifted(out, low, high, scaling);
+        else
+          StoreNarrow(out, ScaleTruncate<Dst>(UnsignedToFloat(low), scaling),
+                      ScaleTruncate<Dst>(UnsignedToFloat(high), scaling));
+        return;
+      }
       f32x4 low, high;
       UnsignedSums(
           taps, k, [&](int j) { return Load<u16x8>(at(j)); }, low, high);

@@ -192,6 +192,14 @@ inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
   Store(out + 4, ToFloat(s[2], s[3]));
 }
 
+// Unsigned 16-bit values as signed lanes less 32768; the sums add 32768 times the taps' sum back, modulo 2^32.
+inline i16x8 LoadBiased(const uint16_t* p) { return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000)); }
+// An unsigned 32-bit sum rounded once to float: its two 16-bit halves are exact floats.
+inline f32x4 UnsignedToFloat(i32x4 sum) {
+  const u32x4 u = As<u32x4>(sum);
+  return ToFloat(As<i32x4>(u >> 16)) * 65536.0f + ToFloat(As<i32x4>(u & 0xFFFFu));
+}
+
 // Exact double sums of eight unsigned 16-bit outputs, rounded once to float.
 template <class Taps, class Lanes>
 inline void UnsignedSums(const Taps* taps, int k, Lanes lanes, f32x4& low, f32x4& high) {
