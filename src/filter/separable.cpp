@@ -98,10 +98,31 @@ struct VectorSum {
     }
   }
 
+  // Runs body(K) with the kernel size as a constant for 3 to 11 taps (K = 0 for the others), so that the sums
+  // unroll and the window's row addresses stay in registers.
+  template <class Body>
+  void Dispatch(Body body) const {
+    switch (k) {
+      case 3:
+        return body(std::integral_constant<int, 3>{});
+      case 5:
+        return body(std::integral_constant<int, 5>{});
+      case 7:
+        return body(std::integral_constant<int, 7>{});
+      case 9:
+        return body(std::integral_constant<int, 9>{});
+      case 11:
+        return body(std::integral_constant<int, 11>{});
+      default:
+        return body(std::integral_constant<int, 0>{});
+    }
+  }
+
   // at(j): the address of the first of the lanes under tap j.
-  template <class At>
-  void operator()(At at, Dst* out) const {
+  template <int K, class At>
+  void Apply(At at, Dst* out) const {
     using namespace simd;
+    const int k = K > 0 ? K : this->k;
     if constexpr (kFloat) {
       constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
                                     : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
@@ -166,7 +187,10 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   const int end = (width - right) * C;
   int e = anchor * C;
   if (vector.usable)
-    for (; e + Vector::kLanes <= end; e += Vector::kLanes) vector([&](int j) { return start + e + j * C; }, out + e);
+    vector.Dispatch([&](auto size) {
+      for (; e + Vector::kLanes <= end; e += Vector::kLanes)
+        vector.template Apply<size()>([&](int j) { return start + e + j * C; }, out + e);
+    });
   for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
   Dst* tail = out + (width - right) * C;
@@ -297,8 +321,10 @@ void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
     const Row* const* window = call.rows + y;
     int x = 0;
     if (vector.usable)
-      for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
-        vector([&](int j) { return window[j] + x; }, out + x);
+      vector.Dispatch([&](auto size) {
+        for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
+          vector.template Apply<size()>([&](int j) { return window[j] + x; }, out + x);
+      });
     for (; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
   }
 }
