@@ -56,6 +56,7 @@ struct VectorSum {
   bool usable = false;
   bool shifts = false;     // integer sums within 2^24 and a power-of-two reciprocal
   bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
+  bool narrow = false;     // sums that 16-bit lanes hold
   bool biased = false;     // unsigned values through pmaddwd
   int32_t bias = 0;        // 32768 times the taps' sum, modulo 2^32
   const simd::TapPairs* prepared;
@@ -91,7 +92,10 @@ struct VectorSum {
       shifts = scaling.powerOfTwo && bound <= 16777216.0;
       symmetric = 2 * largest <= 32767;
       for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
-      if (usable && symmetric)
+      narrow = usable && shifts && bound < 32768.0 && std::is_same_v<Dst, int16_t> && scaling.shift < 16;
+      if (narrow)
+        storage.Splat(taps, k);
+      else if (usable && symmetric)
         storage.PairHalf(taps, k);
       else if (usable)
         storage.Pair(taps, k);
@@ -147,8 +151,11 @@ struct VectorSum {
           taps, k, [&](int j) { return Load<u16x8>(at(j)); }, low, high);
       StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
     } else if constexpr (kInteger) {
-      i32x4 low, high;
       const auto lanes = [&](int j) { return LoadLanes(at(j)); };
+      if constexpr (std::is_same_v<Dst, int16_t>) {
+        if (narrow) return Store(out, ShiftTowardZero(NarrowSums(*prepared, k, symmetric, lanes), scaling));
+      }
+      i32x4 low, high;
       if (symmetric)
         SymmetricSums(*prepared, k, lanes, low, high);
       else

@@ -40,8 +40,14 @@ struct TapPairs {
   static constexpr int kMaxTaps = 64;
   union {
     i16x8 pairs[kMaxTaps / 2];
+    i16x8 singles[kMaxTaps];
     f64x2 doubles[kMaxTaps];
   };
+
+  template <class Tap>
+  void Splat(const Tap* taps, int k) {
+    for (int j = 0; j < k; ++j) singles[j] = i16x8{} + int16_t(taps[j]);
+  }
 
   template <class Tap>
   void Pair(const Tap* taps, int k) {
@@ -159,6 +165,26 @@ inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, 
   const int half = (k + 1) / 2;
   const auto folded = [&](int j) { return 2 * j + 1 == k ? lanes(j) : i16x8(lanes(j) + lanes(k - 1 - j)); };
   IntegerSums(taps, half, folded, low, high);
+}
+
+// Sums that stay below 2^15 with every partial sum: 16-bit lanes hold them exactly, and a power-of-two divisor is
+// a shift toward zero.
+template <class Lanes>
+inline i16x8 NarrowSums(const TapPairs& taps, int k, bool symmetric, Lanes lanes) {
+  i16x8 sum{};
+  if (symmetric) {
+    for (int j = 0; j < k / 2; ++j) sum += (lanes(j) + lanes(k - 1 - j)) * taps.singles[j];
+    if (k % 2 != 0) sum += lanes(k / 2) * taps.singles[k / 2];
+  } else {
+    for (int j = 0; j < k; ++j) sum += lanes(j) * taps.singles[j];
+  }
+  return sum;
+}
+inline i16x8 ShiftTowardZero(i16x8 sum, const Scaling& scaling) {
+  if (scaling.reciprocal < 0) sum = -sum;
+  const int n = scaling.shift;
+  const i16x8 roundUp = (sum >> 15) & int16_t((1 << n) - 1);
+  return (sum + roundUp) >> n;
 }
 
 // Double sums of eight float outputs in a fixed order. taps[j] holds tap j in both lanes.
