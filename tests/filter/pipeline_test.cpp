@@ -79,7 +79,7 @@ void CheckRows(const RowCase<Src, Tap, Dst>& c) {
     const Status status = c.call(src, whole.step(), rows.data(), {w, h}, taps.data(), k, anchor, border,
                                  ch == 1 ? &value[0] : value, divisor, buffer.bytes());
     ASSERT_EQ(status, StatusOk);
-    ASSERT_TRUE(rukt::SameImage(actual, expected))
+    ASSERT_TRUE(SameValues(actual, expected))
         << "family " << int(c.family) << " C" << ch << " k " << k << " anchor " << anchor << " border " << border
         << " divisor " << divisor << " trial " << trial;
   }
@@ -164,7 +164,7 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
     ASSERT_EQ(c.call(list.data(), actual.data(), actual.step(), {w, h}, taps.data(), k, divisor, buffer.bytes()),
               StatusOk);
-    ASSERT_TRUE(rukt::SameImage(actual, expected))
+    ASSERT_TRUE(SameValues(actual, expected))
         << "family " << int(c.family) << " C" << ch << " k " << k << " divisor " << divisor << " trial " << trial;
   }
 }
