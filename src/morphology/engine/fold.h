@@ -65,12 +65,18 @@ void PickRowsOf(const T* const* pointers, T* out, int n) {
   // Local copies: a byte store could otherwise alias the pointer array and force a reload per vector.
   const T* rows[Count];
   for (int k = 0; k < Count; ++k) rows[k] = pointers[k];
+  const auto pick = [&](int at) {
+    V a = simd::Load<V>(rows[0] + at);
+    for (int k = 1; k < Count; ++k) a = Op::Pick(a, simd::Load<V>(rows[k] + at));
+    return a;
+  };
   int v = 0;
-  for (; v + kLanes <= n; v += kLanes) {
-    V a = simd::Load<V>(rows[0] + v);
-    for (int k = 1; k < Count; ++k) a = Op::Pick(a, simd::Load<V>(rows[k] + v));
+  for (; v + 2 * kLanes <= n; v += 2 * kLanes) {
+    const V a = pick(v), b = pick(v + kLanes);
     simd::Store(out + v, a);
+    simd::Store(out + v + kLanes, b);
   }
+  for (; v + kLanes <= n; v += kLanes) simd::Store(out + v, pick(v));
   for (; v < n; ++v) {
     T a = rows[0][v];
     for (int k = 1; k < Count; ++k) a = Op::Pick(a, rows[k][v]);
