@@ -180,15 +180,29 @@ struct FloatFinish {
     else
       return (void)v, false;
   }
+  static bool HasSpecial(const T* row, int n) {
+    if constexpr (std::is_same_v<T, float>) {
+      using simd::f32x4, simd::i32x4, simd::u32x4;
+      i32x4 any{};
+      int v = 0;
+      for (; v + 4 <= n; v += 4) {
+        const f32x4 x = simd::Load<f32x4>(row + v);
+        any |= (x != x) | (simd::As<u32x4>(x) == 0x80000000u);
+      }
+      for (; v < n; ++v)
+        if (Special(row[v])) return true;
+      return (any[0] | any[1] | any[2] | any[3]) != 0;
+    } else {
+      for (int v = 0; v < n; ++v)
+        if (Special(row[v])) return true;
+      return false;
+    }
+  }
   // Bordered row r has been formed from these n elements.
   void Note(int r, const T* row, int n) {
     if constexpr (std::is_floating_point_v<T>) {
       if (!engineOrder && !tilingOrder) return;
-      for (int v = 0; v < n; ++v)
-        if (Special(row[v])) {
-          lastSpecial = std::max(lastSpecial, r);
-          return;
-        }
+      if (HasSpecial(row, n)) lastSpecial = std::max(lastSpecial, r);
     } else {
       (void)r, (void)row, (void)n;
     }
@@ -408,7 +422,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     if (x >= w + right) return constantSides ? rows.border.value[k] : source[r][(left + w - 1) * c + k];
     return source[r][(x + left) * c + k];
   };
-  const auto finish = [&](int y) {
+  const auto finishFrom = [&](int y, T* line) {
     const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
       if (border.inMemory(side)) return;
       if (border.kind() == BorderKind::Const) return rows.Fill(to, pixels);
@@ -424,10 +438,21 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
   };
+  const auto finish = [&](int y) { finishFrom(y, line); };
   constexpr int kDirectRows = 8;
   if (rh <= kDirectRows) {
-    const T* picked[kDirectRows];
-    for (int y = 0; y < rows.height; ++y) {
+    // Two output rows share the rh - 1 source rows that both their windows hold.
+    T* second = space.Take<T>(uint64_t(stride), 16);
+    T* secondColumn = second + (ax - left) * c;
+    const T* picked[kDirectRows + 1];
+    int y = 0;
+    for (; rh > 1 && y + 1 < rows.height; y += 2) {
+      for (int j = 0; j <= rh; ++j) picked[j] = source[y + k0 + j];
+      PickPair<Op>(picked, rh, column, secondColumn, n);
+      finishFrom(y, line);
+      finishFrom(y + 1, second);
+    }
+    for (; y < rows.height; ++y) {
       for (int j = 0; j < rh; ++j) picked[j] = source[y + k0 + j];
       PickRows<Op>(picked, rh, column, n);
       finish(y);
