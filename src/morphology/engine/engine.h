@@ -169,6 +169,7 @@ struct FloatFinish {
   bool engineOrder = false;  // constant and in-memory borders
   bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
   bool alwaysExact = false;  // the border value itself is a NaN or -0.0
+  int clampColumns = 0;      // leading columns that stay finite although the row is not clamped
   int lastSpecial = -(1 << 30);
   int width = 0, height = 0, channels = 1;
   Mask mask;
@@ -224,6 +225,7 @@ struct FloatFinish {
   void Row(T* out, int y, int windowTop, const Pixel& pixel) const {
     if constexpr (std::is_floating_point_v<T>) {
       if (clamp) ClampToIdentity<Op>(out, width * channels);
+      if (!clamp && clampColumns > 0) ClampToIdentity<Op>(out, clampColumns * channels);
       if (tilingOrder && lastSpecial >= windowTop) return TilingRow(out, y, pixel);
       if (!engineOrder || (!alwaysExact && lastSpecial < windowTop)) return;
       const int W2 = mask.width | 1, H2 = mask.height | 1, ax2 = (W2 - 1) / 2, ay2 = (H2 - 1) / 2;
@@ -371,6 +373,7 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
       Fold2<Op>(filtered[y + first], filtered[y + first + 1], out, n);
     for (int j = 2; j < rh; ++j) FoldInto<Op>(out, filtered[y + first + j], n);
     if (finish.clamp) ClampToIdentity<Op>(out, n);
+    if (!finish.clamp && finish.clampColumns > 0) ClampToIdentity<Op>(out, finish.clampColumns * c);
     sink.Finished(y);
   }
 }
@@ -501,6 +504,7 @@ struct MorphJob {
   // Float results of paths that fold from the identity stay finite; the rectangle path with replicated borders
   // starts from the pixels themselves.
   bool clampFloats = true;
+  int clampColumns = 0;
   // Float windows with NaN or -0.0 follow the engine's order (constant and in-memory borders) or the tiling
   // order (replicated borders with a general mask or side flags).
   bool engineOrder = false;
@@ -520,6 +524,7 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const int runCount = detail::GatherRuns(mask, runs);
   detail::FloatFinish<Op, T> floats;
   floats.clamp = job.clampFloats;
+  floats.clampColumns = job.clampColumns;
   floats.engineOrder = std::is_floating_point_v<T> && job.engineOrder;
   floats.tilingOrder = std::is_floating_point_v<T> && job.tilingOrder;
   floats.width = job.roi.width, floats.height = job.roi.height, floats.channels = job.channels;
