@@ -1,11 +1,12 @@
 // Flat dilation and erosion of one image by any mask and border: the entry that the drivers, the compound
 // operations and inpainting share.
 //
-// Each source row is copied once, with its side borders, into a ring of bordered rows, so every border word,
-// every mask and an in-place call read the same kind of row, and no read reaches beyond the mask's reach.
-// Rectangles are computed rows first, then columns. Other masks are split into horizontal runs, longest first:
-// the rows whose runs have the current length are folded into an accumulator, which is then widened to the next
-// length, so each run costs about one load.
+// No read reaches beyond the mask's reach. Rectangles, when the destination is not the source, take their columns
+// straight from the caller's rows and then widen one bordered row. Everything else copies each source row once,
+// with its side borders, into a ring of bordered rows, so every border word, every mask and an in-place call read
+// the same kind of row: a rectangle filters each bordered row once and folds the filtered rows, and other masks
+// are split into horizontal runs, longest first, the rows whose runs have the current length folded into an
+// accumulator that is then widened to the next length, so each run costs about one load.
 #pragma once
 
 #include <algorithm>
@@ -118,10 +119,8 @@ struct BorderedRows {
   }
 
   void Build(int r, T* out) const {
-    Side vertical = Side::Top;
     if (r < 0 || r >= height) {
-      vertical = r < 0 ? Side::Top : Side::Bottom;
-      if (!border.border.inMemory(vertical)) {
+      if (!border.border.inMemory(r < 0 ? Side::Top : Side::Bottom)) {
         if (border.border.kind() == BorderKind::Const) return Fill(out, left + width + right);
         r = r < 0 ? 0 : height - 1;
       }
@@ -145,7 +144,7 @@ struct BorderedRows {
   }
 };
 
-// A ring of `count` rows of `stride` elements that holds bordered rows first .. first + count - 1.
+// A ring of `count` rows of `stride` elements; row r lives in slot r modulo count.
 template <class T>
 struct RowRing {
   T* base;
