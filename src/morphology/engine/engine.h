@@ -292,6 +292,34 @@ struct FloatFinish {
   }
 };
 
+// out[u] for u < count outputs: the extreme over the runs of origin(row)[(u + start) * c ...]. Widening to a
+// group's length and folding in the group's runs is one pass; a last group of single members writes out.
+template <class Op, class T, class Origin>
+void FoldRuns(const Origin& origin, const Run* runs, int runCount, T* acc, T* out, int count, int c) {
+  const T* others[kMaxRuns];
+  int k = 0;
+  const T* current = nullptr;
+  int length = 0;
+  while (k < runCount) {
+    const int next = runs[k].length;
+    int members = 0;
+    for (; k < runCount && runs[k].length == next; ++k) others[members++] = origin(runs[k].row) + runs[k].start * c;
+    const int n = (count + next - 1) * c;
+    T* to = k == runCount && next == 1 ? out : acc;
+    if (current == nullptr && members == 1 && to == acc) {
+      current = others[0];
+    } else if (current == nullptr) {
+      PickRows<Op>(others, members, to, n);
+      current = to;
+    } else {
+      Widen<Op>(current, acc, to, n, length - next, c, others, members);
+      current = to;
+    }
+    length = next;
+  }
+  if (current != out) Widen<Op>(current, acc, out, count * c, length - 1, c);
+}
+
 template <class Op, class T, class Sink>
 void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, T* ring, T* acc,
                  int stride, FloatFinish<Op, T>& finish, Sink& sink) {
@@ -321,31 +349,7 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         }
       std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
     } else {
-      // Widening to a group's length and folding in the group's runs is one pass; a last group of single
-      // members writes the destination.
-      const T* others[kMaxRuns];
-      int k = 0;
-      const T* current = nullptr;
-      int length = 0;
-      while (k < runCount) {
-        const int next = runs[k].length;
-        int count = 0;
-        for (; k < runCount && runs[k].length == next; ++k)
-          others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
-        const int n = (w + next - 1) * c;
-        T* to = k == runCount && next == 1 ? out : acc;
-        if (current == nullptr && count == 1 && to == acc) {
-          current = others[0];
-        } else if (current == nullptr) {
-          PickRows<Op>(others, count, to, n);
-          current = to;
-        } else {
-          Widen<Op>(current, acc, to, n, length - next, c, others, count);
-          current = to;
-        }
-        length = next;
-      }
-      if (current != out) Widen<Op>(current, acc, out, w * c, length - 1, c);
+      FoldRuns<Op>([&](int j) { return bordered[y - ay + j]; }, runs, runCount, acc, out, w, c);
     }
     finish.Row(out, y, y - ay, pixel);
     sink.Finished(y);
@@ -488,6 +492,67 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
   }
 }
 
+// A general mask up to 3 x 3 when the source stays unwritten: the columns whose windows stay inside the region
+// are folded straight from the caller's rows, the edge columns member by member.
+template <class Op, class T, class Sink>
+void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, Workspace& space,
+                   int stride, FloatFinish<Op, T>& floats, Sink& sink) {
+  const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight(), ay = mask.anchorY;
+  const Border border = rows.border.border;
+  const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
+  T* acc = space.Take<T>(uint64_t(stride), 16);
+  T* constant = nullptr;
+  if (border.kind() == BorderKind::Const && !(border.inMemory(Side::Top) && border.inMemory(Side::Bottom))) {
+    constant = space.Take<T>(uint64_t(stride), 16);
+    rows.Fill(constant, left + w + right);
+  }
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  const bool constantSides = border.kind() == BorderKind::Const;
+  const auto pixel = [&](int x, int r, int k) {
+    const T* row = source[r];
+    if (x < -left) return constantSides ? rows.border.value[k] : row[left * c + k];
+    if (x >= w + right) return constantSides ? rows.border.value[k] : row[(left + w - 1) * c + k];
+    return row[(x + left) * c + k];
+  };
+  // An edge column, member by member from the bordered source; the mask's rows are resolved once per row.
+  constexpr int kMostRows = 3;
+  const T* rowAt[kMostRows];
+  const auto edge = [&](T* out, int x) {
+    for (int k = 0; k < c; ++k) {
+      bool first = true;
+      T held{};
+      for (int j = 0; j < mask.height; ++j)
+        for (int i = 0; i < mask.width; ++i) {
+          if (!mask.member(i, j)) continue;
+          const int column = x + i - ax;
+          T v;
+          if (column < -left)
+            v = constantSides ? rows.border.value[k] : rowAt[j][left * c + k];
+          else if (column >= w + right)
+            v = constantSides ? rows.border.value[k] : rowAt[j][(left + w - 1) * c + k];
+          else
+            v = rowAt[j][(column + left) * c + k];
+          held = first ? v : Op::Pick(held, v);
+          first = false;
+        }
+      out[x * c + k] = held;
+    }
+  };
+  int noted = -ay;
+  for (int y = 0; y < rows.height; ++y) {
+    if (floats.engineOrder || floats.tilingOrder)
+      for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
+    T* out = sink.Row(y);
+    FoldRuns<Op>([&](int j) { return source[y - ay + j] + left * c; }, runs, runCount, acc, out + ax * c, w - ax - rx,
+                 c);
+    for (int j = 0; j < mask.height; ++j) rowAt[j] = source[y - ay + j];
+    for (int x = 0; x < ax; ++x) edge(out, x);
+    for (int x = w - rx; x < w; ++x) edge(out, x);
+    floats.Row(out, y, y - ay, pixel);
+    sink.Finished(y);
+  }
+}
+
 }  // namespace detail
 
 // What one call computes: the image, the mask, the border and whether the destination is the source.
@@ -550,6 +615,10 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
       detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, floats, sink);
       return;
     }
+  }
+  if (!job.inPlace && runCount > 0 && mask.width <= 3 && mask.height <= 3 && job.roi.width >= mask.width) {
+    detail::GeneralDirect<Op>(rows, mask, runs, runCount, space, stride, floats, sink);
+    return;
   }
   T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);
   T* acc = space.Take<T>(uint64_t(stride), 16);
