@@ -187,7 +187,8 @@ struct FloatFinish {
       int v = 0;
       for (; v + 4 <= n; v += 4) {
         const f32x4 x = simd::Load<f32x4>(row + v);
-        any |= (x != x) | (simd::As<u32x4>(x) == 0x80000000u);
+        const i32x4 nan = simd::As<i32x4>(_mm_cmpunord_ps(__m128(x), __m128(x)));
+        any |= nan | (simd::As<u32x4>(x) == 0x80000000u);
       }
       for (; v < n; ++v)
         if (Special(row[v])) return true;
