@@ -209,6 +209,31 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
     T value[4];
     for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
     const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
+    // The leading columns of a small one-channel float region that the window of the next shorter kernel starts
+    // from the finite extreme (rectangle clipped as the drivers clip it).
+    int clampColumns = 0;
+    if (std::is_floating_point_v<T> && Channels == 1 && rectangle && !clamp && !engine) {
+      int x0 = W, y0 = H, rw = 0, rh = 0;
+      for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+          if (mask[size_t(j) * W + i]) x0 = std::min(x0, i), y0 = std::min(y0, j);
+      while (x0 + rw < W && mask[size_t(y0) * W + x0 + rw]) ++rw;
+      while (y0 + rh < H && mask[size_t(y0 + rh) * W + x0]) ++rh;
+      int rax = ax - x0, cw = w, start = 0, ray = ay - y0, ch = h;
+      if (rax < 0)
+        cw -= std::min(-rax, w - 1), rax = 0;
+      else if (rax >= rw)
+        start = std::min(rax - rw + 1, w - 1), cw -= start, rax = rw - 1;
+      if (ray < 0)
+        ch -= std::min(-ray, h - 1);
+      else if (ray >= rh)
+        ch -= std::min(ray - rh + 1, h - 1);
+      if (rax >= cw) rw -= rax - cw + 1, rax = cw - 1;
+      if (rw - rax > cw) rw = rax + cw;
+      if (cw * 4 * ch < 16385 && cw >= 2 * rw && rw >= 8 && rw <= 14 && rw % 2 == 0 && rax == rw - 1)
+        clampColumns = start + 1;
+    }
+    (void)clampColumns;
 
     Image<T> expected(w, h, Channels);
     for (int y = 0; y < h; ++y)
@@ -292,6 +317,29 @@ TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
   CheckFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
                          rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
                         8, 100, true);
+}
+
+// A small one-channel float region whose rectangle, clipped to what the region can feel, is 8, 10, 12 or 14 wide
+// with the anchor at its right end starts the first computed column from the finite extreme; the columns left of
+// it repeat that column.
+TEST(DilateErode, SmallFloatRegionsStartLongEvenWindowsFromTheFiniteExtreme) {
+  std::vector<uint8_t> mask(17, 0);
+  for (int i = 0; i < 8; ++i) mask[size_t(i)] = 1;  // columns 0 .. 7, the anchor at column 8
+  int specSize = 0, bufferSize = 0;
+  rukiMorphologyBorderGetSize_32f_C1R({20, 3}, {17, 1}, &specSize, &bufferSize);
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(bufferSize));
+  rukiMorphologyBorderInit_32f_C1R({20, 3}, mask.data(), {17, 1}, reinterpret_cast<MorphologyBorderSpec*>(spec.data()),
+                                   buffer.data());
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const auto& [width, clamped] : {std::pair{20, 2}, std::pair{16, 0}}) {
+    std::vector<float> src(size_t(width) * 3, -inf), dst(src.size());
+    ASSERT_EQ(rukiDilateBorder_32f_C1R(src.data(), width * 4, dst.data(), width * 4, {width, 3}, 1, 0,
+                                       reinterpret_cast<const MorphologyBorderSpec*>(spec.data()), buffer.data()),
+              StatusOk);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(dst[size_t(y) * width + x], x < clamped ? -FLT_MAX : -inf) << "width " << width << " at " << x;
+  }
 }
 
 TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
