@@ -9,6 +9,7 @@
 #include "core/byte_count.h"
 #include "core/checks.h"
 #include "core/image_view.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "derivative_rows.h"
 #include "rukcv/feature.h"
@@ -157,19 +158,53 @@ inline uint8_t Sector(double ax, double ay, bool sameSign) {
   return sameSign ? kDiagonal : kAntiDiagonal;
 }
 
+// The sector bounds in float, within 0.01 of the double products for these integers: a pixel whose |dy| lies
+// farther than 0.05 from both takes the float decision, the others the double one.
 struct PlaneRows16s {
   ConstView<int16_t> dx, dy;
   int low;  // the magnitude must exceed it
   void operator()(int y, int32_t* m, uint8_t* cells) const {
+    using namespace simd;
     const int16_t* a = dx.row(y);
     const int16_t* b = dy.row(y);
     const int w = dx.width();
-    for (int x = 0; x < w; ++x) {
+    const i32x4 lowLanes = Splat<i32x4>(low);
+    const f32x4 k1 = Splat<f32x4>(float(kTan67)), k2 = Splat<f32x4>(float(kTan22)), margin = Splat<f32x4>(0.05f);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      const i16x8 va = Load<i16x8>(a + x), vb = Load<i16x8>(b + x);
+      const i32x4 halves[2][2] = {{WidenLow(va), WidenLow(vb)}, {WidenHigh(va), WidenHigh(vb)}};
+      for (int h = 0; h < 2; ++h) {
+        const i32x4 sa = halves[h][0], sb = halves[h][1];
+        const i32x4 ax = (sa ^ (sa >> 31)) - (sa >> 31), ay = (sb ^ (sb >> 31)) - (sb >> 31);
+        const i32x4 sum = ax + ay;
+        const i32x4 kept = sum > lowLanes;
+        const i32x4 magnitude = sum & kept;
+        Store(m + x + 4 * h, magnitude);
+        if (MoveMask(As<u8x16>(kept)) == 0) {
+          Store(cells + x + 4 * h, uint32_t(0));
+          continue;
+        }
+        const f32x4 fa = ToFloat(ax), fb = ToFloat(ay);
+        const f32x4 p1 = k1 * fa, p2 = k2 * fa;
+        const i32x4 vertical = fb > p1, horizontal = fb < p2;
+        const i32x4 unsure = (Abs(fb - p1) <= margin) | (Abs(fb - p2) <= margin);
+        const i32x4 same = (sa ^ sb) >= 0;
+        const i32x4 code = (vertical & kVertical) | (~vertical & horizontal & kHorizontal) |
+                           (~vertical & ~horizontal & ((same & kDiagonal) | (~same & kAntiDiagonal)));
+        for (int i = 0; i < 4; ++i) {
+          const int at = x + 4 * h + i;
+          uint8_t c = magnitude[i] == 0 ? kNone : uint8_t(code[i]);
+          if (c != kNone && unsure[i] != 0) c = Sector(ax[i], ay[i], same[i] != 0);
+          cells[at] = c;
+        }
+      }
+    }
+    for (; x < w; ++x) {
       const int32_t s = std::abs(int32_t(a[x])) + std::abs(int32_t(b[x]));
       m[x] = s > low ? s : 0;
-    }
-    for (int x = 0; x < w; ++x)
       cells[x] = m[x] == 0 ? kNone : Sector(std::abs(a[x]), std::abs(b[x]), (a[x] ^ b[x]) >= 0);
+    }
   }
 };
 

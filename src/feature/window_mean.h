@@ -7,6 +7,7 @@
 // covers columns x - (maskW - 1) / 2 .. x + maskW / 2 and rows likewise. pSrc may equal pDst.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,37 @@ void StreamWindowSums(int outputs, int count, int maskW, int maskH, int ay, doub
       }
       out[p] = v;
     }
+    consume(y, out);
+  }
+}
+
+// The same for integer inputs whose window sums fit 32 bits: the sums are exact in any order, so the column sums
+// slide down the strip. ring: Planes * maskH * count; sums: Planes * count.
+template <int Planes, class Produce, class Consume>
+void StreamWindowSumsExact(int outputs, int count, int maskW, int maskH, int ay, int32_t* ring, int32_t* sums,
+                           int32_t* const* inputs, Produce&& produce, Consume&& consume) {
+  const int by = maskH - 1 - ay;
+  const auto slot = [&](int plane, int j) { return ring + (ptrdiff_t(plane) * maskH + (j + ay) % maskH) * count; };
+  for (int p = 0; p < Planes; ++p) std::fill_n(sums + ptrdiff_t(p) * count, count, 0);
+  int next = -ay;
+  for (int y = 0; y < outputs; ++y) {
+    for (; next <= y + by; ++next) {
+      produce(next, inputs);
+      const bool leaving = next - maskH >= -ay;  // the row that leaves the window holds this slot
+      for (int p = 0; p < Planes; ++p) {
+        const int32_t* in = inputs[p];
+        int32_t* h = slot(p, next);
+        int32_t* v = sums + ptrdiff_t(p) * count;
+        if (leaving)
+          for (int x = 0; x < count; ++x) v[x] -= h[x];
+        for (int x = 0; x < count; ++x) h[x] = in[x];
+        for (int i = 1; i < maskW; ++i)
+          for (int x = 0; x < count; ++x) h[x] += in[x + i];
+        for (int x = 0; x < count; ++x) v[x] += h[x];
+      }
+    }
+    const int32_t* out[Planes];
+    for (int p = 0; p < Planes; ++p) out[p] = sums + ptrdiff_t(p) * count;
     consume(y, out);
   }
 }
