@@ -73,3 +73,13 @@ RUKCV_WORKLOAD(PyramidLayerDown_32f_C1R, 18) {
       DownState(rukiPyramidLayerDownGetSize_32f_C1R, rukiPyramidLayerDownInit_32f_C1R, kBinomial32f, &st);
   for (auto _ : state) rukiPyramidLayerDown_32f_C1R(src.data(), src.step, kFrame, dst.data(), dst.step, dst.size(), st);
 }
+
+RUKCV_WORKLOAD(PyramidLayerUp_8u_C1R, 6) {
+  Frame<uint8_t> src = Scene8u(1, kWidth / 2, kHeight / 2), dst;
+  int size = 0;
+  rukiPyramidLayerUpGetSize_8u_C1R(kFrame, 2.0f, 5, &size);
+  std::vector<uint8_t> block(static_cast<size_t>(size));
+  void* st = nullptr;
+  rukiPyramidLayerUpInit_8u_C1R(&st, kFrame, 2.0f, kBinomial16s, 5, 2, block.data());
+  for (auto _ : state) rukiPyramidLayerUp_8u_C1R(src.data(), src.step, src.size(), dst.data(), dst.step, kFrame, st);
+}

@@ -236,6 +236,90 @@ RUK_API Status RUK_CALL rukiPyramidLayerDownInit_32f_C3R(void** ppState, RoiSize
 RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
                                                      int dstStep, RoiSize dstRoi, void* pState);
 
+/* ---- Pyramid layer up ---------------------------------------------------------------------------------------
+ * The next upper level: source index i sits at destination coordinate i * rate and adds itself to every
+ * destination index its kernel reaches, with the kernel value at that distance (interpolated between the two
+ * nearest taps when the position is not whole); every destination value is then divided by the total weight of
+ * its index. Rows first, then columns; source indices beyond the edges are mirrored without repeating the edge.
+ * The destination may take any size within rukiGetPyramidUpROI of the source, up to the region given to Init.
+ *
+ * GetSize and Init check the region (height, then width), the rate and the kernel size (odd, at least 3) before
+ * any pointer; Init then refuses a mode other than 2. Init normalises the centre and left half: integer taps
+ * trunc(k / S * 16384 + 0.5) >> 1 (Q13; one that leaves 16 bits is refused with StatusBadArgument), float taps
+ * k / S; a kernel whose sum is 0 is kept. An asymmetric kernel gives the warning StatusKernelNotSymmetric.
+ * 8u keeps integer sums and rounds (saturating to 0 .. 255); 16u forms float sums and truncates the result
+ * (saturating); 32f stores its float result. A destination index that nothing reaches comes out 0.
+ * Statuses of the layer up: StatusNullPointer, StatusBadSize (source), StatusBadStep, StatusStepNotMultiple,
+ * StatusBadArgument (the state's rate, NaN included), StatusBadSize (destination outside the up range, or wider or
+ * taller than Init's region); StatusSizeOverflow from GetSize and Init. */
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_8u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_8u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                      int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                  int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_8u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_8u_C3R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                      int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                  int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_16u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_16u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_16u_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_16u_C3R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_32f_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_32f_C1R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+RUK_API Status RUK_CALL rukiPyramidLayerUpGetSize_32f_C3R(RoiSize roi, float rate, int kernelSize, int* pStateSize);
+RUK_API Status RUK_CALL rukiPyramidLayerUpInit_32f_C3R(void** ppState, RoiSize roi, float rate, const float* pKernel,
+                                                       int kernelSize, int mode, void* pStateBuf);
+RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                   int dstStep, RoiSize dstRoi, void* pState);
+
+/* ---- Pyramidal Lucas-Kanade optical flow -------------------------------------------------------------------
+ * Tracks numFeat points from the first image to the second, both given as pyramids laid out by rukiPyramidInit
+ * and filled by the caller (the second pyramid's levels take the sizes of the first). pPrev holds the points and
+ * pNext the initial estimates, in level-0 coordinates; pNext receives the tracked positions. Each point follows
+ * the levels from maxLev down to 0: the window of the first image around it (winSize square) is compared with the
+ * window of the second around the estimate, which moves by the solution of the 2x2 gradient system until the step
+ * is shorter than threshold, reverses, or maxIter steps were taken. Derivatives are the 3x3 Scharr response / 32.
+ * pStatus: 0 tracked, s > 0 lost at level s - 1 (the windows no longer overlap: pNext holds the estimate then; or
+ * the gradient matrix is singular or the step not finite: pNext keeps what it held). pError: the root mean square
+ * difference of the final windows in grey levels, 0 for lost points. Levels smaller than the state's region in
+ * both directions are differentiated whole; the state is sized for a region, window and element type.
+ * Statuses: GetSize: StatusBadSize (window, height, width), StatusBadElementType, StatusNullPointer,
+ * StatusSizeOverflow. Init: StatusBadSize, StatusNullPointer, StatusSizeOverflow. Tracking: StatusNullPointer,
+ * StatusBadSize (numFeat, winSize, a window size other than Init's), StatusBadArgument (maxLev below 0, above 126
+ * or above either pyramid's levelCount; maxIter below 1; a negative threshold), then for the levels visited
+ * StatusNullPointer (an image), StatusBadStep, StatusStepNotMultiple; then StatusOk whatever the points do. */
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKGetSize(int winSize, RoiSize roiSize, int dataType, int hint,
+                                                    int* pStateSize);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_8u_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                        void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_16u_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                         void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_32f_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,
+                                                         void* pStateBuf);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_8u_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                    const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                    int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                    void* pState);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_16u_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                     const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                     int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                     void* pState);
+RUK_API Status RUK_CALL rukiOpticalFlowPyrLK_32f_C1R(const PyramidDescriptor* pPyr1, const PyramidDescriptor* pPyr2,
+                                                     const PointF* pPrev, PointF* pNext, int8_t* pStatus, float* pError,
+                                                     int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                                                     void* pState);
+
 RUK_EXTERN_C_END
 
 #endif

@@ -6,6 +6,8 @@
 // filter's: the row sum is shifted once and the taps are applied to mirrored pairs. Smaller regions use the small
 // filter's: each product is shifted, and the float row sums stay in double. Both mirror without repeating the
 // edge, as often as a small region needs.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -178,37 +180,63 @@ Status DownInit(void** ppState, RoiSize roi, float rate, const typename DownMemb
 
 // ---- Filtering ----------------------------------------------------------------------------------------------------
 
+// Elements filtered together, so that the loops over them are plain and vectorise; their sums live on the stack.
+constexpr int kRun = 256;
+
 // Sums of the integer members: 32 bits when a bound on the taps shows that no sum can leave them, else 64 bits
 // (then the filtered values saturate to their element).
 template <class T, class Sum>
 struct IntegerArithmetic {
   using Member = DownMember<T>;
+  using Filtered = typename Member::Filtered;
   const int16_t* q;
   int K, c;
   bool large;      // the large filter's row and column arithmetic
   bool roundHalf;  // the column conversion adds half a unit
 
-  // A row value at one output position from K consecutive (mirrored) samples.
-  int32_t Row(const int32_t* v) const {
-    Sum a = 0;
+  bool Unrolled() const { return false; }
+  void EvenRun(const int32_t*, int, int32_t*) const {}
+
+  // Row values of n consecutive elements from samples v[e + j * stride], j = 0 .. K - 1.
+  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const {
+    Sum acc[kRun];
     if (large) {
-      a = Sum(q[c]) * v[c];
-      for (int i = 0; i < c; ++i) a += Sum(q[i]) * (Sum(v[i]) + v[K - 1 - i]);
-      return Narrow(a >> Member::kRowShift);
+      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[e + c * stride];
+      for (int i = 0; i < c; ++i) {
+        const Sum t = q[i];
+        const int32_t* a = v + i * stride;
+        const int32_t* b = v + (K - 1 - i) * stride;
+        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[e]) + b[e]);
+      }
+      for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e] >> Member::kRowShift);
+      return;
     }
-    for (int j = 0; j < K; ++j) a += (Sum(q[j]) * v[j]) >> Member::kRowShift;
-    return Narrow(a);
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int j = 0; j < K; ++j) {
+      const Sum t = q[j];
+      const int32_t* a = v + j * stride;
+      for (int e = 0; e < n; ++e) acc[e] += (t * a[e]) >> Member::kRowShift;
+    }
+    for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e]);
   }
-  // The filtered value from the K row values of one column (rows[i][e]).
-  typename Member::Filtered Column(const int32_t* const* rows, int e) const {
-    Sum b = 0;
-    for (int i = 0; i < K; ++i) b += Sum(q[i]) * rows[i][e];
+  // Filtered values of elements e0 .. e0 + n - 1 from the K row values of each (rows[i][e]).
+  void ColumnRun(const int32_t* const* rows, int e0, int n, Filtered* out) const {
+    Sum acc[kRun];
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int i = 0; i < K; ++i) {
+      const Sum t = q[i];
+      const int32_t* r = rows[i] + e0;
+      for (int e = 0; e < n; ++e) acc[e] += t * r[e];
+    }
     constexpr int s = Member::kColumnShift;
-    const Sum v = (b + (roundHalf ? Sum(1) << (s - 1) : 0)) >> s;
-    if constexpr (std::is_same_v<T, uint8_t>)
-      return int16_t(std::clamp<Sum>(v, INT16_MIN, INT16_MAX));
-    else
-      return Narrow(v);
+    const Sum round = roundHalf ? Sum(1) << (s - 1) : 0;
+    for (int e = 0; e < n; ++e) {
+      const Sum v = (acc[e] + round) >> s;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        out[e] = int16_t(std::clamp<Sum>(v, INT16_MIN, INT16_MAX));
+      else
+        out[e] = Narrow(v);
+    }
   }
   static int32_t Narrow(Sum v) {
     if constexpr (sizeof(Sum) > 4)
@@ -219,36 +247,95 @@ struct IntegerArithmetic {
 };
 
 // Float members: the large filter rounds each row value to float and sums the centre product first, the small
-// filter keeps its row sums in double. Ring rows hold doubles either way (the large filter's are floats).
+// filter keeps its row sums in double.
+template <class RowValue>
 struct FloatArithmetic {
+  using Filtered = float;
   const float* q;
   int K, c;
   bool large;
 
-  double Row(const float* v) const {
-    if (large) {
-      double a = double(q[c]) * double(v[c]);
-      for (int i = 0; i < c; ++i) a += double(q[i]) * (double(v[i]) + double(v[K - 1 - i]));
-      return double(float(a));
+  // The large filter's unrolled sizes, at every `Step`th element of one-channel rows or at every element.
+  bool Unrolled() const { return large && (K == 3 || K == 5); }
+  template <int Step>
+  void UnrolledRun(const float* v, int stride, int n, RowValue* out) const {
+    if (K == 5) {  // the same sums in the same order, kept in registers
+      const double q0 = q[0], q1 = q[1], q2 = q[2];
+      const float *v0 = v, *v1 = v + stride, *v2 = v + 2 * stride, *v3 = v + 3 * stride, *v4 = v + 4 * stride;
+      for (int e = 0; e < n; ++e)
+        out[e] = float(q2 * double(v2[Step * e]) + q0 * (double(v0[Step * e]) + double(v4[Step * e])) +
+                       q1 * (double(v1[Step * e]) + double(v3[Step * e])));
+      return;
     }
-    double a = 0;
-    for (int j = 0; j < K; ++j) a += double(v[j]) * double(q[j]);
-    return a;
+    const double q0 = q[0], q1 = q[1];
+    const float *v0 = v, *v1 = v + stride, *v2 = v + 2 * stride;
+    for (int e = 0; e < n; ++e)
+      out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
   }
-  template <class RowValue>
-  float Column(const RowValue* const* rows, int e) const {
-    double b;
-    if (large && K <= 5) {
-      b = double(q[c]) * double(rows[c][e]);
-      for (int i = 0; i < c; ++i) b += double(q[i]) * (double(rows[i][e]) + double(rows[K - 1 - i][e]));
-    } else if (large) {
-      b = 0;
-      for (int i = 0; i < K; ++i) b += double(q[i]) * double(rows[i][e]);
-    } else {
-      b = 0;
-      for (int i = 0; i < K; ++i) b += double(rows[i][e]) * double(q[i]);
+  void EvenRun(const float* v, int n, RowValue* out) const { UnrolledRun<2>(v, 1, n, out); }
+
+  void RowRun(const float* v, int stride, int n, RowValue* out) const {
+    double acc[kRun];
+    if (Unrolled()) {
+      UnrolledRun<1>(v, stride, n, out);
+      return;
     }
-    return float(b);
+    if (large) {
+      for (int e = 0; e < n; ++e) acc[e] = double(q[c]) * double(v[e + c * stride]);
+      for (int i = 0; i < c; ++i) {
+        const double t = q[i];
+        const float* a = v + i * stride;
+        const float* b = v + (K - 1 - i) * stride;
+        for (int e = 0; e < n; ++e) acc[e] += t * (double(a[e]) + double(b[e]));
+      }
+      for (int e = 0; e < n; ++e) out[e] = float(acc[e]);
+      return;
+    }
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int j = 0; j < K; ++j) {
+      const double t = q[j];
+      const float* a = v + j * stride;
+      for (int e = 0; e < n; ++e) acc[e] += double(a[e]) * t;
+    }
+    for (int e = 0; e < n; ++e) out[e] = RowValue(acc[e]);
+  }
+  void ColumnRun(const RowValue* const* rows, int e0, int n, float* out) const {
+    double acc[kRun];
+    if (large && K == 5) {
+      const double q0 = q[0], q1 = q[1], q2 = q[2];
+      const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0, *r3 = rows[3] + e0, *r4 = rows[4] + e0;
+      for (int e = 0; e < n; ++e)
+        out[e] =
+            float(q2 * double(r2[e]) + q0 * (double(r0[e]) + double(r4[e])) + q1 * (double(r1[e]) + double(r3[e])));
+      return;
+    }
+    if (large && K == 3) {
+      const double q0 = q[0], q1 = q[1];
+      const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0;
+      for (int e = 0; e < n; ++e) out[e] = float(q1 * double(r1[e]) + q0 * (double(r0[e]) + double(r2[e])));
+      return;
+    }
+    if (large && K <= 5) {
+      const RowValue* centre = rows[c] + e0;
+      for (int e = 0; e < n; ++e) acc[e] = double(q[c]) * double(centre[e]);
+      for (int i = 0; i < c; ++i) {
+        const double t = q[i];
+        const RowValue* a = rows[i] + e0;
+        const RowValue* b = rows[K - 1 - i] + e0;
+        for (int e = 0; e < n; ++e) acc[e] += t * (double(a[e]) + double(b[e]));
+      }
+    } else {
+      for (int e = 0; e < n; ++e) acc[e] = 0;
+      for (int i = 0; i < K; ++i) {
+        const double t = q[i];
+        const RowValue* r = rows[i] + e0;
+        if (large)
+          for (int e = 0; e < n; ++e) acc[e] += t * double(r[e]);
+        else
+          for (int e = 0; e < n; ++e) acc[e] += double(r[e]) * t;
+      }
+    }
+    for (int e = 0; e < n; ++e) out[e] = float(acc[e]);
   }
 };
 
@@ -281,7 +368,6 @@ class FilteredRows {
     ring_ = space.Take<RowValue>(ByteCount::Signed(pitch_) * ByteCount::Signed(capacity_), 16);
     rows_ = space.Take<const RowValue*>(ByteCount::Signed(K_));
     extended_ = space.Take<Sample>(ByteCount::Signed((int64_t(src.width()) + 2 * c_) * Channels), 16);
-    window_ = space.Take<Sample>(ByteCount::Signed(K_), 16);
   }
 
   // Filtered row y into out (columns.count pixels).
@@ -297,28 +383,55 @@ class FilteredRows {
     for (int s = std::max(lo, produced_ + 1); s <= hi; ++s) Produce(s);
     for (int i = 0; i < K_; ++i) rows_[i] = Slot(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
     const int n = columns_.count * Channels;
-    for (int e = 0; e < n; ++e) out[e] = a_.Column(rows_, e);
+    for (int e0 = 0; e0 < n; e0 += kRun) a_.ColumnRun(rows_, e0, std::min(kRun, n - e0), out + e0);
   }
 
  private:
   RowValue* Slot(int s) const { return ring_ + std::ptrdiff_t(s % capacity_) * pitch_; }
 
-  // Filters source row s into its slot.
+  // Filters source row s into its slot: all elements in runs, of which the selected columns are kept.
   void Produce(int s) {
     produced_ = s;
     const int w = src_.width();
     const T* row = src_.row(s);
-    for (int x = -c_; x < w + c_; ++x) {
-      const int from = BorderIndex(x, w, BorderKind::Mirror);
+    const auto copy = [&](int x, int from) {
       for (int ch = 0; ch < Channels; ++ch)
         extended_[std::ptrdiff_t(x + c_) * Channels + ch] = Sample(row[std::ptrdiff_t(from) * Channels + ch]);
-    }
+    };
+    for (int x = -c_; x < 0; ++x) copy(x, BorderIndex(x, w, BorderKind::Mirror));
+    Sample* middle = extended_ + std::ptrdiff_t(c_) * Channels;
+    for (int e = 0; e < w * Channels; ++e) middle[e] = Sample(row[e]);
+    for (int x = w; x < w + c_; ++x) copy(x, BorderIndex(x, w, BorderKind::Mirror));
     RowValue* out = Slot(s);
-    for (int i = 0; i < columns_.count; ++i) {
-      const Sample* base = extended_ + std::ptrdiff_t(columns_.Source(i)) * Channels;
-      for (int ch = 0; ch < Channels; ++ch) {
-        for (int j = 0; j < K_; ++j) window_[j] = base[std::ptrdiff_t(j) * Channels + ch];
-        out[std::ptrdiff_t(i) * Channels + ch] = RowValue(a_.Row(window_));
+    const int n = w * Channels;
+    if (!columns_.decimate) {
+      for (int e0 = 0; e0 < n; e0 += kRun) a_.RowRun(extended_ + e0, Channels, std::min(kRun, n - e0), out + e0);
+      return;
+    }
+    if (Channels == 1 && a_.Unrolled()) {
+      // The even columns alone; a rate just below 2 may select the last column again.
+      const int even = std::min(columns_.count, (w + 1) / 2);
+      a_.EvenRun(extended_, even, out);
+      if (even < columns_.count) {
+        a_.RowRun(extended_ + (w - 1), 1, 1, out + even);
+        std::fill(out + even + 1, out + columns_.count, out[even]);
+      }
+      return;
+    }
+    RowValue run[kRun];
+    int i = 0;  // the next selected column
+    for (int e0 = 0; e0 < n && i < columns_.count; e0 += kRun) {
+      const int m = std::min(kRun, n - e0);
+      a_.RowRun(extended_ + e0, Channels, m, run);
+      for (; i < columns_.count && columns_.Source(i) * Channels + Channels <= e0 + m; ++i)
+        for (int ch = 0; ch < Channels; ++ch)
+          out[std::ptrdiff_t(i) * Channels + ch] = run[columns_.Source(i) * Channels + ch - e0];
+      if (i < columns_.count && columns_.Source(i) * Channels < e0 + m) {
+        // A pixel split by the run's end: its channels are filtered on their own.
+        const int e = columns_.Source(i) * Channels;
+        a_.RowRun(extended_ + e, Channels, Channels, run);
+        for (int ch = 0; ch < Channels; ++ch) out[std::ptrdiff_t(i) * Channels + ch] = run[ch];
+        ++i;
       }
     }
   }
@@ -331,7 +444,102 @@ class FilteredRows {
   RowValue* ring_ = nullptr;
   const RowValue** rows_ = nullptr;
   Sample* extended_ = nullptr;
-  Sample* window_ = nullptr;
+};
+
+// 8-bit sources with non-negative taps that are multiples of 512, m = q / 512 summing to at most 16 (such as the
+// binomial kernels): the large filter's row value is exactly 2 sum(m v) and its filtered value
+// (1024 S + 16384) >> 15 = (S + 16) >> 5, S the double sum of m m v. Nothing is rounded in between, so the passes
+// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes.
+template <int Channels>
+class WholeTapRows {
+ public:
+  static bool Serves(const int16_t* q, int K) {
+    int sum = 0;
+    for (int i = 0; i < K; ++i) {
+      if (q[i] < 0 || q[i] % 512 != 0) return false;
+      sum += q[i] / 512;
+    }
+    return sum <= 16;
+  }
+
+  WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
+      : src_(src), K_(K), c_(K / 2), columns_(columns) {
+    for (int i = 0; i < K && i < kMaxTaps; ++i) m_[i] = uint16_t(q[i] / 512);
+    const int n = src.width() * Channels, border = c_ * Channels;
+    vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
+    filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    rows_ = space.Take<const uint8_t*>(ByteCount::Signed(K));
+  }
+  static constexpr int kMaxTaps = 16;  // a kernel of more taps has a zero tap and is not served... see Serves
+
+  void Row(int y, int16_t* out) {
+    const int w = src_.width(), h = src_.height(), n = w * Channels;
+    for (int i = 0; i < K_; ++i) rows_[i] = src_.row(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
+    Vertical(n);
+    for (int x = 1; x <= c_; ++x)
+      for (int ch = 0; ch < Channels; ++ch) {
+        vertical_[-x * Channels + ch] = vertical_[x * Channels + ch];
+        vertical_[n - Channels + x * Channels + ch] = vertical_[n - Channels - x * Channels + ch];
+      }
+    Horizontal(n);
+    if (!columns_.decimate) {
+      std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
+      return;
+    }
+    for (int i = 0; i < columns_.count; ++i)
+      for (int ch = 0; ch < Channels; ++ch)
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(columns_.Source(i)) * Channels + ch];
+  }
+
+ private:
+  void Vertical(int n) {
+    int e = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; e + 16 <= n; e += 16) {
+      __m128i lo = zero, hi = zero;
+      for (int i = 0; i < K_; ++i) {
+        if (m_[i] == 0) continue;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[i] + e));
+        const __m128i t = _mm_set1_epi16(short(m_[i]));
+        lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), t));
+        hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), t));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), hi);
+    }
+    for (; e < n; ++e) {
+      unsigned sum = 0;
+      for (int i = 0; i < K_; ++i) sum += m_[i] * rows_[i][e];
+      vertical_[e] = uint16_t(sum);
+    }
+  }
+  void Horizontal(int n) {
+    const uint16_t* v = vertical_ - c_ * Channels;
+    int e = 0;
+    const __m128i sixteen = _mm_set1_epi16(16);
+    for (; e + 8 <= n; e += 8) {
+      __m128i sum = _mm_setzero_si128();
+      for (int k = 0; k < K_; ++k) {
+        if (m_[k] == 0) continue;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + e + k * Channels));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(x, _mm_set1_epi16(short(m_[k]))));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered_ + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+    }
+    for (; e < n; ++e) {
+      unsigned sum = 0;
+      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + k * Channels];
+      filtered_[e] = int16_t((sum + 16) >> 5);
+    }
+  }
+
+  ConstView<uint8_t, Channels> src_;
+  int K_, c_;
+  ColumnSelection columns_;
+  uint16_t m_[kMaxTaps] = {};
+  uint16_t* vertical_ = nullptr;
+  int16_t* filtered_ = nullptr;
+  const uint8_t** rows_ = nullptr;
 };
 
 // ---- Resampling ---------------------------------------------------------------------------------------------------
@@ -368,14 +576,15 @@ inline Position PositionOf(int x, int count, double rate, int n) {
   return p;
 }
 
-template <class T, int Channels, class Arithmetic, class RowValue>
-void Resample(ConstView<T, Channels> src, ImageView<T, Channels> dst, const Arithmetic& a, double rate,
-              Workspace& space) {
+inline bool Decimates(double rate) { return rate >= 1.99998 && rate <= 2.00002; }
+
+// `make(columns)` gives the filtered rows of the selected columns.
+template <class T, int Channels, class Make>
+void Resample(ConstView<T, Channels> src, ImageView<T, Channels> dst, double rate, Workspace& space, Make make) {
   using Filtered = std::conditional_t<std::is_same_v<T, float>, float, typename DownMember<T>::Filtered>;
   const int w = src.width(), h = src.height(), dw = dst.width(), dh = dst.height();
-  const bool decimate = rate >= 1.99998 && rate <= 2.00002;
-  const ColumnSelection columns{decimate ? dw : w, decimate, w};
-  FilteredRows<T, Channels, Arithmetic, RowValue> filtered(src, a, columns, space);
+  const bool decimate = Decimates(rate);
+  auto filtered = make(ColumnSelection{decimate ? dw : w, decimate, w});
   if (decimate) {
     Filtered* f = space.Take<Filtered>(ByteCount::Signed(int64_t(dw) * Channels), 16);
     for (int y = 0; y < dh; ++y) {
@@ -431,13 +640,27 @@ Status LayerDown(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* s
   Workspace space(full.work);
   const bool large = src.width() > K && src.height() > K;
   const double rate = h.rate;
+  const auto rows = [&](auto arithmetic, auto rowValue) {
+    using Arithmetic = decltype(arithmetic);
+    using RowValue = decltype(rowValue);
+    Resample<T, Channels>(src, dst, rate, space, [&](ColumnSelection columns) {
+      return FilteredRows<T, Channels, Arithmetic, RowValue>(src, arithmetic, columns, space);
+    });
+  };
   if constexpr (std::is_same_v<T, float>) {
-    const FloatArithmetic a{full.taps, K, K / 2, large};
     if (large)
-      Resample<T, Channels, FloatArithmetic, float>(src, dst, a, rate, space);
+      rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
     else
-      Resample<T, Channels, FloatArithmetic, double>(src, dst, a, rate, space);
+      rows(FloatArithmetic<double>{full.taps, K, K / 2, false}, 0.0);
   } else {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (large && WholeTapRows<Channels>::Serves(full.taps, K)) {
+        Resample<T, Channels>(src, dst, rate, space, [&](ColumnSelection columns) {
+          return WholeTapRows<Channels>(src, full.taps, K, columns, space);
+        });
+        return StatusOk;
+      }
+    }
     // The row sums are at most sum|q| * max, the row values that shifted, the column sums sum|q| times those.
     int64_t absolute = 0;
     for (int i = 0; i < K; ++i) absolute += std::abs(int(full.taps[i]));
@@ -446,11 +669,9 @@ Status LayerDown(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* s
     // The three-channel 16u member, and the small filter's three-channel 8u member, add no rounding term.
     const bool roundHalf = Channels == 1 || (std::is_same_v<T, uint8_t> && large);
     if (narrow)
-      Resample<T, Channels, IntegerArithmetic<T, int32_t>, int32_t>(
-          src, dst, IntegerArithmetic<T, int32_t>{full.taps, K, K / 2, large, roundHalf}, rate, space);
+      rows(IntegerArithmetic<T, int32_t>{full.taps, K, K / 2, large, roundHalf}, int32_t(0));
     else
-      Resample<T, Channels, IntegerArithmetic<T, int64_t>, int32_t>(
-          src, dst, IntegerArithmetic<T, int64_t>{full.taps, K, K / 2, large, roundHalf}, rate, space);
+      rows(IntegerArithmetic<T, int64_t>{full.taps, K, K / 2, large, roundHalf}, int32_t(0));
   }
   return StatusOk;
 }

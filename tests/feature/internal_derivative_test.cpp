@@ -115,8 +115,8 @@ double Combine(int mode, int r, const double* p, double n) {
   }
 }
 
-using Filter32f = Status(RUK_CALL*)(const float*, int, float*, int, int, int, int, int, float, void*);
-using Filter8u = Status(RUK_CALL*)(const uint8_t*, int, int16_t*, int, int, int, int, int, int, void*);
+using Filter32f = Status (*)(const float*, int, float*, int, int, int, int, int, float, void*);
+using Filter8u = Status (*)(const uint8_t*, int, int16_t*, int, int, int, int, int, int, void*);
 struct Filters {
   int mode;
   Filter32f f32;

@@ -194,10 +194,11 @@ void CompareWithReference(int ch, uint32_t seed) {
       if constexpr (std::is_same_v<T, float>) v = Tap(rng.Real(-0.5, 2));
       k[size_t(j)] = k[size_t(K - 1 - j)] = v;
     }
-    if (kind == 3) {  // a classic kernel
+    if (kind == 3) {  // a binomial kernel: whole multiples of 512 for K = 3 and 5 in 8u
       k.assign(size_t(K), Tap(0));
-      const int binomial[] = {1, 4, 6, 4, 1};
-      for (int j = 0; j < 5 && j < K; ++j) k[size_t(j + (K - 5) / 2 >= 0 ? j + (K - 5) / 2 : j)] = Tap(binomial[j]);
+      k[0] = Tap(1);
+      for (int n = 1; n < K; ++n)
+        for (int j = n; j > 0; --j) k[size_t(j)] = Tap(k[size_t(j)] + k[size_t(j - 1)]);
     }
     const bool small = rng.Chance(0.3);
     const int w = small ? rng.Int(1, K) : rng.Int(K + 1, K + 30), h = small ? rng.Int(1, 40) : rng.Int(K + 1, K + 14);
