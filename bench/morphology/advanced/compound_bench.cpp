@@ -79,3 +79,16 @@ RUKCV_WORKLOAD(MorphBlackhat_32f_Square5, 42) {
   for (auto _ : state)
     rukiMorphBlackhatBorder_32f_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, 1, 0, b.get(), b.buffer.data());
 }
+
+// A 1-bit frame: the scene above its mean grey.
+RUKCV_WORKLOAD(MorphOpen_1u_Square5, 3) {
+  Frame<uint8_t> scene = Scene8u();
+  const int step = (kWidth / 8 + 63) / 64 * 64;
+  std::vector<uint8_t> src(size_t(step) * kHeight), dst(size_t(step) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (scene.at(x, y) > 128) src[size_t(y) * step + size_t(x / 8)] |= uint8_t(1 << (x % 8));
+  Blocks b = Prepare(rukiMorphAdvGetSize_1u_C1R, rukiMorphAdvInit_1u_C1R, Square(5), 5);
+  for (auto _ : state)
+    rukiMorphOpenBorder_1u_C1R(src.data(), step, 0, dst.data(), step, 0, kFrame, 1, 0, b.get(), b.buffer.data());
+}

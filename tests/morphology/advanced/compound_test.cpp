@@ -274,7 +274,8 @@ TEST(MorphAdvanced, NarrowTallConstantBorderRegionsStayInTheBuffer) {
   Image<uint8_t> src(32, 6000), dst(32, 6000);
   Rng rng(2);
   src.Randomize(rng);
-  for (Status (*op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*, uint8_t*) :
+  for (Status(RUK_CALL * op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*,
+                             uint8_t*) :
        {rukiMorphOpenBorder_8u_C1R, rukiMorphCloseBorder_8u_C1R, rukiMorphBlackhatBorder_8u_C1R}) {
     ASSERT_EQ(op(src.data(), src.step(), dst.data(), dst.step(), src.size(), 0, 9, s.St(), s.buffer->bytes()),
               StatusOk);
