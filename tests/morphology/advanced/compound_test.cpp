@@ -274,7 +274,8 @@ TEST(MorphAdvanced, NarrowTallConstantBorderRegionsStayInTheBuffer) {
   Image<uint8_t> src(32, 6000), dst(32, 6000);
   Rng rng(2);
   src.Randomize(rng);
-  for (Status (*op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*, uint8_t*) :
+  for (Status(RUK_CALL * op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*,
+                             uint8_t*) :
        {rukiMorphOpenBorder_8u_C1R, rukiMorphCloseBorder_8u_C1R, rukiMorphBlackhatBorder_8u_C1R}) {
     ASSERT_EQ(op(src.data(), src.step(), dst.data(), dst.step(), src.size(), 0, 9, s.St(), s.buffer->bytes()),
               StatusOk);
@@ -375,6 +376,69 @@ TEST(MorphAdvanced, FloatOpeningIsTheFlatPassesBitForBit) {
                                           bf.data()),
               StatusOk);
     EXPECT_TRUE(rukt::SameImage(dst, expected)) << "word " << word;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// 1-bit images are the 8u operations on 0 and 1: OR is the maximum, AND the minimum, AND NOT the saturated
+// difference.
+TEST(MorphAdvanced, BitImagesMatchTheDefinition) {
+  Rng rng(77);
+  const int words[] = {0, 1, 6, 0x16, 0x11, 0x41, 0x81, 0xF0, 0xA1};
+  using Run = Status(RUK_CALL*)(const uint8_t*, int, int, uint8_t*, int, int, RoiSize, int, uint8_t,
+                                const MorphAdvState*, uint8_t*);
+  const Run ops[] = {rukiMorphOpenBorder_1u_C1R, rukiMorphCloseBorder_1u_C1R, rukiMorphTophatBorder_1u_C1R,
+                     rukiMorphBlackhatBorder_1u_C1R, rukiMorphGradientBorder_1u_C1R};
+  for (int trial = 0; trial < 40; ++trial) {
+    const int W = rng.Int(1, 6), H = rng.Int(1, 5);
+    std::vector<uint8_t> mask(size_t(W) * H);
+    for (auto& m : mask) m = rng.Chance(0.7) ? 1 : 0;
+    const RoiSize init = {rng.Int(1, 90), rng.Int(1, 8)};
+    int stateSize = 0, bufferSize = 0;
+    ASSERT_EQ(rukiMorphAdvGetSize_1u_C1R(init, {W, H}, &stateSize, &bufferSize), StatusOk);
+    Block state(static_cast<size_t>(stateSize)), buffer(static_cast<size_t>(bufferSize), size_t(rng.Int(0, 31)));
+    auto* s = reinterpret_cast<MorphAdvState*>(state.data());
+    ASSERT_EQ(rukiMorphAdvInit_1u_C1R(init, mask.data(), {W, H}, s, buffer.bytes()), StatusOk);
+    const int w = rng.Int(1, init.width), h = rng.Int(1, init.height), margin = 8;
+    Image<uint8_t> backing(w + 2 * margin, h + 2 * margin);
+    backing.Fill([&](int, int, int) { return rng.Int(0, 1); });
+    // Pack the backing with the region's first pixel at bit offset `srcOffset` of its byte.
+    const int srcOffset = rng.Int(0, 12), dstOffset = rng.Int(0, 12);
+    const int packedStep = (backing.width() + 16 + 7) / 8 + 2;
+    std::vector<uint8_t> packed(size_t(packedStep) * backing.height());
+    const int shift = 8 * 2 + srcOffset - margin;  // bit of backing column 0
+    for (int y = 0; y < backing.height(); ++y)
+      for (int x = 0; x < backing.width(); ++x)
+        if (backing.at(x, y))
+          packed[size_t(y) * packedStep + size_t((x + shift) >> 3)] |= uint8_t(1 << ((x + shift) & 7));
+    const uint8_t* src = packed.data() + size_t(margin) * packedStep + 2;
+    const uint8_t value = uint8_t(rng.Int(0, 1) * rng.Int(1, 255));
+    const uint8_t value8[1] = {uint8_t(value != 0)};
+    for (int o = 0; o < 5; ++o) {
+      const int word = words[rng.Int(0, int(std::size(words)) - 1)];
+      const int dstStep = (w + dstOffset + 7) / 8 + 1;
+      std::vector<uint8_t> dst(size_t(dstStep) * h, 0xA5);
+      ASSERT_EQ(
+          ops[o](src, packedStep, srcOffset, dst.data(), dstStep, dstOffset, {w, h}, word, value, s, buffer.bytes()),
+          StatusOk)
+          << o << " word " << word;
+      const Image<uint8_t> expected = Reference<uint8_t, 1>(Op(o), backing, margin, w, h, word, value8, mask, W, H);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const int bit = (dst[size_t(y) * dstStep + size_t((x + dstOffset) >> 3)] >> ((x + dstOffset) & 7)) & 1;
+          ASSERT_EQ(bit, expected.at(x, y)) << "op " << o << " word 0x" << std::hex << word << std::dec << " at " << x
+                                            << "," << y << " mask " << W << "x" << H << " trial " << trial;
+        }
+        // The bits around the region keep their values.
+        const uint8_t first = dst[size_t(y) * dstStep];
+        if (dstOffset < 8) {
+          ASSERT_EQ(first & ((1 << dstOffset) - 1), 0xA5 & ((1 << dstOffset) - 1));
+        }
+      }
+    }
   }
 }
 
