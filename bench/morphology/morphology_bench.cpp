@@ -103,3 +103,15 @@ RUKCV_WORKLOAD(Dilate_32f_C1R_Square5, 20) {
   for (auto _ : state)
     rukiDilateBorder_32f_C1R(a.data(), a.step, d.data(), d.step, kFrame, 1, 0, laid.p(), laid.buffer.data());
 }
+
+RUKCV_WORKLOAD(Dilate_1u_C1R_Square5, 1.5) {
+  std::vector<uint8_t> src(size_t(kWidth / 8) * kHeight), dst(src.size());
+  Frame<uint8_t> scene = Scene8u();
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (scene.at(x, y) > 128) src[size_t(y) * (kWidth / 8) + size_t(x / 8)] |= uint8_t(1 << (x % 8));
+  Laid laid(rukiMorphologyBorderGetSize_1u_C1R, rukiMorphologyBorderInit_1u_C1R, Square(5), 5);
+  for (auto _ : state)
+    rukiDilateBorder_1u_C1R(src.data(), kWidth / 8, 0, dst.data(), kWidth / 8, 0, kFrame, 1, 0, laid.p(),
+                            laid.buffer.data());
+}

@@ -185,6 +185,60 @@ RUK_API Status RUK_CALL rukiFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSiz
 RUK_API Status RUK_CALL rukiGenSobelKernel_16s(int16_t* pDst, int kernelSize, int order, int sign);
 RUK_API Status RUK_CALL rukiGenSobelKernel_32f(float* pDst, int kernelSize, int order, int sign);
 
+/* ---- Gaussian filter ---------------------------------------------------------------------------------------
+ * A separable Gaussian of odd length k >= 3 and standard deviation sigma: a row pass, then a column pass with
+ * the same taps. Init computes g(i) = exp(-(i - k/2)^2 / (2 sigma^2)) (in double, rounded to float), divides each
+ * by their float sum and quantises for the type: 32f keeps the floats; 8u holds round(n * 4096), 16u and 16s
+ * round(n * 32768) (a centre tap of 32768, for sigma below about 0.206, passes the image unchanged). The taps are
+ * not corrected to sum to one unit, so a flat image can lose a level or two. Each pass divides by the unit
+ * (8u: 4096, 16-bit: 32768) with the arithmetic of the row and column pipelines of its type (truncation toward
+ * zero), through int16 rows for 8u and 16s, uint16 rows for 16u, float rows for 32f.
+ * Borders come from the border word given to Init: kind 0 pixels outside the region take borderValue (C3: one per
+ * channel), kind 1 the nearest edge pixel, kind 6 every side read from memory (k/2 rows and columns beyond the
+ * region); flags 16, 32, 64, 128 read the top, bottom, left, right side from memory with kinds 0 and 1. A constant
+ * row above or below the region enters the column pass as the border value itself, unfiltered.
+ * The destination may be the source (same pointer and step). The spec serves any number of calls, also at once;
+ * each call needs its own work buffer, sized for a region at least as wide and min(k, height) at least as large.
+ * GetBufferSize statuses: StatusNullPointer, StatusBadSize, StatusBadArgument (k below 3 or even),
+ * StatusBadElementType (not 1, 5, 7 or 13), StatusChannelsNotSupported (not 1 or 3), StatusSizeOverflow.
+ * Init statuses: the same, then StatusBadArgument (sigma not above 0; +infinity gives equal taps),
+ * StatusBadBorder (anything but kinds 0, 1, 6 with flags 16 to 128), StatusSizeOverflow (a kernel whose sizes
+ * exceed 2^31 - 1). Init uses the work buffer as scratch.
+ * Border statuses, in this order: StatusNullPointer; StatusBadStep (a step below the row: before the sizes);
+ * StatusBadSize; StatusStepNotMultiple (16-bit and 32f); StatusBadArgument (the spec's kernel size);
+ * StatusBadBorder (the spec's border); StatusNullPointer (C3, kind 0 and no border values). */
+typedef struct GaussianKernelSpec GaussianKernelSpec;
+
+RUK_API Status RUK_CALL rukiFilterGaussianGetBufferSize(RoiSize roiSize, uint32_t kernelSize, int dataType,
+                                                        int numChannels, int* pSpecSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiFilterGaussianInit(RoiSize roiSize, uint32_t kernelSize, float sigma, int borderType,
+                                               int dataType, int numChannels, GaussianKernelSpec* pSpec,
+                                               uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                        RoiSize roiSize, uint8_t borderValue,
+                                                        const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                        RoiSize roiSize, const uint8_t* pBorderValue,
+                                                        const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, int16_t borderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, const int16_t* pBorderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, uint16_t borderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, const uint16_t* pBorderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                         RoiSize roiSize, float borderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiFilterGaussianBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                         RoiSize roiSize, const float* pBorderValue,
+                                                         const GaussianKernelSpec* pSpec, uint8_t* pBuffer);
+
 /* ---- Laplacian, low-pass and Sobel-cross filters -------------------------------------------------------------
  * One-channel images, a centred mask: mask 33 (3x3) or 55 (5x5). out(x, y) = sum of M[i][j] * src(x + j - k/2,
  * y + i - k/2), mask rows top to bottom:

@@ -5,88 +5,17 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
+#include "filter/separable_reference.h"
 #include "support/rukcv_test.h"
 
 namespace {
 
+using namespace rukref;
 using rukt::Block;
 using rukt::Image;
 using rukt::Rng;
-
-enum class Family { F8u16s, F16s, F16u, F32f, Low };
-
-float Reciprocal(int divisor) { return float(1.0 / double(float(divisor))); }
-
-template <class D>
-D Saturate(double v) {
-  if (v > double(std::numeric_limits<D>::max())) return std::numeric_limits<D>::max();
-  if (v < double(std::numeric_limits<D>::lowest())) return std::numeric_limits<D>::lowest();
-  return D(v);
-}
-
-int16_t Low16(int64_t v) { return int16_t(uint16_t(uint64_t(v))); }
-
-// One row output from the window p[0 .. k - 1] of one channel.
-template <class Src, class Tap, class Dst>
-Dst RowOutput(Family f, int channels, const std::vector<Tap>& taps, int divisor, const std::vector<Src>& p) {
-  const int k = int(taps.size());
-  const bool small = k == 3 || k == 5;
-  int64_t exact = 0;
-  if constexpr (std::is_integral_v<Tap> && std::is_integral_v<Src>)
-    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(p[size_t(j)]);
-  const float r = f == Family::F32f ? 0.0f : Reciprocal(divisor);
-  switch (f) {
-    case Family::F8u16s:
-      return Dst(Saturate<int16_t>(double(float(exact)) * r));
-    case Family::F16s:
-      if (channels == 3 || small) return Dst(Saturate<int16_t>(double(float(exact)) * r));
-      {
-        float s = 0;
-        for (int j = 0; j < k; ++j)
-          s = float(double(s) + double(p[size_t(j)]) * double(float(double(taps[size_t(j)]) * r)));
-        return Dst(Saturate<int16_t>(s));
-      }
-    case Family::F16u:
-      if (small) return Dst(Saturate<uint16_t>(double(float(exact)) * r));
-      {
-        float s = 0;
-        for (int j = 0; j < k; ++j) s = float(double(s) + double(taps[size_t(j)]) * double(p[size_t(j)]));
-        return Dst(Saturate<uint16_t>(double(s) * r));
-      }
-    case Family::F32f: {
-      const auto t = [&](int j) { return double(taps[size_t(j)]) * double(p[size_t(j)]); };
-      double s;
-      if (!small) {
-        s = 0.0;
-        for (int j = 0; j < k; ++j) s += t(j);
-      } else if (channels == 1) {
-        s = t(0);
-        for (int j = 1; j < k; ++j) s += t(j);
-      } else {
-        s = t(1);
-        for (int j = 2; j < k; ++j) s += t(j);
-        s += t(0);
-      }
-      return Dst(s);
-    }
-    case Family::Low:
-      if (channels == 1 && k == 5) {
-        const int32_t wrapped = int32_t(uint32_t(uint64_t(exact)));
-        return Dst(Low16(int64_t(double(float(wrapped)) * r)));
-      } else {
-        // floor(S * M / 16384) of the exact sum, reduced modulo 2^16.
-        const int64_t m = 16384 / divisor;
-        const int64_t product = exact * m;  // below 2^50 for these kernels
-        int64_t q = product / 16384;
-        if (product % 16384 != 0 && product < 0) q -= 1;
-        return Dst(Low16(int64_t(q)));
-      }
-  }
-  return Dst();
-}
 
 template <class Src, class Tap, class Dst>
 struct RowCase {
@@ -121,6 +50,8 @@ void CheckRows(const RowCase<Src, Tap, Dst>& c) {
     const bool smallTaps = rng.Chance(0.7);
     std::vector<Tap> taps(static_cast<size_t>(k));
     for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    if (rng.Chance(0.3))  // symmetric kernels take a path of their own
+      for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
     Image<Src> whole(w + 2 * k, h, ch, rng.Int(0, 2) * int(sizeof(Src)));
     whole.Randomize(rng, trial % 5 == 4);
     const Src* src = &whole.at(k, 0);
@@ -195,42 +126,6 @@ TEST(RowPipeline, FollowsEachFamilysArithmetic) {
                                         ROW_C3(rukiFilterRowBorderPipeline_Low_16s_C3R)});
 }
 
-}  // namespace
-
-namespace {
-
-enum class ColumnFamily { C16s8s, C16s8u, C16s, C16u, C32f, Low };
-
-template <class Row, class Tap, class Dst>
-Dst ColumnOutput(ColumnFamily f, const std::vector<Tap>& taps, int divisor, const std::vector<Row>& a) {
-  const int k = int(taps.size());
-  int64_t exact = 0;
-  if constexpr (std::is_integral_v<Tap> && std::is_integral_v<Row>)
-    for (int j = 0; j < k; ++j) exact += int64_t(taps[size_t(j)]) * int64_t(a[size_t(j)]);
-  const float r = f == ColumnFamily::C32f ? 0.0f : Reciprocal(divisor);
-  float running = 0;
-  for (int j = 0; j < k; ++j) running = float(double(running) + double(taps[size_t(j)]) * double(a[size_t(j)]));
-  switch (f) {
-    case ColumnFamily::C16s8s:
-    case ColumnFamily::C16s8u:
-      return Saturate<Dst>(double(k == 3 ? float(exact) : running) * r);
-    case ColumnFamily::C16s:
-      return Saturate<Dst>(double(k == 3 || k == 5 ? float(exact) : running) * r);
-    case ColumnFamily::C16u:
-      return Saturate<Dst>(double(float(exact)) * r);
-    case ColumnFamily::C32f: {
-      double s = k == 3 || k == 5 ? double(taps[0]) * double(a[0]) : 0.0 + double(taps[0]) * double(a[0]);
-      for (int j = 1; j < k; ++j) s += double(taps[size_t(j)]) * double(a[size_t(j)]);
-      return Dst(s);
-    }
-    case ColumnFamily::Low: {
-      const int32_t wrapped = int32_t(uint32_t(uint64_t(exact)));
-      return Dst(Low16(int64_t(double(float(wrapped)) * r)));
-    }
-  }
-  return Dst();
-}
-
 template <class Row, class Tap, class Dst>
 struct ColumnCase {
   ColumnFamily family;
@@ -250,6 +145,8 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     std::vector<Tap> taps(static_cast<size_t>(k));
     const bool smallTaps = rng.Chance(0.7);
     for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    if (rng.Chance(0.3))
+      for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
     // A few distinct rows, listed with repeats as a border would be.
     Image<Row> rows(w, 4, ch);
     rows.Randomize(rng, trial % 5 == 4);
@@ -328,6 +225,16 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
   const auto tiny = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R),
                                                 {1.0f, std::ldexp(1.0f, -30), -1.0f}, 1, {1, 1, 1}, 0, 0);
   EXPECT_EQ(tiny[0], std::ldexp(1.0f, -30));
+  // Sums of other sizes than 3 and 5 start from +0.0: a row of -0.0 gives +0.0 there, -0.0 with 3 taps.
+  const std::vector<float> negativeZeros(12, -0.0f);
+  const auto z3 =
+      OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R), negativeZeros, 1, {1, 2, 1}, 1, 0);
+  const auto z4 = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R), negativeZeros, 1,
+                                              {1, 2, 2, 1}, 1, 0);
+  for (int x = 0; x < 12; ++x) {
+    EXPECT_TRUE(std::signbit(z3[size_t(x)])) << x;
+    EXPECT_FALSE(std::signbit(z4[size_t(x)])) << x;
+  }
   // 16s: the one-channel kernel of other sizes rounds each product of a prescaled tap; three channels do not.
   const std::vector<int16_t> taps4 = {32767, -32767, 0, 0};
   const auto s1 = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), {32767, 32767, 0, 0},
@@ -379,8 +286,7 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
 }
 
 TEST(RowPipeline, ReportsTheFirstBadArgument) {
-  int16_t padded[16] = {}, row[8], taps[3] = {1, 2, 1};
-  int16_t* src = padded + 4;  // the side flags read a pixel beyond each end
+  int16_t src[8] = {}, row[8], taps[3] = {1, 2, 1};
   int16_t* rows[2] = {row, nullptr};
   uint8_t buffer[512];
   const int16_t value3[3] = {};
@@ -406,7 +312,7 @@ TEST(RowPipeline, ReportsTheFirstBadArgument) {
       {"flags", rows, {4, 1}, 3, 1, 8, -1, 0xF1, StatusOk},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
+    EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src + 2, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
                                                   c.anchor, c.border, 0, c.divisor, buffer),
               c.expected)
         << c.what;

@@ -1,4 +1,5 @@
 // DilateBorder exports of the multi-bit types. The work is MorphBorderDriver's; only the operation differs.
+#include "morphology/engine/bit_engine.h"
 #include "morphology/engine/driver.h"
 #include "rukcv/morphology.h"
 
@@ -24,3 +25,10 @@ DEFINE_DILATE_C1(rukiDilateBorder_16s_C1R, int16_t)
 DEFINE_DILATE_C1(rukiDilateBorder_32f_C1R, float)
 DEFINE_DILATE_CN(rukiDilateBorder_32f_C3R, float, 3)
 DEFINE_DILATE_CN(rukiDilateBorder_32f_C4R, float, 4)
+
+Status RUK_CALL rukiDilateBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst, int dstStep,
+                                        int dstBitOffset, RoiSize roiSize, int borderType, uint8_t borderValue,
+                                        const MorphologyBorderSpec* pSpec, uint8_t* pBuffer) {
+  return ruk::morph::MorphBitDriver<ruk::morph::BitDilate>(pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset,
+                                                           roiSize, borderType, borderValue, pSpec, pBuffer);
+}

@@ -1,4 +1,5 @@
 // ErodeBorder exports of the multi-bit types. The work is MorphBorderDriver's; only the operation differs.
+#include "morphology/engine/bit_engine.h"
 #include "morphology/engine/driver.h"
 #include "rukcv/morphology.h"
 
@@ -24,3 +25,10 @@ DEFINE_ERODE_C1(rukiErodeBorder_16s_C1R, int16_t)
 DEFINE_ERODE_C1(rukiErodeBorder_32f_C1R, float)
 DEFINE_ERODE_CN(rukiErodeBorder_32f_C3R, float, 3)
 DEFINE_ERODE_CN(rukiErodeBorder_32f_C4R, float, 4)
+
+Status RUK_CALL rukiErodeBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst, int dstStep,
+                                       int dstBitOffset, RoiSize roiSize, int borderType, uint8_t borderValue,
+                                       const MorphologyBorderSpec* pSpec, uint8_t* pBuffer) {
+  return ruk::morph::MorphBitDriver<ruk::morph::BitErode>(pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset,
+                                                          roiSize, borderType, borderValue, pSpec, pBuffer);
+}

@@ -1,0 +1,119 @@
+// The flooding watershed: seeds flood the unlabelled pixels in order of rising source level, one first-in
+// first-out queue per level, each reached pixel taking a label at once; with the boundary bits a pixel that
+// touches two labels becomes the boundary value instead.
+//
+// The labels live in a plane bordered by the boundary value, so no neighbour access needs a bounds test, with
+// the source levels in a plane of the same layout beside it.
+#include <algorithm>
+#include <limits>
+
+#include "core/byte_count.h"
+#include "core/plane.h"
+#include "core/workspace.h"
+#include "segment/bucket_queue.h"
+#include "segment/watershed.h"
+
+namespace ruk {
+namespace {
+
+template <class M>
+class Flood {
+ public:
+  static constexpr M kBoundary = std::numeric_limits<M>::max();
+
+  Flood(M* labels, const uint8_t* levels, QueueNode* nodes, int width, int norm, int flag)
+      : labels_(labels),
+        levels_(levels),
+        queue_(nodes),
+        offsets_{-1, 1, -(width + 2), width + 2, -(width + 2) - 1, -(width + 2) + 1, width + 1, width + 3},
+        growth_(norm == 1 ? 4 : 8),
+        seedTests_((flag & 128) != 0 ? 8 : 4),
+        meetingTests_((flag & 64) != 0    ? 4
+                      : (flag & 128) != 0 ? 8
+                                          : 0),
+        bounded_((flag & (64 | 128)) != 0) {}
+
+  // Queues a seed pixel next to unlabelled ones; with boundary bits, a seed next to another label becomes the
+  // boundary, in raster order on the plane as it changes.
+  void Seed(uint32_t p) {
+    const M v = labels_[p];
+    if (v == 0) return;
+    for (int i = 0; i < growth_; ++i)
+      if (labels_[p + offsets_[i]] == 0) {
+        queue_.Push(levels_[p], p);
+        break;
+      }
+    if (!bounded_ || v == kBoundary) return;
+    for (int i = 0; i < seedTests_; ++i) {
+      const M n = labels_[p + offsets_[i]];
+      if (Valid(n) && n != v) {
+        labels_[p] = kBoundary;
+        return;
+      }
+    }
+  }
+
+  void Run() {
+    for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
+      const uint32_t p = queue_.Pop(k);
+      for (int i = 0; i < growth_; ++i) {
+        const uint32_t n = p + offsets_[i];
+        if (labels_[n] != 0) continue;
+        queue_.Push(std::max<int>(levels_[n], k), n);
+        labels_[n] = meetingTests_ == 0 ? labels_[p] : Meeting(n);
+      }
+    }
+  }
+
+ private:
+  static bool Valid(M v) { return v != 0 && v != kBoundary; }
+  // The one valid label around n, or the boundary when there are none or several.
+  M Meeting(uint32_t n) const {
+    M found = 0;
+    for (int i = 0; i < meetingTests_; ++i) {
+      const M v = labels_[n + offsets_[i]];
+      if (!Valid(v)) continue;
+      if (found == 0)
+        found = v;
+      else if (v != found)
+        return kBoundary;
+    }
+    return found == 0 ? kBoundary : found;
+  }
+
+  M* labels_;
+  const uint8_t* levels_;
+  BucketQueue queue_;
+  int offsets_[8];
+  int growth_, seedTests_, meetingTests_;
+  bool bounded_;
+};
+
+}  // namespace
+
+template <class M>
+void WatershedFlood(const uint8_t* src, int srcStep, M* markers, int markerStep, int width, int height, int norm,
+                    int flag, uint8_t* buffer) {
+  const int planeWidth = width + 2, planeHeight = height + 2;
+  const ByteCount cells = ByteCount(uint64_t(planeWidth)) * ByteCount(uint64_t(planeHeight));
+  Workspace space(buffer);
+  auto* nodes = space.Take<QueueNode>(ByteCount(uint64_t(width)) * ByteCount(uint64_t(height)), 4);
+  M* labels = space.Take<M>(cells);
+  uint8_t* levels = space.Take<uint8_t>(cells, 1);
+  const int labelStep = planeWidth * int(sizeof(M));
+  CopyWithConstBorder<M>(markers, markerStep, width, height, labels, labelStep, planeWidth, planeHeight, 1, 1,
+                         Flood<M>::kBoundary);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(src + std::ptrdiff_t(y) * srcStep, width, levels + std::ptrdiff_t(y + 1) * planeWidth + 1);
+  Flood<M> flood(labels, levels, nodes, width, norm, flag);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) flood.Seed(uint32_t(y + 1) * uint32_t(planeWidth) + uint32_t(x + 1));
+  flood.Run();
+  CopyImage<M>(labels + planeWidth + 1, labelStep, markers, markerStep / int(sizeof(M)) * int(sizeof(M)), width,
+               height);
+}
+
+template void WatershedFlood<uint8_t>(const uint8_t*, int, uint8_t*, int, int, int, int, int, uint8_t*);
+template void WatershedFlood<uint16_t>(const uint8_t*, int, uint16_t*, int, int, int, int, int, uint8_t*);
+
+}  // namespace ruk
