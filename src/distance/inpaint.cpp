@@ -11,9 +11,9 @@
 #include "core/plane.h"
 #include "core/vector_utils.h"
 #include "inpaint_state.h"
+#include "morphology/advanced/subtract.h"
 #include "rukcv/distance.h"
 #include "rukcv/morphology.h"
-#include "subtract.h"
 
 namespace ruk {
 namespace {
@@ -357,7 +357,7 @@ void Restore(const ImageBox<Channels>& image, const InpaintPlanes& p, uint8_t* b
   const auto ring = [&](uint32_t spec) {
     rukiDilateBorder_8u_C1R(p.mask, p.maskPitch, p.work, p.maskPitch, plane, BorderReplicate, 0,
                             reinterpret_cast<const MorphologyBorderSpec*>(block + spec), buffer);
-    SubImage_8u_C1(p.mask, p.maskPitch, p.work, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh, 0);
+    SubImage<uint8_t>(p.mask, p.maskPitch, p.work, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh, 0);
   };
   ring(plan.squareSpec);
   InitialGradient<Channels, Flags>(image, p);
