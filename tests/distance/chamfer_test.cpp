@@ -369,13 +369,14 @@ void CompareTwoPass(Call call, const std::vector<std::array<W, 3>>& sets) {
 }
 
 TEST(Chamfer5x5, TwoPassMatchesBothPassesForEveryType) {
+  // Regular: b > a, c > 2a, 2c > 3b, and c < a + b.
   const std::vector<std::array<int32_t, 3>> integer = {{5, 7, 11},
                                                        {100, 141, 220},
-                                                       {2, 3, 5},
-                                                       {3, 5, 7},
-                                                       {5, 11, 11},
+                                                       {10, 14, 22},
+                                                       {7, 9, 15},
                                                        {20000, 28000, 44000},
-                                                       {1000000, 1400000, 2200000}};
+                                                       {1000000, 1400000, 2200000},
+                                                       {1000000000, 1300000000, 2100000000}};
   CompareTwoPass<uint8_t, int32_t>(
       [](auto& s, auto& d, const int32_t* w) {
         return rukiDistanceTransform_5x5_8u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
@@ -406,6 +407,9 @@ TEST(Chamfer5x5, InPlaceAndSaturationForEveryMethod) {
               StatusOk);
     ASSERT_EQ(rukiDistanceTransform_5x5_8u_C1IR(image.data(), image.step(), image.size(), k.data()), StatusOk);
     ASSERT_TRUE(rukt::SameImage(image, separate)) << "trial " << trial;
+    if (k[0] != INT_MAX) continue;
+    for (int y = 0; y < h; ++y)  // every step costs more than S: the sums saturate instead of wrapping
+      for (int x = 0; x < w; ++x) ASSERT_TRUE(image.at(x, y) == 0 || image.at(x, y) == 255);
   }
   for (const auto& k : sets) {  // no zero anywhere
     Image<uint8_t> src(6, 5), dst(6, 5);
