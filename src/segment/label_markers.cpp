@@ -44,7 +44,8 @@ void JoinRuns(ConstView<M> markers, bool eightConnected, RunForest& forest, uint
     return;
   }
   const std::ptrdiff_t pairs = (std::ptrdiff_t(width) + 1) / 2 * 2;
-  auto* lists = reinterpret_cast<int32_t*>(AddressValue(bufferEnd - 8 * pairs) & ~uintptr_t(3));
+  uint8_t* start = bufferEnd - 8 * pairs;
+  auto* lists = reinterpret_cast<int32_t*>(start - (AddressValue(start) & 3));
   RunList row{lists}, above{lists + pairs};
   uint32_t aboveFirst = 0;
   for (int y = 0; y < markers.height(); ++y) {
