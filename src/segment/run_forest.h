@@ -42,6 +42,17 @@ class RunForest {
   }
   uint32_t Size(uint32_t i) { return size_[Find(i)]; }
 
+  // Replaces every parent by whether its set holds at most `limit` pixels (1 or 0), in one pass: a parent is
+  // never above its child, so its entry already names the set's root when the child is reached.
+  void MarkSmallSets(int64_t limit) {
+    for (uint32_t i = 0; i < count_; ++i) {
+      const uint32_t root = parent_[i] == i ? i : parent_[parent_[i]];
+      parent_[i] = root;
+    }
+    for (uint32_t i = 0; i < count_; ++i) parent_[i] = int64_t(size_[parent_[i]]) <= limit ? 1 : 0;
+  }
+  bool Small(uint32_t i) const { return parent_[i] != 0; }
+
   // Replaces every parent by the rank of its set's root among the roots (0, 1, ...), in one pass: a parent is
   // never above its child, so it has been replaced already. Returns the number of sets.
   uint32_t RankRoots() {

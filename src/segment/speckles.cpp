@@ -158,8 +158,8 @@ void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& r
 }
 
 template <class T>
-void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, RunForest& forest,
-               int maxSpeckleSize, uint8_t* flags) {
+void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, const RunForest& forest,
+               uint8_t* flags) {
   uint32_t next = 0;
   for (int y = 0; y < size.height; ++y) {
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
@@ -167,7 +167,7 @@ void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rul
     int start = 0;
     uint32_t run = kNoRun;
     const auto close = [&](int end) {
-      if (run != kNoRun && int64_t(forest.Size(run)) <= maxSpeckleSize)
+      if (run != kNoRun && forest.Small(run))
         for (int x = start; x < end; ++x) row.Set(x, rule.speckle);
       run = kNoRun;
     };
@@ -203,7 +203,8 @@ Status MarkSpeckles(T* image, int step, RoiSize size, T speckle, int maxSpeckleS
   const SpeckleRule<T> rule{speckle, maxDiff};
   auto* bytes = reinterpret_cast<uint8_t*>(image);
   JoinRegions(bytes, step, size, rule, forest, runs, above, flags);
-  MarkSmall(bytes, step, size, rule, forest, maxSpeckleSize, flags);
+  forest.MarkSmallSets(maxSpeckleSize);
+  MarkSmall(bytes, step, size, rule, forest, flags);
   return StatusOk;
 }
 
