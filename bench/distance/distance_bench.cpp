@@ -93,23 +93,26 @@ Frame<uint8_t> TextMask() {
 
 }  // namespace
 
-// The marching step of inpainting five lines of large text with radius 3.
-RUKCV_WORKLOAD(FastMarching_8u32f_C1R_Text, 3000) {
-  Frame<uint8_t> mask = TextMask();
-  Frame<float> dst;
-  int size = 0;
-  rukiFastMarchingGetBufferSize_8u32f_C1R(kFrame, &size);
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
-  for (auto _ : state)
-    rukiFastMarching_8u32f_C1R(mask.data(), mask.step, dst.data(), dst.step, kFrame, 3.0f, buffer.data());
+// Removing five lines of large text: the distance map by fast marching, the state, and the fill with radius 3.
+template <int Channels>
+void InpaintText(benchmark::State& state, int flags) {
+  Frame<uint8_t> mask = TextMask(), src = Scene8u(Channels), dst = Frame<uint8_t>(kWidth, kHeight, Channels);
+  Frame<float> dist;
+  int marchingSize = 0, stateSize = 0, bufferSize = 0;
+  rukiFastMarchingGetBufferSize_8u32f_C1R(kFrame, &marchingSize);
+  rukiInpaintGetSize(mask.data(), mask.step, kFrame, 3.0f, flags, Channels, &stateSize, &bufferSize);
+  std::vector<uint8_t> marching = std::vector<uint8_t>(size_t(marchingSize));
+  std::vector<uint8_t> block = std::vector<uint8_t>(size_t(stateSize)),
+                       buffer = std::vector<uint8_t>(size_t(bufferSize));
+  const auto init = Channels == 1 ? rukiInpaintInit_8u_C1R : rukiInpaintInit_8u_C3R;
+  const auto fill = Channels == 1 ? rukiInpaint_8u_C1R : rukiInpaint_8u_C3R;
+  for (auto _ : state) {
+    rukiFastMarching_8u32f_C1R(mask.data(), mask.step, dist.data(), dist.step, kFrame, 3.0f, marching.data());
+    InpaintState* handle = nullptr;
+    init(&handle, dist.data(), dist.step, mask.data(), mask.step, kFrame, 3.0f, flags, block.data(), buffer.data());
+    fill(src.data(), src.step, dst.data(), dst.step, kFrame, handle, buffer.data());
+  }
 }
 
-RUKCV_WORKLOAD(FastMarching_8u32f_C1R_Scene, 3000) {
-  Frame<uint8_t> mask = Binary();
-  Frame<float> dst;
-  int size = 0;
-  rukiFastMarchingGetBufferSize_8u32f_C1R(kFrame, &size);
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(size_t(size));
-  for (auto _ : state)
-    rukiFastMarching_8u32f_C1R(mask.data(), mask.step, dst.data(), dst.step, kFrame, 3.0f, buffer.data());
-}
+RUKCV_WORKLOAD(Inpaint_8u_C3R_Text, 5000) { InpaintText<3>(state, 0); }
+RUKCV_WORKLOAD(Inpaint_8u_C1R_Text, 3000) { InpaintText<1>(state, 1); }

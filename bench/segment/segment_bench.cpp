@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -75,7 +76,17 @@ RUKCV_WORKLOAD(FloodFill_Range8Con_8u_C3IR, 40) {
 }
 
 RUKCV_WORKLOAD(FloodFill_Grad4Con_8u_C1IR, 10) {
-  Frame<uint8_t> input = Scene8u(), image = input;
+  // The scene's noise stops a fill of +-2 within a few pixels; lightly smoothed, its surfaces carry one.
+  Frame<uint8_t> scene = Scene8u(), input;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      int sum = 0;
+      for (int dy = -2; dy <= 2; dy += 2)
+        for (int dx = -2; dx <= 2; dx += 2)
+          sum += scene.at(std::clamp(x + dx, 0, kWidth - 1), std::clamp(y + dy, 0, kHeight - 1));
+      input.at(x, y) = uint8_t(sum / 9);
+    }
+  Frame<uint8_t> image = input;
   int bytes = 0;
   rukiFloodFillGetSize_Grad(kFrame, &bytes);
   auto buffer = Buffer(bytes);

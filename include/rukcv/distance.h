@@ -1,4 +1,4 @@
-/* rukCV distance: chamfer and exact Euclidean distance transforms, and fast marching.
+/* rukCV distance: chamfer and exact Euclidean distance transforms, fast marching and inpainting.
  *
  * Every distance function measures, for each pixel of an 8-bit one-channel source, the distance to the nearest
  * pixel of value 0 (a feature pixel, distance 0); any other source value marks a pixel to measure. Float maps use
@@ -79,6 +79,38 @@ RUK_API Status RUK_CALL rukiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc,
 RUK_API Status RUK_CALL rukiFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiFastMarching_8u32f_C1R(const uint8_t* pMask, int maskStep, float* pDst, int dstStep,
                                                    RoiSize roiSize, float radius, uint8_t* pBuffer);
+
+/* ---- Inpainting -------------------------------------------------------------------------------------------
+ * Fills the pixels that pMask marks (not 0) from the known pixels within `radius` around them, one pixel at a
+ * time in ascending order of pDist (ties in raster order), each filled pixel counting as known for the later
+ * ones. pDist must be positive exactly at the marked pixels of the mask's bounding box grown by the radius plus
+ * one (fast marching of the same mask gives such a map; NaN counts as 0 where the mask is 0).
+ * flags 0: a neighbour weighs by its distance, the direction of the map's gradient and the difference of map
+ *   values, and a term of the neighbours' image gradients is added; the value is rounded and clamped to 0..255.
+ * flags 1: a neighbour weighs by its distance and most across its own image gradient; the value is rounded.
+ * Where the neighbours weigh almost nothing, the known edge neighbours give the value.
+ * rukiInpaintGetSize reports the state and work-buffer sizes for a mask, radius, flags and channel count (1 or
+ * 3); a mask without a marked pixel needs 128 and 0 bytes. InpaintInit lays the state out from the start of
+ * pStateMem (any alignment) and returns that address in *ppState; the state and pBuffer serve any number of
+ * Inpaint calls on images of the region's size, one call at a time, and must not move. pSrc may equal pDst.
+ * Statuses: StatusNullPointer, StatusBadSize (also a region other than Init's), StatusBadStep,
+ * StatusStepNotMultiple (pDist), StatusBadArgument (radius below 1 or NaN, flags other than 0 or 1, a map that
+ * is not positive exactly at the marked pixels), StatusChannelsNotSupported (GetSize), StatusBadChannelCount (a
+ * state laid out for the other channel count), StatusSizeOverflow. GetSize checks the mask step before the
+ * region size. */
+typedef struct InpaintState InpaintState;
+RUK_API Status RUK_CALL rukiInpaintGetSize(const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flags,
+                                           int channels, int* pStateSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiInpaintInit_8u_C1R(InpaintState** ppState, const float* pDist, int distStep,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius,
+                                               int flags, uint8_t* pStateMem, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiInpaintInit_8u_C3R(InpaintState** ppState, const float* pDist, int distStep,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius,
+                                               int flags, uint8_t* pStateMem, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                           RoiSize roiSize, InpaintState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                           RoiSize roiSize, InpaintState* pState, uint8_t* pBuffer);
 
 RUK_EXTERN_C_END
 

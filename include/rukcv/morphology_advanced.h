@@ -44,6 +44,186 @@ RUK_API Status RUK_CALL rukiGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcS
 RUK_API Status RUK_CALL rukiGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                                     RoiSize roiSize, int borderType, const MorphGrayState* pState);
 
+/* ---- Opening, closing, top-hat, black-hat and morphological gradient ----------------------------------------
+ * With a flat mask of W x H bytes (a member wherever the byte is not 0) anchored at its centre (ax, ay) =
+ * ((W - 1) / 2, (H - 1) / 2), as flat dilation and erosion use it:
+ *   opening  = erosion by the mask, then dilation by the mask reflected through its centre (anchor
+ *              (W - 1 - ax, H - 1 - ay));           top-hat   = source - opening;
+ *   closing  = dilation, then erosion by the reflection;  black-hat = closing - source;
+ *   gradient = dilation - erosion, both by the mask as given.
+ * Differences saturate at 0 for 8u and 16u and at the 16s range; 32f results with the sign bit set (negative
+ * numbers, -0.0 and NaNs with the sign bit) become +0.0.
+ *
+ * Borders (low four bits of borderType): kind 0 the border value (one per channel for C3 and C4), kind 1 the
+ * nearest pixel, kind 6 memory on all four sides; with kinds 0 and 1 the flags 16, 32, 64 and 128 read the top,
+ * bottom, left and right sides from memory. Opening and closing compute the first pass over the region enlarged,
+ * on each side read from memory, by the reflected mask's reach ((W - 1 - ax) left, ax right, (H - 1 - ay) above,
+ * ay below), so that the second pass finds computed pixels there: with kind 6 the result is that of the larger
+ * image, and the source memory is read up to W - 1 columns and H - 1 rows beyond those sides. On the other sides
+ * the second pass borders the intermediate image again by the same rule (its edge replicated, or the value).
+ * The gradient takes the caller's border for both passes. Any word whose low four bits are 6 acts as 6.
+ *
+ * GetSize: the state and buffer sizes for regions up to roiSize and a maskSize mask. Init lays the state out in
+ * pState (the mask is copied; neither block needs alignment) and does not touch pBuffer. The state is only read
+ * by the operations; each call works in the pBuffer it is given, so calls with one state and separate buffers
+ * may run at the same time.
+ * Statuses: GetSize and Init: StatusNullPointer, StatusBadSize, StatusSizeOverflow. The operations, in order:
+ * StatusNullPointer (pSrc, pDst, pState, pBuffer, and the C3/C4 border value), StatusBadSize (region below 1),
+ * StatusBadStep, StatusStepNotMultiple (16u, 16s, 32f), StatusBadBorder (kind not 0, 1 or 6), StatusBadSize
+ * (region wider than Init's width + W - 1; for constant-border closings of 16u, 16s and 32f, + (W | 1) - 1),
+ * StatusBadSize (opening and closing: the enlarged region does not fit the temporary image sized by Init;
+ * gradient: the region's rows rounded up to 32 bytes do not), StatusBadStep (opening and closing: the source step
+ * is below the enlarged row), StatusBadSize (the enlarged region wider than Init's width + W - 1, with W | 1 for
+ * kind 0; then the region wider than Init's, except kind 0 in 8u C1 and 32f C1, where Init's + (W | 1) - 1),
+ * StatusInPlaceNotSupported (top-hat, black-hat and gradient with pSrc equal to pDst). Opening and closing may
+ * work in place. Nothing is written on a refused call. */
+typedef struct MorphAdvState MorphAdvState;
+
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_8u_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_8u_C3R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_8u_C4R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_16u_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_16s_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_32f_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_32f_C3R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_32f_C4R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvInit_8u_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_8u_C3R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_8u_C4R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_16u_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                 MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_16s_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                 MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_32f_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                 MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_32f_C3R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                 MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphAdvInit_32f_C4R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                 MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize, int borderType, uint8_t borderValue,
+                                                   const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                   const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                   const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, uint16_t borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, int16_t borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, float borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, const float* borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, const float* borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, uint8_t borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                    RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                    const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, uint16_t borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, int16_t borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, float borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, const float* borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, const float* borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, uint8_t borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                     RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                     const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                      RoiSize roiSize, int borderType, uint16_t borderValue,
+                                                      const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                      RoiSize roiSize, int borderType, int16_t borderValue,
+                                                      const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                      RoiSize roiSize, int borderType, float borderValue,
+                                                      const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                      RoiSize roiSize, int borderType, const float* borderValue,
+                                                      const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                      RoiSize roiSize, int borderType, const float* borderValue,
+                                                      const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, uint8_t borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, uint16_t borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, int16_t borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, float borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, const float* borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, const float* borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, uint8_t borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                       RoiSize roiSize, int borderType, const uint8_t* borderValue,
+                                                       const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, uint16_t borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, int16_t borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, float borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, const float* borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                        RoiSize roiSize, int borderType, const float* borderValue,
+                                                        const MorphAdvState* pState, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif

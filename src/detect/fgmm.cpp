@@ -175,12 +175,53 @@ uint8_t ShadowOrForeground(const Header& h, const Mixture& c, int count, const d
   return 255;
 }
 
+// The usual pixel: one component, and it matches. The loop below does the same arithmetic; this path keeps the
+// component in registers and skips the bookkeeping. It changes nothing and answers false when there is no match.
+bool UpdateSingle(const Header& h, const Rate& rate, Component& stored, const double (&x)[3], uint8_t& count,
+                  bool& background) {
+  Component c = stored;
+  const double d0 = double(c.mean[0]) - x[0], d1 = double(c.mean[1]) - x[1], d2 = double(c.mean[2]) - x[2];
+  const double dist = (d1 * d1 + d0 * d0) + d2 * d2;
+  const double variance = c.variance;
+  if (!(double(h.matchFactor) * variance > dist)) return false;
+  background = double(h.backgroundWeight) > 0.0 && double(h.backgroundFactor) * variance > dist;
+  const double a = rate.a;
+  double w = (double(c.weight) * double(rate.keep) - rate.decrement) + a;
+  const double q = w == 0.0 ? 0.0 : a / w;
+  c.mean[0] = float(double(c.mean[0]) - q * d0);
+  c.mean[1] = float(double(c.mean[1]) - q * d1);
+  c.mean[2] = float(double(c.mean[2]) - q * double(float(d2)));
+  double v = variance + q * (dist - variance);
+  v = v > double(h.minVariance) ? v : double(h.minVariance);
+  v = v < double(h.maxVariance) ? v : double(h.maxVariance);
+  c.variance = float(v);
+  int used = 1;
+  if (w < double(rate.pruneLimit)) {
+    w = 0.0;
+    used = 0;
+  }
+  const double total = 0.0 + w;
+  c.weight = float(w);
+  if (total != 0.0 && used == 1) c.weight = float(double(c.weight) / total);
+  stored = c;
+  count = uint8_t(used);
+  return true;
+}
+
 // One pixel's update; answers its mask value. `slots` is the number of components in use (K').
 uint8_t UpdatePixel(const Header& h, const Rate& rate, const Mixture& c, uint8_t& count, int slots,
                     const float* pixel) {
   const double x[3] = {pixel[0], pixel[1], pixel[2]};
   const double a = rate.a;
   int used = count < slots ? count : slots;
+  if (used == 1) {
+    bool background = false;
+    if (UpdateSingle(h, rate, c[0], x, count, background)) {
+      if (background) return 0;
+      if (h.shadowEnabled == 0) return 255;
+      return ShadowOrForeground(h, c, count, x);
+    }
+  }
   double total = 0.0;
   bool matched = false, background = false;
   for (int k = 0; k < used; ++k) {
@@ -266,6 +307,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
   }
   if (h->frames != UINT32_MAX) ++h->frames;
   const Rate rate = RateOf(*h, learningRate);
+  const Header params = *h;  // a copy that no store to the components can alias
   const int slots = h->componentCount < kMaxComponents ? h->componentCount : kMaxComponents;
   const std::ptrdiff_t plane = std::ptrdiff_t(h->width) * h->height;
   float* row = At<float>(h, h->rowOffset);
@@ -277,7 +319,7 @@ Status FGMMForeground(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep
     const std::ptrdiff_t first = std::ptrdiff_t(y) * size.width;
     for (int x = 0; x < size.width; ++x) {
       const std::ptrdiff_t p = first + x;
-      mask[x] = UpdatePixel(*h, rate, Mixture(components + p, plane), counts[p], slots, row + 3 * x);
+      mask[x] = UpdatePixel(params, rate, Mixture(components + p, plane), counts[p], slots, row + 3 * x);
     }
   }
   return StatusOk;

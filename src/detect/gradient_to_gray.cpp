@@ -47,24 +47,22 @@ namespace {
 
 using namespace simd;
 
-// Norm 0 of an 8u row, sixteen pixels at a time. Byte 3j of m is the largest of pixel j's channels; shifting
-// the vector left by j bytes moves it to byte 4j, and the masks keep one byte per 32-bit lane for the packs.
+// Norm 0 of an 8u row, 32 pixels at a time. Five rounds of interleaving the first three vectors with the last
+// three take 96 interleaved bytes apart into the three channels, each of 32 pixels in order; then two maxima.
 void LargestChannelRow_8u(const uint8_t* src, uint8_t* dst, int width) {
-  const __m128i lane0 = _mm_set_epi32(0, 0, 0, 0xFF), lane1 = _mm_set_epi32(0, 0, 0xFF, 0),
-                lane2 = _mm_set_epi32(0, 0xFF, 0, 0), lane3 = _mm_set_epi32(0xFF, 0, 0, 0);
-  auto four = [&](const uint8_t* p) {
-    const u8x16 v = Load<u8x16>(p);
-    const __m128i m = I(Max(Max(v, u8x16(_mm_srli_si128(I(v), 1))), u8x16(_mm_srli_si128(I(v), 2))));
-    return _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(m, lane0), _mm_and_si128(_mm_slli_si128(m, 1), lane1)),
-        _mm_or_si128(_mm_and_si128(_mm_slli_si128(m, 2), lane2), _mm_and_si128(_mm_slli_si128(m, 3), lane3)));
-  };
   int x = 0;
-  // Each group of four pixels loads 16 bytes from its first: the last of the four reads 52 bytes in.
-  for (; 3 * int64_t(x) + 52 <= 3 * int64_t(width); x += 16) {
-    const __m128i a = four(src + 3 * x), b = four(src + 3 * x + 12), c = four(src + 3 * x + 24),
-                  d = four(src + 3 * x + 36);
-    Store(dst + x, u8x16(_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))));
+  for (; x + 32 <= width; x += 32) {
+    __m128i v[6];
+    for (int k = 0; k < 6; ++k) v[k] = I(Load<u8x16>(src + 3 * x + 16 * k));
+    for (int round = 0; round < 5; ++round) {
+      const __m128i a[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+      for (int k = 0; k < 3; ++k) {
+        v[2 * k] = _mm_unpacklo_epi8(a[k], a[k + 3]);
+        v[2 * k + 1] = _mm_unpackhi_epi8(a[k], a[k + 3]);
+      }
+    }
+    Store(dst + x, Max(Max(u8x16(v[0]), u8x16(v[2])), u8x16(v[4])));
+    Store(dst + x + 16, Max(Max(u8x16(v[1]), u8x16(v[3])), u8x16(v[5])));
   }
   for (; x < width; ++x) {
     const uint8_t* p = src + 3 * x;

@@ -259,6 +259,170 @@ void RunStrip(const State& state, const Tables& tables, int row, int firstColumn
   }
 }
 
+// A stage of at most kShortStage classifiers with at most kInlineRects rectangles each, made ready once per
+// call: every group of four pixels then runs the whole stage with its sums in registers.
+constexpr int kShortStage = 64;
+
+template <class K>
+struct ReadyClassifier {
+  bool tilted;
+  int rectCount;
+  std::ptrdiff_t corners[kInlineRects][4];
+  double weights[kInlineRects];
+  double threshold, val1, val2;
+  // The same constants in both lanes, for four pixels at once.
+  f64x2 weightPairs[kInlineRects];
+  f64x2 thresholdPair;
+  u64x2 val2Bits, flipBits;  // val2, and val1 ^ val2
+};
+
+template <class K>
+struct ShortStage {
+  int count;
+  ReadyClassifier<K> classifiers[kShortStage];
+  // Runs of consecutive classifiers with one rectangle count, in state order.
+  int runCount;
+  struct Run {
+    int end, rects;
+  } runs[kShortStage];
+};
+
+// Lays the stage out for the pixel loop; false when it does not fit.
+template <class K, class State>
+bool Prepare(const State& state, const Tables& tables, ShortStage<K>& stage) {
+  const int32_t count = state.header(haar::kClassifierCount);
+  if (count > kShortStage) return false;
+  stage.count = count < 0 ? 0 : count;
+  for (int32_t i = 0; i < stage.count; ++i) {
+    const ClassifierRecord record = state.classifier(i);
+    if (record.rectCount < 1 || record.rectCount > kInlineRects) return false;
+    ReadyClassifier<K>& c = stage.classifiers[i];
+    c.tilted = tables.tilted != nullptr && (record.tag & haar::kTiltedTag) != 0;
+    const int step = c.tilted ? tables.tiltedStep : tables.uprightStep;
+    c.rectCount = record.rectCount;
+    c.threshold = FromBits<float>(record.threshold);
+    c.val1 = FromBits<float>(record.val1);
+    c.val2 = FromBits<float>(record.val2);
+    for (int k = 0; k < record.rectCount; ++k) {
+      const RectRecord r = state.rect(int64_t(record.firstRect) + k);
+      for (int q = 0; q < 4; ++q)
+        c.corners[k][q] = std::ptrdiff_t(r.corner[q][1]) * step + std::ptrdiff_t(r.corner[q][0]) * 4;
+      c.weights[k] = FromBits<float>(r.weight);
+      c.weightPairs[k] = Splat<f64x2>(c.weights[k]);
+    }
+    c.thresholdPair = Splat<f64x2>(c.threshold);
+    c.val2Bits = As<u64x2>(Splat<f64x2>(c.val2));
+    c.flipBits = As<u64x2>(Splat<f64x2>(c.val1)) ^ c.val2Bits;
+  }
+  stage.runCount = 0;
+  for (int i = 0; i < stage.count; ++i) {
+    const int rects = stage.classifiers[i].rectCount;
+    if (stage.runCount > 0 && stage.runs[stage.runCount - 1].rects == rects)
+      stage.runs[stage.runCount - 1].end = i + 1;
+    else
+      stage.runs[stage.runCount++] = {i + 1, rects};
+  }
+  return true;
+}
+
+// One run of classifiers with kRects rectangles each over four pixels, adding their values to the stage sums.
+template <class K, int kRects, bool kMixed>
+void Run4(const ReadyClassifier<K>* c, const ReadyClassifier<K>* end, const unsigned char* upright,
+          const unsigned char* tilted, f64x2 normLow, f64x2 normHigh, f64x2& low, f64x2& high) {
+  for (; c != end; ++c) {
+    const unsigned char* p = kMixed && c->tilted ? tilted : upright;
+    f64x2 sumLow{}, sumHigh{};
+    for (int k = 0; k < kRects; ++k) {
+      f64x2 dLow, dHigh;
+      RectDiff4<K>(p, c->corners[k], dLow, dHigh);
+      sumLow += dLow * c->weightPairs[k];
+      sumHigh += dHigh * c->weightPairs[k];
+    }
+    // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
+    low += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumLow < c->thresholdPair * normLow) & c->flipBits));
+    high += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumHigh < c->thresholdPair * normHigh) & c->flipBits));
+  }
+}
+
+// The stage sums of four neighbouring pixels.
+template <class K, bool kMixed>
+void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
+                const float* norm, f64x2& low, f64x2& high) {
+  const f32x4 n = Load<f32x4>(norm);
+  const f64x2 normLow = ToDoubleLow(n), normHigh = ToDoubleHigh(n);
+  low = f64x2{};
+  high = f64x2{};
+  int first = 0;
+  for (int r = 0; r < stage.runCount; ++r) {
+    const ReadyClassifier<K>* begin = stage.classifiers + first;
+    const ReadyClassifier<K>* end = stage.classifiers + stage.runs[r].end;
+    switch (stage.runs[r].rects) {
+      case 1:
+        Run4<K, 1, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        break;
+      case 2:
+        Run4<K, 2, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        break;
+      default:
+        Run4<K, 3, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        break;
+    }
+    first = stage.runs[r].end;
+  }
+}
+
+// The stage sum of one pixel, the same arithmetic.
+template <class K>
+double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted, float norm) {
+  double s = 0.0;
+  for (int i = 0; i < stage.count; ++i) {
+    const ReadyClassifier<K>& c = stage.classifiers[i];
+    const unsigned char* p = c.tilted ? tilted : upright;
+    double sum = 0.0;
+    for (int k = 0; k < c.rectCount; ++k) sum += double(RectDiff<K>(p, c.corners[k])) * c.weights[k];
+    s += sum < c.threshold * double(norm) ? c.val1 : c.val2;
+  }
+  return s;
+}
+
+template <class K, bool kMixed>
+int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<float> norm, ImageView<uint8_t> mask,
+                  double threshold) {
+  int passed = 0;
+  auto decide = [&](uint8_t& m, double s) {
+    if (s < threshold)
+      m = 0;
+    else
+      ++passed;
+  };
+  for (int r = 0; r < mask.height(); ++r) {
+    const unsigned char* upright = tables.upright + std::ptrdiff_t(r) * tables.uprightStep;
+    const unsigned char* tilted =
+        tables.tilted == nullptr ? upright : tables.tilted + std::ptrdiff_t(r) * tables.tiltedStep;
+    uint8_t* m = mask.row(r);
+    const float* n = norm.row(r);
+    int x = 0;
+    for (; x + 4 <= mask.width(); x += 4) {
+      const int masked = MaskedInFour(m + x);
+      if (masked == 0) continue;
+      if (masked == 1) {
+        for (int i = x; i < x + 4; ++i)
+          if (m[i] != 0) decide(m[i], StageSum(stage, upright + 4 * i, tilted + 4 * i, n[i]));
+        continue;
+      }
+      f64x2 low, high;
+      StageSums4<K, kMixed>(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, low, high);
+      const double s[4] = {low[0], low[1], high[0], high[1]};
+      for (int i = 0; i < 4; ++i)
+        if (m[x + i] != 0) decide(m[x + i], s[i]);
+    }
+    for (; x < mask.width(); ++x)
+      if (m[x] != 0)
+        decide(m[x], StageSum(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n[x]));
+  }
+  return passed;
+}
+
 template <class K>
 Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const typename K::Table* tilt, int tiltStep,
                            bool mixed, ConstView<typename K::Norm> norm, ImageView<uint8_t> mask, int* positive,
@@ -283,6 +447,14 @@ Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const type
     tables.tilted = reinterpret_cast<const unsigned char*>(OffsetBytes(tilt, tiltStep)) + sizeof(typename K::Table);
   tables.tiltedStep = tiltStep;
 
+  if constexpr (!K::kInteger) {
+    ShortStage<K> stage;
+    if (Prepare(state, tables, stage)) {
+      *positive = mixed ? RunShortStage<K, true>(stage, tables, norm, mask, double(threshold))
+                        : RunShortStage<K, false>(stage, tables, norm, mask, double(threshold));
+      return StatusOk;
+    }
+  }
   Strip<K> strip;
   int passed = 0;
   for (int r = 0; r < size.height; ++r) {

@@ -1,9 +1,12 @@
 // Integral and squared integral images: each element is the row's running sum added to the element above.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/transform.h"
 #include "detect/lanes.h"
 #include "rukcv/detect.h"
 
@@ -21,24 +24,36 @@ inline int32_t AddRowSum(int32_t above, uint32_t sum) { return int32_t(uint32_t(
 inline float AddRowSum(float above, double sum) { return float(sum + double(above)); }
 inline double AddRowSum(double above, double sum) { return sum + above; }
 
-// The block's running sums plus the sum before it, added to the four elements above; `carry` moves on to the
-// row sum at the block's last pixel. Double sums are exact integers below 2^53.
-inline void StoreSums(const int32_t* above, int32_t* out, i32x4 sums, u32x4& carry) {
-  const u32x4 total = As<u32x4>(sums) + carry;
-  Store(out, Load<u32x4>(above) + total);
-  carry = As<u32x4>(SplatLast(As<i32x4>(total)));
+// Four elements below `above`: the block's running sums plus `carry`, the row sum before the block. Double sums
+// are exact integers below 2^53; 32f sums stay below 2^31, exact in integer lanes.
+inline void StoreSums(const int32_t* above, int32_t* out, i32x4 sums, u32x4 carry) {
+  Store(out, Load<u32x4>(above) + (As<u32x4>(sums) + carry));
 }
-inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4& carry) {
-  const i32x4 total = sums + carry;  // below 2^31 for any row: an exact integer
+inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry) {
+  const i32x4 total = sums + carry;
   const f32x4 up = Load<f32x4>(above);
   Store(out, ToFloat(ToDoubleLow(total) + ToDoubleLow(up), ToDoubleHigh(total) + ToDoubleHigh(up)));
-  carry = SplatLast(total);
 }
-inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2& carry) {
-  const f64x2 low = ToDoubleLow(sums) + carry, high = ToDoubleHigh(sums) + carry;
-  Store(out, low + Load<f64x2>(above));
-  Store(out + 2, high + Load<f64x2>(above + 2));
-  carry = SplatHigh(high);
+inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2 carry) {
+  Store(out, (ToDoubleLow(sums) + carry) + Load<f64x2>(above));
+  Store(out + 2, (ToDoubleHigh(sums) + carry) + Load<f64x2>(above + 2));
+}
+
+// The carry after a block whose running sums end in lane 3 of `sums`: formed apart from the carry, so the
+// chain along the row is one addition per block.
+inline u32x4 Advance(u32x4 carry, i32x4 sums) { return carry + As<u32x4>(SplatLast(sums)); }
+inline i32x4 Advance(i32x4 carry, i32x4 sums) { return carry + SplatLast(sums); }
+inline f64x2 Advance(f64x2 carry, i32x4 sums) { return carry + ToDoubleLow(SplatLast(sums)); }
+
+// Running sums of eight 16-bit lanes (at most 8 * 255 here).
+inline u16x8 PrefixSum16(u16x8 v) {
+  v += u16x8(_mm_slli_si128(I(v), 2));
+  v += u16x8(_mm_slli_si128(I(v), 4));
+  return v + u16x8(_mm_slli_si128(I(v), 8));
+}
+inline u16x8 SplatLast16(u16x8 v) {
+  const __m128i high = _mm_shufflehi_epi16(I(v), 0xFF);
+  return u16x8(_mm_unpackhi_epi64(high, high));
 }
 
 template <class Out>
@@ -58,20 +73,41 @@ ScalarSumOf<Out> ScalarCarry(CarryOf<Out> carry) {
 }
 
 // One row of an 8u image: out[x + 1] = above[x + 1] + (s[0] + ... + s[x]), and the same for the squares.
-// Sums of four pixels are formed in integer lanes and carried along the row exactly.
+// Sixteen pixels' running sums are formed in 16-bit lanes, the squares' four at a time in 32-bit lanes, and
+// carried along the row exactly.
 template <class Out, class Sqr>
 void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, const Sqr* aboveSqr, Sqr* sqr) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   CarryOf<Out> carry{};
   [[maybe_unused]] CarryOf<Sqr> carrySqr{};
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const i32x4 pixels = LoadBytes4(src + x);
-    StoreSums(above + x + 1, out + x + 1, PrefixSum(pixels), carry);
+  auto squares = [&](i32x4 pixels, int at) {
     if constexpr (kSquares) {
-      const i32x4 squares = MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels));
-      StoreSums(aboveSqr + x + 1, sqr + x + 1, PrefixSum(squares), carrySqr);
+      const i32x4 sums = PrefixSum(MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels)));
+      StoreSums(aboveSqr + at, sqr + at, sums, carrySqr);
+      carrySqr = Advance(carrySqr, sums);
     }
+  };
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const u8x16 v = Load<u8x16>(src + x);
+    const u16x8 low = PrefixSum16(WidenLow(v)), high = PrefixSum16(WidenHigh(v)) + SplatLast16(low);
+    const i32x4 sums[4] = {As<i32x4>(WidenLow(low)), As<i32x4>(WidenHigh(low)), As<i32x4>(WidenLow(high)),
+                           As<i32x4>(WidenHigh(high))};
+    for (int k = 0; k < 4; ++k) StoreSums(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
+    carry = Advance(carry, sums[3]);
+    if constexpr (kSquares) {
+      const u16x8 pixelsLow = WidenLow(v), pixelsHigh = WidenHigh(v);
+      squares(As<i32x4>(WidenLow(pixelsLow)), x + 1);
+      squares(As<i32x4>(WidenHigh(pixelsLow)), x + 5);
+      squares(As<i32x4>(WidenLow(pixelsHigh)), x + 9);
+      squares(As<i32x4>(WidenHigh(pixelsHigh)), x + 13);
+    }
+  }
+  for (; x + 4 <= width; x += 4) {
+    const i32x4 pixels = LoadBytes4(src + x), sums = PrefixSum(pixels);
+    StoreSums(above + x + 1, out + x + 1, sums, carry);
+    carry = Advance(carry, sums);
+    squares(pixels, x + 1);
   }
   ScalarSumOf<Out> sum = ScalarCarry<Out>(carry);
   [[maybe_unused]] ScalarSumOf<Sqr> sumSqr{};
@@ -87,18 +123,71 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
   }
 }
 
-// A 32f image: the running sum stays in double, unrounded, from pixel to pixel.
+// Every value of a 32f row is a multiple of 2^lowest (the smallest exponent among them, less 23 bits), so every
+// running sum is too; while width times the largest absolute value stays below 2^(51 + lowest) every running
+// sum is an exact double, and sums formed in any grouping give the bits of the sequential ones. False for a row
+// with an infinity or a NaN, or whose sums may round.
+bool RunningSumsExact(const float* src, int width) {
+  // Biased exponents, with zeros counted as the largest finite one; 255 marks an infinity or a NaN.
+  auto field = [](u32x4 bits) {
+    const u32x4 f = (bits >> 23) & 0xFFu;
+    return As<i16x8>((bits & 0x7FFFFFFFu) == 0u ? Splat<u32x4>(254u) : f);
+  };
+  i16x8 lowest = Splat<i16x8>(254), highest = Splat<i16x8>(0);
+  f32x4 largest{};
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const f32x4 v = Load<f32x4>(src + x);
+    const i16x8 f = field(As<u32x4>(v));
+    lowest = Min(lowest, f);
+    highest = Max(highest, f);
+    largest = Max(largest, Abs(v));
+  }
+  int low = 254, high = 0;
+  float top = 0.0f;
+  for (int k = 0; k < 8; k += 2) {
+    low = lowest[k] < low ? lowest[k] : low;
+    high = highest[k] > high ? highest[k] : high;
+  }
+  for (int k = 0; k < 4; ++k) top = largest[k] > top ? largest[k] : top;
+  for (; x < width; ++x) {
+    uint32_t bits;
+    std::memcpy(&bits, &src[x], sizeof bits);
+    const int f = (bits & 0x7FFFFFFFu) == 0 ? 254 : int((bits >> 23) & 0xFF);
+    low = f < low ? f : low;
+    high = f > high ? f : high;
+    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
+  }
+  if (high == 255) return false;
+  // A denormal is a multiple of 2^-149, as is every value of the smallest normal exponent.
+  const int exponent = (low == 0 ? 1 : low) - 150;
+  return double(width) * double(top) < std::ldexp(1.0, 51 + exponent);
+}
+
+// A 32f image: the running sum stays in double, unrounded, from pixel to pixel. Rows whose sums are exact are
+// summed four pixels at a time.
 void IntegralRow_32f(const float* src, int width, const float* above, float* out, const NoTable*, NoTable*) {
+  int x = 0;
   double sum = 0.0;
-  for (int x = 0; x < width; ++x) {
+  if (width >= 8 && RunningSumsExact(src, width)) {
+    f64x2 carry{};
+    for (; x + 4 <= width; x += 4) {
+      const f32x4 v = Load<f32x4>(src + x);
+      f64x2 low = ToDoubleLow(v), high = ToDoubleHigh(v);
+      low += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(low)));
+      high += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(high))) + SplatHigh(low);
+      low += carry;
+      high += carry;
+      carry = SplatHigh(high);
+      const f32x4 up = Load<f32x4>(above + x + 1);
+      Store(out + x + 1, ToFloat(low + ToDoubleLow(up), high + ToDoubleHigh(up)));
+    }
+    sum = carry[0];
+  }
+  for (; x < width; ++x) {
     sum += double(src[x]);
     out[x + 1] = float(sum + double(above[x + 1]));
   }
-}
-
-template <class T>
-void FillRow(T* row, int count, T value) {
-  for (int i = 0; i < count; ++i) row[i] = value;
 }
 
 template <class Src, class Out, class Sqr = NoTable>
@@ -115,8 +204,8 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     error = FirstError(Pointers(src, dst), Size(size), Steps(src, dst));
   }
   if (error) return error;
-  FillRow(dst.row(0), table.width, val);
-  if constexpr (kSquares) FillRow(sqr.row(0), table.width, valSqr);
+  std::fill_n(dst.row(0), table.width, val);
+  if constexpr (kSquares) std::fill_n(sqr.row(0), table.width, valSqr);
   for (int y = 0; y < size.height; ++y) {
     Out* out = dst.row(y + 1);
     out[0] = val;

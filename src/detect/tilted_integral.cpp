@@ -1,5 +1,6 @@
 // Tilted integral images: sums over upward 45-degree triangles. Row r depends only on rows r-1 and r-2, so a
 // row is computed four columns at a time with no carry along it.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -85,15 +86,10 @@ void TiltedRow(const uint8_t* src, int width, const Out* up, const Out* up2, Out
   out[width + 1] = up[width];
 }
 
-template <class T>
-void FillRow(T* row, int count, T value) {
-  for (int i = 0; i < count; ++i) row[i] = value;
-}
-
 template <Term kTerm, class Out>
 void TiltedTable(ConstView<uint8_t> src, ImageView<Out> table, Out val) {
-  FillRow(table.row(0), table.width(), val);
-  FillRow(table.row(1), table.width(), val);
+  std::fill_n(table.row(0), table.width(), val);
+  std::fill_n(table.row(1), table.width(), val);
   for (int y = 0; y < src.height(); ++y)
     TiltedRow<kTerm>(src.row(y), src.width(), table.row(y + 1), table.row(y), table.row(y + 2));
 }

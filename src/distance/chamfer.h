@@ -211,41 +211,64 @@ inline int VectorEnd(int w) {
   return blocks > 0 ? Reach + blocks * kLanes<T> : std::min(w, Reach);
 }
 
+// The rows of a pass in groups, each row a part behind the one before it: the leading scalar columns (part -1),
+// the vectors (0 .. chunks - 1) and the trailing columns (chunks). A part reads the row before only where that
+// row is two parts ahead, and the rows' chains along themselves are independent, so they overlap.
+template <class Part>
+inline void Skewed(int rows, int chunks, Part part) {
+  for (int step = -1; step <= chunks + 2 * (rows - 1); ++step)
+    for (int r = 0; r < rows; ++r) {
+      const int j = step - 2 * r;
+      if (j >= -1 && j <= chunks) part(r, j);
+    }
+}
+
+inline constexpr int kSkewedRows = 4;
+
 template <class T, int Reach>
-void ForwardRow(const uint8_t* s, T* d, const T* up, const T* up2, int w, const ChamferSteps<T>& k,
-                const RowChain<T>& chain) {
-  constexpr int L = kLanes<T>;
-  const int vectorEnd = VectorEnd<T, Reach>(w);
-  T carry = kChamferFar<T>;
-  const auto scalar = [&](int x) {
+struct ForwardRow {
+  const uint8_t* s;
+  T* d;
+  const T* up;
+  const T* up2;
+  T carry;
+
+  void Scalar(int x, int w, const ChamferSteps<T>& k) {
     T t = s[x] == 0 ? T(0) : FromRows<T, Reach>(up, up2, x, w, k, kChamferFar<T>);
     if (x > 0) t = ChamferMin(t, ChamferStep(carry, k.a));
     d[x] = carry = t;
-  };
-  int x = 0;
-  for (; x < std::min(w, Reach); ++x) scalar(x);
-  for (; x < vectorEnd; x += L) {
-    const Vec<T> feature = FeatureLanes<T>(s + x);
-    if (MoveMask(As<u8x16>(feature)) == 0xFFFF) {  // all feature pixels
-      Store(d + x, Vec<T>{});
-      carry = T(0);
-      continue;
-    }
-    Vec<T> t = FromRowsVec<T, Reach>(up, up2, x, k, Splat<Vec<T>>(kChamferFar<T>));
-    t = As<Vec<T>>(As<u8x16>(t) & ~As<u8x16>(feature));
-    Store(d + x, chain.template Run<true>(t, carry));
   }
-  for (; x < w; ++x) scalar(x);
-}
+  void Part(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain) {
+    constexpr int L = kLanes<T>;
+    const int vectorEnd = VectorEnd<T, Reach>(w), chunks = (vectorEnd - std::min(w, Reach)) / L;
+    if (j < 0) {
+      for (int x = 0; x < std::min(w, Reach); ++x) Scalar(x, w, k);
+    } else if (j == chunks) {
+      for (int x = vectorEnd; x < w; ++x) Scalar(x, w, k);
+    } else {
+      const int x = Reach + j * L;
+      const Vec<T> feature = FeatureLanes<T>(s + x);
+      if (MoveMask(As<u8x16>(feature)) == 0xFFFF) {  // all feature pixels
+        Store(d + x, Vec<T>{});
+        carry = T(0);
+        return;
+      }
+      Vec<T> t = FromRowsVec<T, Reach>(up, up2, x, k, Splat<Vec<T>>(kChamferFar<T>));
+      t = As<Vec<T>>(As<u8x16>(t) & ~As<u8x16>(feature));
+      Store(d + x, chain.template Run<true>(t, carry));
+    }
+  }
+};
 
-// minSkip: a pixel whose value is not above it can fall no further.
+// minSkip: a pixel whose value is not above it can fall no further. Parts run from the row's end.
 template <class T, int Reach>
-void BackwardRow(T* d, const T* down, const T* down2, int w, const ChamferSteps<T>& k, const RowChain<T>& chain,
-                 T minSkip) {
-  constexpr int L = kLanes<T>;
-  const int vectorEnd = VectorEnd<T, Reach>(w);
-  T carry = kChamferFar<T>;
-  const auto scalar = [&](int x) {
+struct BackwardRow {
+  T* d;
+  const T* down;
+  const T* down2;
+  T carry;
+
+  void Scalar(int x, int w, const ChamferSteps<T>& k, T minSkip) {
     T value = d[x];
     if (value > minSkip) {
       value = FromRows<T, Reach>(down, down2, x, w, k, value);
@@ -253,20 +276,26 @@ void BackwardRow(T* d, const T* down, const T* down2, int w, const ChamferSteps<
       d[x] = value;
     }
     carry = value;
-  };
-  int x = w - 1;
-  for (; x >= vectorEnd; --x) scalar(x);
-  for (x -= L - 1; x >= Reach; x -= L) {
-    const Vec<T> current = Load<Vec<T>>(d + x);
-    if (AllZero(current > Splat<Vec<T>>(minSkip))) {
-      carry = current[0];
-      continue;
-    }
-    const Vec<T> t = FromRowsVec<T, Reach>(down, down2, x, k, current);
-    Store(d + x, chain.template Run<false>(t, carry));
   }
-  for (x = std::min(w, Reach) - 1; x >= 0; --x) scalar(x);
-}
+  void Part(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain, T minSkip) {
+    constexpr int L = kLanes<T>;
+    const int vectorEnd = VectorEnd<T, Reach>(w), chunks = (vectorEnd - std::min(w, Reach)) / L;
+    if (j < 0) {
+      for (int x = w - 1; x >= vectorEnd; --x) Scalar(x, w, k, minSkip);
+    } else if (j == chunks) {
+      for (int x = std::min(w, Reach) - 1; x >= 0; --x) Scalar(x, w, k, minSkip);
+    } else {
+      const int x = vectorEnd - (j + 1) * L;
+      const Vec<T> current = Load<Vec<T>>(d + x);
+      if (AllZero(current > Splat<Vec<T>>(minSkip))) {
+        carry = current[0];
+        return;
+      }
+      const Vec<T> t = FromRowsVec<T, Reach>(down, down2, x, k, current);
+      Store(d + x, chain.template Run<false>(t, carry));
+    }
+  }
+};
 
 }  // namespace chamfer
 
@@ -279,8 +308,15 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
   const chamfer::RowChain<T> chain(k.a);
   const auto near = [&](int y) -> const T* { return y >= 0 && y < h ? dst.row(y) : nullptr; };
   const int lastRegular = zigzag ? h - 1 : h;
-  for (int y = 0; y < lastRegular; ++y)
-    chamfer::ForwardRow<T, Reach>(src.row(y), dst.row(y), near(y - 1), near(y - 2), w, k, chain);
+  constexpr int L = chamfer::kLanes<T>;
+  const int chunks = (chamfer::VectorEnd<T, Reach>(w) - std::min(w, Reach)) / L;
+  for (int y0 = 0; y0 < lastRegular; y0 += chamfer::kSkewedRows) {
+    const int rows = std::min(chamfer::kSkewedRows, lastRegular - y0);
+    chamfer::ForwardRow<T, Reach> group[chamfer::kSkewedRows];
+    for (int r = 0; r < rows; ++r)
+      group[r] = {src.row(y0 + r), dst.row(y0 + r), near(y0 + r - 1), near(y0 + r - 2), kChamferFar<T>};
+    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Part(j, w, k, chain); });
+  }
   if (zigzag) {
     const int y = h - 1;
     const uint8_t* s = src.row(y);
@@ -300,8 +336,12 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
       d[x] = value;
     }
   }
-  for (int y = zigzag ? h - 2 : h - 1; y >= 0; --y)
-    chamfer::BackwardRow<T, Reach>(dst.row(y), near(y + 1), near(y + 2), w, k, chain, minSkip);
+  for (int y0 = zigzag ? h - 2 : h - 1; y0 >= 0; y0 -= chamfer::kSkewedRows) {
+    const int rows = std::min(chamfer::kSkewedRows, y0 + 1);
+    chamfer::BackwardRow<T, Reach> group[chamfer::kSkewedRows];
+    for (int r = 0; r < rows; ++r) group[r] = {dst.row(y0 - r), near(y0 - r + 1), near(y0 - r + 2), kChamferFar<T>};
+    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Part(j, w, k, chain, minSkip); });
+  }
 }
 
 }  // namespace ruk

@@ -194,4 +194,28 @@ class ExtendedRows {
   bool prebuilt_ = false;
 };
 
+// Columns c0 .. c0 + count - 1 of the extended source row j, by the same rule.
+template <class T>
+void ExtendedSpan(const T* src, int step, int width, int height, Sides sides, T value, int j, int c0, int count,
+                  T* out) {
+  const int row = MapCoordinate(j, height, sides.kind, sides.top, sides.bottom);
+  if (row == kConstant) {
+    std::fill_n(out, count, value);
+    return;
+  }
+  const T* s = OffsetBytes(src, ptrdiff_t(row) * step);
+  const auto outside = [&](int i) {
+    const int c = MapCoordinate(c0 + i, width, sides.kind, sides.left, sides.right);
+    out[i] = c == kConstant ? value : s[c];
+  };
+  int i = 0;
+  for (; i < count && c0 + i < 0; ++i) outside(i);
+  const int inside = std::min(count, width - c0) - i;
+  if (inside > 0) {
+    std::copy_n(s + c0 + i, inside, out + i);
+    i += inside;
+  }
+  for (; i < count; ++i) outside(i);
+}
+
 }  // namespace ruk

@@ -7,6 +7,7 @@
 // round it once to float. The 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16
 // bits, and 16-bit lanes that wrap store the same low 16 bits as 32-bit arithmetic would.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -114,7 +115,7 @@ struct ColumnLaplace5 {
   static f64x2 RoundToRow(f64x2 v) { return RoundToFloat(v); }
   static double RoundToRow(double v) { return RoundToFloat(v); }
   template <class V>
-  static V RoundToRow(V v) {  // 16-bit lanes and int: the row keeps the low 16 bits
+  static V RoundToRow(V v) {  // float lanes of exact integers, 16-bit lanes and int: the row keeps the value
     if constexpr (std::is_same_v<V, int>)
       return int16_t(v);
     else
@@ -130,7 +131,9 @@ struct ColumnMean3 {
   static auto Out(P p, Q) {
     const auto sum = (p(0) + p(1)) + p(2);
     using V = std::remove_cv_t<decltype(sum)>;
-    if constexpr (kIsFloat<V>) {
+    if constexpr (std::is_same_v<V, f32x4>) {
+      return sum * kScale;  // an exact sum: the float product is the double product rounded once
+    } else if constexpr (kIsFloat<V>) {
       return sum * double(kScale);
     } else if constexpr (std::is_same_v<V, int>) {
       return (sum * 7280 + 36400) >> 16;  // sum / 9 rounded, for every sum of nine bytes
@@ -146,7 +149,9 @@ struct ColumnMean5 {
   static auto Out(P p, Q) {
     const auto sum = (((p(0) + p(1)) + p(2)) + p(3)) + p(4);
     using V = std::remove_cv_t<decltype(sum)>;
-    if constexpr (kIsFloat<V>) {
+    if constexpr (std::is_same_v<V, f32x4>) {
+      return sum * kScale;
+    } else if constexpr (kIsFloat<V>) {
       return sum * double(kScale);
     } else if constexpr (std::is_same_v<V, int>) {
       return (sum + 12) / 25;
@@ -200,6 +205,15 @@ void RowVector(const float* p, float* out, int second) {
   Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
   if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
 }
+// Float lanes, for rows whose pixels are integers of at most 2^16: every sum is then an exact float.
+template <class Op>
+void RowVectorExact(const float* p, float* out, int second) {
+  f32x4 in[Op::kTaps];
+  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<f32x4>(p + j);
+  const auto lanes = [&](int j) { return in[j]; };
+  Store(out, f32x4(Op::template Out<0>(lanes)));
+  if constexpr (Op::kValues == 2) Store(out + second, f32x4(Op::template Out<1>(lanes)));
+}
 template <class Op>
 void RowVector(const uint8_t* p, int16_t* out, int second) {
   u8x16 in[Op::kTaps];
@@ -216,7 +230,7 @@ void RowVector(const uint8_t* p, int16_t* out, int second) {
 
 // Filters one source row into `out` (and its second values into out + second). Only the outputs whose window
 // reaches beyond the row take their pixels through the edge rule; the others read the row in place.
-template <class Op, class T, class M>
+template <class Op, bool Exact = false, class T, class M>
 void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int second) {
   constexpr int kTaps = Op::kTaps, kAnchor = kTaps / 2;
   constexpr int kLanes = std::is_same_v<T, float> ? 4 : 16;
@@ -229,7 +243,12 @@ void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int se
   const int leftEnd = std::min(kAnchor, width);
   for (int x = 0; x < leftEnd; ++x) edge(x);
   int x = kAnchor;
-  for (; x + kLanes <= interiorEnd; x += kLanes) RowVector<Op>(row + x - kAnchor, out + x, second);
+  for (; x + kLanes <= interiorEnd; x += kLanes) {
+    if constexpr (Exact)
+      RowVectorExact<Op>(row + x - kAnchor, out + x, second);
+    else
+      RowVector<Op>(row + x - kAnchor, out + x, second);
+  }
   for (; x < interiorEnd; ++x)
     RowOutput<Op, T, M>([&](int j) { return Scalar<T>(row[x - kAnchor + j]); }, out, x, second);
   for (x = std::max(leftEnd, interiorEnd); x < width; ++x) edge(x);
@@ -237,11 +256,15 @@ void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int se
 
 // ---- The vertical pass of one destination row from the window's k rows.
 
-template <class Op, class M, class D>
+template <class Op, bool Exact = false, class M, class D>
 void FilterColumns(const M* const* rows, int width, int second, D* dst) {
   constexpr int kTaps = Op::kTaps;
   int x = 0;
-  if constexpr (std::is_same_v<M, float>) {
+  if constexpr (std::is_same_v<M, float> && Exact) {
+    for (; x + 4 <= width; x += 4)
+      Store(dst + x, f32x4(Op::Out([&](int i) { return Load<f32x4>(rows[i] + x); },
+                                   [&](int i) { return Load<f32x4>(rows[i] + second + x); })));
+  } else if constexpr (std::is_same_v<M, float>) {
     for (; x + 4 <= width; x += 4) {
       f32x4 first[kTaps], other[kTaps];
       for (int i = 0; i < kTaps; ++i) {
@@ -277,6 +300,28 @@ void FilterColumns(const M* const* rows, int width, int second, D* dst) {
 
 // ---- One filter over the region.
 
+// Whether a float row, with the pixels its horizontal stage reads beyond its ends, holds integers of magnitude at
+// most 2^16. Sums of 25 such values weighted by the masks' integer taps stay exact floats (below 2^24), so float
+// lanes give the bits of the double arithmetic. -0.0 counts: zeros sum to the same sign in both.
+inline bool IntegralValue(float v) { return std::fabs(v) <= 65536.0f && v == float(int(v)); }
+inline bool IntegralRow(const float* row, int width, const RowEdges<float>& edges, int reach) {
+  const f32x4 limit = f32x4{} + 65536.0f;
+  i32x4 all = i32x4{} - 1;
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const f32x4 v = Load<f32x4>(row + x);
+    const f32x4 whole = f32x4(_mm_cvtepi32_ps(_mm_cvttps_epi32(__m128(v))));
+    all &= (whole == v) & (Abs(v) <= limit);
+  }
+  if (MoveMask(As<i8x16>(all)) != 0xFFFF) return false;
+  for (; x < width; ++x)
+    if (!IntegralValue(row[x])) return false;
+  for (int i = 1; i <= reach; ++i)
+    if (!IntegralValue(edges.Pixel(row, width, -i)) || !IntegralValue(edges.Pixel(row, width, width - 1 + i)))
+      return false;
+  return true;
+}
+
 // The value of every element of a constant border row: the border value times the horizontal taps' sum, rounded
 // to float, or saturated to 16 bits.
 template <class M, class T>
@@ -297,6 +342,9 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
   const RowRing<M> ring(workspace, kTaps, RowOp::kValues * second);
   const RowEdges<T> edges{border.on(Side::Left), border.on(Side::Right), value};
   const M constant[2] = {ConstantRowValue<M>(RowOp::kTapSum[0], value), ConstantRowValue<M>(RowOp::kTapSum[1], value)};
+  // Float rows of integers take exact float lanes; a row's mark lives in the slot of its line.
+  bool exact[kTaps] = {};
+  const auto mark = [&](int line) -> bool& { return exact[((line % kTaps) + kTaps) % kTaps]; };
   const auto produce = [&](int line, M* row) {
     int from = line;
     if (line < 0 || line >= height) {
@@ -304,13 +352,25 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
       if (kind == BorderKind::Const) {
         std::fill_n(row, width, constant[0]);
         if constexpr (RowOp::kValues == 2) std::fill_n(row + second, width, constant[1]);
+        if constexpr (std::is_same_v<T, float>) mark(line) = IntegralValue(value);
         return;
       }
       if (kind != BorderKind::InMemory) from = std::clamp(line, 0, height - 1);
     }
+    if constexpr (std::is_same_v<T, float>) {
+      mark(line) = IntegralRow(src.row(from), width, edges, kAnchor);
+      if (mark(line)) return FilterRow<RowOp, true>(src.row(from), width, edges, row, second);
+    }
     FilterRow<RowOp>(src.row(from), width, edges, row, second);
   };
-  const auto consume = [&](int y, M* const* rows) { FilterColumns<ColumnOp>(rows, width, second, dst.row(y)); };
+  const auto consume = [&](int y, M* const* rows) {
+    if constexpr (std::is_same_v<T, float>) {
+      bool all = true;
+      for (int i = 0; i < kTaps; ++i) all = all && mark(y - kAnchor + i);
+      if (all) return FilterColumns<ColumnOp, true>(rows, width, second, dst.row(y));
+    }
+    FilterColumns<ColumnOp>(rows, width, second, dst.row(y));
+  };
   StreamRows(ring, height, kTaps, kAnchor, produce, consume);
 }
 

@@ -135,7 +135,7 @@ Status GaussianInit(RoiSize roi, unsigned kernelSize, float sigma, int border, i
       SpecTaps<float>(spec)[i] = n;
     } else {
       // At most 2^fractionBits; a centre tap of 32768 for 16-bit data is held unsigned.
-      SpecTaps<uint16_t>(spec)[i] = uint16_t(int(double(n) * double(1 << fractionBits) + 0.5));
+      SpecTaps<uint16_t>(spec)[i] = uint16_t(int(std::floor(double(n) * double(1 << fractionBits) + 0.5)));
     }
   }
   const GaussianHeader header{k, kHeaderBytes, type, border, fractionBits};
@@ -223,9 +223,16 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
     RowBorderFilter<Types::kRows, Channels>(RowCall<T, Tap, Row>{src.row(from), src.step(), rows, width, 1, taps, k, r,
                                                                  header.borderType, value, divisor, rowScratch});
   };
+  // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value).
+  int rowBound = 0;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    double sum = 0;
+    for (int j = 0; j < k; ++j) sum += double(taps[j]);
+    rowBound = std::min(32768, int(255.0 * sum / divisor) + 1);
+  }
   const auto consume = [&](int y, Row* const* rows) {
     ColumnFilter<Types::kColumns>(
-        ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k, divisor});
+        ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k, divisor, rowBound});
   };
   StreamRows(ring, height, k, r, produce, consume);
   return StatusOk;

@@ -7,12 +7,17 @@
 #include "filter/separable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <new>
+#include <type_traits>
 
 #include "core/border.h"
 #include "core/image_view.h"
 #include "core/workspace.h"
 #include "filter/separable_arithmetic.h"
+#include "filter/separable_simd.h"
 
 namespace ruk {
 namespace {
@@ -37,9 +42,92 @@ struct RowEnds {
   }
 };
 
-template <int Channels, class Src, class Dst, class Sum>
+// A whole vector of outputs at once, where a bound proves it gives the scalar form's bits; `usable` says so.
+template <SumForm Form, class Src, class Tap, class Dst>
+struct VectorSum {
+  static constexpr int kLanes = 8;
+  static constexpr bool kFloat = std::is_same_v<Src, float>;
+  static constexpr bool kUnsigned = std::is_same_v<Src, uint16_t>;
+  static constexpr bool kInteger = std::is_same_v<Src, uint8_t> || std::is_same_v<Src, int16_t>;
+
+  const Tap* taps;
+  int k;
+  simd::Scaling scaling;
+  bool usable = false;
+  bool shifts = false;     // integer sums within 2^24 and a power-of-two reciprocal
+  bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
+  const simd::TapPairs* prepared;
+
+  // largest: the largest magnitude of a value under a tap.
+  VectorSum(const Tap* t, int kernelSize, float reciprocal, double largest, simd::TapPairs& storage)
+      : taps(t), k(kernelSize), scaling(reciprocal), prepared(&storage) {
+    double bound = 0;
+    bool narrowTaps = true;
+    for (int j = 0; j < k; ++j) {
+      bound += std::fabs(double(taps[j])) * largest;
+      narrowTaps = narrowTaps && double(taps[j]) <= 32767 && double(taps[j]) >= -32768;
+    }
+    const bool fits = k <= simd::TapPairs::kMaxTaps;
+    if constexpr (kFloat) {
+      usable = fits && (Form == SumForm::Double || Form == SumForm::DoubleFirstLast || Form == SumForm::DoubleFromZero);
+      if (usable) storage.Widen(taps, k);
+    } else if constexpr (kUnsigned) {
+      usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
+    } else if constexpr (kInteger) {
+      const bool exact =
+          (Form == SumForm::Once && bound < 2147483648.0) || (Form == SumForm::Running && bound <= 16777216.0);
+      usable = exact && narrowTaps && fits;
+      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      symmetric = 2 * largest <= 32767;
+      for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
+      if (usable && symmetric)
+        storage.PairHalf(taps, k);
+      else if (usable)
+        storage.Pair(taps, k);
+    }
+  }
+
+  // at(j): the address of the first of the lanes under tap j.
+  template <class At>
+  void operator()(At at, Dst* out) const {
+    using namespace simd;
+    if constexpr (kFloat) {
+      constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
+                                    : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
+                                                                      : DoubleOrder::FromFirst;
+      DoubleSums<order>(prepared->doubles, k, at, out);
+    } else if constexpr (kUnsigned) {
+      f32x4 low, high;
+      UnsignedSums(
+          taps, k, [&](int j) { return Load<u16x8>(at(j)); }, low, high);
+      StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
+    } else if constexpr (kInteger) {
+      i32x4 low, high;
+      const auto lanes = [&](int j) { return LoadLanes(at(j)); };
+      if (symmetric)
+        SymmetricSums(*prepared, k, lanes, low, high);
+      else
+        IntegerSums(*prepared, k, lanes, low, high);
+      if (shifts)
+        StoreShifted(out, low, high, scaling);
+      else
+        StoreScaled(out, low, high, scaling);
+    }
+  }
+};
+
+// The largest magnitude of an element: 255, 32768 or 65535.
+template <class T>
+constexpr double LargestMagnitude() {
+  if constexpr (std::is_floating_point_v<T>)
+    return 0.0;
+  else
+    return std::max(-double(std::numeric_limits<T>::lowest()), double(std::numeric_limits<T>::max()));
+}
+
+template <int Channels, class Src, class Dst, class Sum, class Vector>
 void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, Channels>& ends, Src* block,
-               const Sum& sum, Dst* out) {
+               const Sum& sum, const Vector& vector, Dst* out) {
   constexpr int C = Channels;
   const auto Strided = [](const Src* p) { return [p](int j) { return p[j * C]; }; };
   const int right = k - 1 - anchor;
@@ -51,7 +139,11 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   ends.Copy(row, width, -anchor, anchor + k - 1, block);
   for (int e = 0; e < anchor * C; ++e) out[e] = sum(Strided(block + e));
   const Src* start = row - anchor * C;
-  for (int e = anchor * C; e < (width - right) * C; ++e) out[e] = sum(Strided(start + e));
+  const int end = (width - right) * C;
+  int e = anchor * C;
+  if (vector.usable)
+    for (; e + Vector::kLanes <= end; e += Vector::kLanes) vector([&](int j) { return start + e + j * C; }, out + e);
+  for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
   Dst* tail = out + (width - right) * C;
   for (int e = 0; e < right * C; ++e) tail[e] = sum(Strided(block + e));
@@ -63,9 +155,12 @@ Status FilterRows(const RowCall<Src, Tap, Dst>& call, WeightedSum<Form, Src, Tap
   const RowEnds<Src, Channels> ends{border.on(Side::Left), border.on(Side::Right), call.borderValue};
   Src* block = workspace.Take<Src>(ByteCount::Signed(2 * int64_t(call.kernelSize) * Channels), 16);
   const ConstView<Src, Channels> src(call.src, call.srcStep, {call.width, call.height});
+  simd::TapPairs prepared;
+  const VectorSum<Form, Src, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, LargestMagnitude<Src>(),
+                                              prepared);
   for (int y = 0; y < call.height; ++y) {
     if (call.rows[y] == nullptr) return StatusNullPointer;
-    FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, call.rows[y]);
+    FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, vector, call.rows[y]);
   }
   return StatusOk;
 }
@@ -169,10 +264,18 @@ void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
+  simd::TapPairs prepared;
+  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal,
+                                              call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
+                                              prepared);
   for (int y = 0; y < call.height; ++y) {
     Dst* out = dst.row(y);
     const Row* const* window = call.rows + y;
-    for (int x = 0; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
+    int x = 0;
+    if (vector.usable)
+      for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
+        vector([&](int j) { return window[j] + x; }, out + x);
+    for (; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
   }
 }
 

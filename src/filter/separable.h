@@ -43,7 +43,8 @@ struct ColumnCall {
   int height;
   const Tap* taps;
   int kernelSize;
-  int divisor;  // unused by the 32f family
+  int divisor;       // unused by the 32f family
+  int rowBound = 0;  // the largest magnitude a row value can have, when the caller knows one; else 0
 };
 
 template <ColumnFamily Family, class Row, class Tap, class Dst>

@@ -14,11 +14,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "core/simd.h"
 #include "core/transform.h"
 #include "elementwise.h"
+#include "morphology/advanced/broadcast.h"
 #include "running_extreme.h"
 
 namespace ruk::reconstruct {
@@ -43,8 +45,9 @@ struct RunKernel {
   }
 
   static bool SameBits(V a, V b) {
+    using simd::As;
     using simd::u8x16;
-    return simd::MoveMask(simd::As<u8x16>(a) == simd::As<u8x16>(b)) == 0xFFFF;
+    return simd::MoveMask(As<simd::i8x16>(As<u8x16>(a) == As<u8x16>(b))) == 0xFFFF;
   }
 
   // Lanes moved towards the run's end by kBytes, the vacated lanes filled with zero bits.
@@ -56,26 +59,40 @@ struct RunKernel {
       return V(_mm_srli_si128(__m128i(v), kBytes));
   }
 
-  // Every run step is a clamp of the running value, r -> min(max(r, lo), hi), and clamps compose into clamps:
-  // after the scan lane i holds the composition of the steps of the lanes before it in the run and its own.
+  // Every run step is a clamp of the running value, r -> min(max(r, lo), hi), and clamps compose into clamps.
+  // The vacated lanes of a doubling round hold the identity clamp: lo the lowest value, hi the highest.
+  static constexpr T kLowest = kFloat ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::lowest();
+  static constexpr T kHighest = kFloat ? std::numeric_limits<T>::infinity() : std::numeric_limits<T>::max();
+
+  // After the scan lane i holds the composition of the clamps of the lanes before it in the run and its own;
+  // the running value entering the vector then goes through it.
   template <Direction D, int kBytes = int(sizeof(T))>
-  static void ComposeClamps(V& lo, V& hi) {
-    if constexpr (kBytes < 16) {
-      const V earlierLo = Shift<D, kBytes>(lo);    // the identity's lo is the type's minimum, all zero bits
-      const V earlierHi = ~Shift<D, kBytes>(~hi);  // and its hi the maximum, all one bits
-      const V newLo = simd::Min(simd::Max(earlierLo, lo), hi);
-      hi = simd::Min(simd::Max(earlierHi, lo), hi);
-      lo = newLo;
-      ComposeClamps<D, kBytes * 2>(lo, hi);
+  static V ComposeClamps(V lo, V hi, V running) {
+    if constexpr (kBytes >= 16) {
+      return simd::Max(simd::Min(running, hi), lo);
+    } else {
+      using simd::As;
+      using simd::u8x16;
+      // The identity's bits in the vacated lanes and zero bits elsewhere, a constant of the round.
+      const auto vacated = [](T value) {
+        const __m128i all = __m128i(As<u8x16>(simd::Broadcast<V>(value)));
+        return u8x16(D == Direction::Forward ? _mm_srli_si128(all, 16 - kBytes) : _mm_slli_si128(all, 16 - kBytes));
+      };
+      V earlierLo = Shift<D, kBytes>(lo), earlierHi = Shift<D, kBytes>(hi);
+      if constexpr (kLowest != T(0)) earlierLo = As<V>(As<u8x16>(earlierLo) | vacated(kLowest));
+      earlierHi = As<V>(As<u8x16>(earlierHi) | vacated(kHighest));
+      const V newLo = simd::Max(simd::Min(earlierLo, hi), lo);
+      const V newHi = simd::Max(simd::Min(earlierHi, hi), lo);
+      return ComposeClamps<D, kBytes * 2>(newLo, newHi, running);
     }
   }
 
   // The lanes of one vector whose quick test failed; `r` is the running value entering it, `before` the
   // marker values. Returns whether a pixel changed and leaves the results in `k`.
   template <Direction D>
-  static bool Settle(T* k, const T* m, V v, V before, T r) {
-    if constexpr (!kFloat) {
-      const V mv = simd::Load<V>(m);
+  static bool Settle(T* k, const T* m, V v, V before, T r, V& result) {
+    const V mv = simd::Load<V>(m);
+    if (!kFloat || Lattice(v, mv, r)) {
       V lo, hi;
       if constexpr (E == Extreme::Max) {
         lo = simd::Min(v, mv);
@@ -84,30 +101,79 @@ struct RunKernel {
         lo = mv;
         hi = simd::Max(v, mv);
       }
-      ComposeClamps<D>(lo, hi);
-      simd::Store(k, simd::Min(simd::Max(simd::Splat<V>(r), lo), hi));
-      (void)before;
-      return true;  // the quick test found a lane whose bits differ, and integer bits are values
-    } else {
-      T source[kLanes], old[kLanes];
-      simd::Store(source, v);
-      simd::Store(old, before);
-      bool changed = false;
-      for (int j = 0; j < kLanes; ++j) {
-        const int i = D == Direction::Forward ? j : kLanes - 1 - j;
-        r = Step(source[i], r, m[i]);
-        changed |= Changed(r, old[i]);
-        k[i] = r;
+      result = ComposeClamps<D>(lo, hi, simd::Broadcast<V>(r));
+      simd::Store(k, result);
+      // The first lane whose bits the quick test found changed holds its true result: for integers that is a
+      // change. A float result here is no NaN, but the marker may have held a zero of the other sign.
+      if constexpr (kFloat)
+        return simd::MoveMask(simd::As<simd::i8x16>(result == before)) != 0xFFFF;
+      else
+        return true;
+    }
+    return SettleInOrder<D>(k, m, v, before, r, result);
+  }
+
+  // Lanes whose comparisons may meet a NaN or zeros of both signs: one pixel after the other.
+  template <Direction D>
+  [[gnu::noinline, gnu::cold]] static bool SettleInOrder(T* k, const T* m, V v, V before, T r, V& result) {
+    T source[kLanes], old[kLanes];
+    simd::Store(source, v);
+    simd::Store(old, before);
+    bool changed = false;
+    for (int j = 0; j < kLanes; ++j) {
+      const int i = D == Direction::Forward ? j : kLanes - 1 - j;
+      r = Step(source[i], r, m[i]);
+      changed |= Changed(r, old[i]);
+      k[i] = r;
+    }
+    result = simd::Load<V>(k);
+    return changed;
+  }
+
+  // Float lanes follow the integer lattice, and so the doubling scan, when no comparison can meet a NaN or zeros
+  // of both signs: every value picked is then the only one of its bits.
+  static bool Lattice(V v, V m, T r) {
+    if constexpr (kFloat) {
+      using I = std::conditional_t<sizeof(T) == 4, simd::i32x4, simd::i64x2>;
+      using Bits = std::remove_reference_t<decltype(I{}[0])>;
+      constexpr Bits kNegativeZero = Bits(1) << (8 * sizeof(T) - 1);
+      if (std::isnan(r)) return false;
+      const auto any = [](I lanes) { return simd::MoveMask(simd::As<simd::i8x16>(lanes)) != 0; };
+      const I bitsV = simd::As<I>(v), bitsM = simd::As<I>(m);
+      if constexpr (sizeof(T) == 4) {
+        if (any(I(_mm_cmpunord_ps(__m128(v), __m128(m))))) return false;
+      } else {
+        if (any(I(_mm_cmpunord_pd(__m128d(v), __m128d(m))))) return false;
       }
-      return changed;
+      const bool plus = any((bitsV == 0) | (bitsM == 0)) || (r == T(0) && !std::signbit(r));
+      const bool minus = any((bitsV == kNegativeZero) | (bitsM == kNegativeZero)) || (r == T(0) && std::signbit(r));
+      return !(plus && minus);
+    } else {
+      (void)v, (void)m, (void)r;
+      return true;
     }
   }
 
   // One run over row k with mask row m, from the row itself (n null) or from the candidate Ext(n[x], k[x]).
   template <Direction D>
   static bool Run(T* k, const T* m, const T* n, int w) {
-    const auto source = [&](int x) { return n != nullptr ? O::Ext(n[x], k[x]) : k[x]; };
-    const auto vectorSource = [&](int x, V kv) { return n != nullptr ? O::Ext(simd::Load<V>(n + x), kv) : kv; };
+    return n != nullptr ? RunFrom<D, true>(k, m, n, w) : RunFrom<D, false>(k, m, n, w);
+  }
+
+  template <Direction D, bool kCandidate>
+  static bool RunFrom(T* k, const T* m, const T* n, int w) {
+    const auto source = [&](int x) {
+      if constexpr (kCandidate)
+        return O::Ext(n[x], k[x]);
+      else
+        return k[x];
+    };
+    const auto vectorSource = [&](int x, V kv) {
+      if constexpr (kCandidate)
+        return O::Ext(simd::Load<V>(n + x), kv);
+      else
+        return kv;
+    };
     bool changed = false;
     const auto scalar = [&](int x, T r) {
       const T result = Step(source(x), r, m[x]);
@@ -115,25 +181,36 @@ struct RunKernel {
       k[x] = result;
       return result;
     };
+    // The marker values shifted by one pixel against the run, the stored pixel before the vector entering:
+    // built in registers, since a load across the last store would wait for it.
+    const auto previous = [](V kv, V last) {
+      using simd::As;
+      using simd::u8x16;
+      constexpr int kLane = int(sizeof(T));
+      constexpr Direction kBack = D == Direction::Forward ? Direction::Backward : Direction::Forward;
+      return As<V>(As<u8x16>(Shift<D, kLane>(kv)) | As<u8x16>(Shift<kBack, 16 - kLane>(last)));
+    };
     if constexpr (D == Direction::Forward) {
-      scalar(0, source(0));
+      V last = simd::Broadcast<V>(scalar(0, source(0)));
       int x = 1;
       for (; x + kLanes <= w; x += kLanes) {
         const V kv = simd::Load<V>(k + x);
         const V v = vectorSource(x, kv);
-        const V quick = O::Bound(simd::Load<V>(m + x), O::Ext(v, simd::Load<V>(k + x - 1)));
-        if (!SameBits(quick, kv)) changed |= Settle<D>(k + x, m + x, v, kv, k[x - 1]);
+        const V quick = O::Bound(simd::Load<V>(m + x), O::Ext(v, previous(kv, last)));
+        last = kv;
+        if (!SameBits(quick, kv)) changed |= Settle<D>(k + x, m + x, v, kv, k[x - 1], last);
       }
       for (T r = k[x - 1]; x < w; ++x) r = scalar(x, r);
     } else {
-      scalar(w - 1, source(w - 1));
+      V last = simd::Broadcast<V>(scalar(w - 1, source(w - 1)));
       int x = w - 1;  // the pixels from x on are done
       for (; x - kLanes >= 0; x -= kLanes) {
         const int s = x - kLanes;
         const V kv = simd::Load<V>(k + s);
         const V v = vectorSource(s, kv);
-        const V quick = O::Bound(simd::Load<V>(m + s), O::Ext(v, simd::Load<V>(k + s + 1)));
-        if (!SameBits(quick, kv)) changed |= Settle<D>(k + s, m + s, v, kv, k[x]);
+        const V quick = O::Bound(simd::Load<V>(m + s), O::Ext(v, previous(kv, last)));
+        last = kv;
+        if (!SameBits(quick, kv)) changed |= Settle<D>(k + s, m + s, v, kv, k[x], last);
       }
       for (T r = k[x]; x > 0; --x) r = scalar(x - 1, r);
     }

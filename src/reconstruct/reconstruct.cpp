@@ -1,6 +1,7 @@
 // Morphological reconstruction by dilation and by erosion, in place in the marker.
 #include "reconstruct.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/byte_count.h"
@@ -13,14 +14,21 @@
 namespace ruk::reconstruct {
 namespace {
 
+// The first address at or after p that is a multiple of 32 (p itself may have any alignment).
+unsigned char* Align32(unsigned char* p) { return p + ((0 - AddressValue(p)) & 31); }
+
 // Four rows on 32-byte boundaries, a spare byte, a flag per row and a spare byte.
 template <class T>
-ReconstructPlanes<T> LayOut(Workspace& space, int width, int height) {
+ReconstructPlanes<T> LayOut(void* buffer, int width, int height) {
   ReconstructPlanes<T> planes{};
-  for (T*& row : planes.rows) row = space.Take<T>(ByteCount::Signed(width), 32);
-  space.Take<uint8_t>(1, 32);
-  planes.flags = space.Take<uint8_t>(ByteCount::Signed(height));
-  space.Take<uint8_t>(1);
+  unsigned char* cursor = static_cast<unsigned char*>(buffer);
+  for (T*& row : planes.rows) {
+    cursor = Align32(cursor);
+    row = reinterpret_cast<T*>(cursor);
+    cursor += std::ptrdiff_t(width) * std::ptrdiff_t(sizeof(T));
+  }
+  cursor = Align32(cursor) + 1;
+  planes.flags = cursor;
   planes.width = width;
   planes.height = height;
   return planes;
@@ -33,8 +41,7 @@ Status Reconstruct(ConstView<T> mask, ImageView<T> marker, void* buffer, int nor
   if (Status error = FirstError(Pointers(mask, marker, static_cast<const void*>(buffer)), Size(marker.size()),
                                 StepsCover(mask, marker), multiples, connectivity))
     return error;
-  Workspace space(buffer);
-  ReconstructPlanes<T> planes = LayOut<T>(space, marker.width(), marker.height());
+  ReconstructPlanes<T> planes = LayOut<T>(buffer, marker.width(), marker.height());
   planes.mask = mask.data();
   planes.maskStep = mask.step() / std::ptrdiff_t(sizeof(T));
   planes.marker = marker.data();

@@ -1,38 +1,38 @@
 // A priority queue of pixels with one first-in first-out queue per grey level, as gradient segmentation and the
-// flooding watershed need it. Nodes are 8 bytes (a link and a pixel index) in the caller's buffer: a pixel is
-// queued at most once, so one node per pixel always suffices, and freed nodes are reused first, which keeps the
-// nodes in use close together. A mask of occupied levels finds the next level without a walk over empty ones.
+// flooding watershed need it. It is bound by memory latency, so each level keeps its pixel indices in blocks
+// linked in order, and a level drains and fills a block sequentially. Emptied blocks are reused first.
+//
+// The caller gives 8 bytes a pixel. A pixel is queued at most once, and a level holds at most two blocks that
+// are not full, so blocks of 32 fit from about 17,000 pixels on; smaller images use blocks of one.
 #pragma once
 
 #include <cstdint>
 
-namespace ruk {
+#include "core/byte_count.h"
 
-struct QueueNode {
-  uint32_t next;
-  uint32_t pixel;
-};
+namespace ruk {
 
 class BucketQueue {
  public:
   static constexpr int kLevels = 256;
 
-  explicit BucketQueue(QueueNode* nodes) : nodes_(nodes) {}
+  // Room for `pixels` queued pixels in the 8 * pixels bytes from `words` on.
+  BucketQueue(uint32_t* words, uint64_t pixels)
+      : words_(words), block_(pixels * 8 / 132 >= pixels / 32 + 2 * kLevels ? 32 : 1) {}
 
   void Push(int level, uint32_t pixel) {
-    uint32_t node;
-    if (free_ != kEnd) {
-      node = free_;
-      free_ = nodes_[node].next;
-    } else {
-      node = fresh_++;
+    Level& q = levels_[level];
+    if (!Occupied(level)) {
+      q.head = q.tail = NewBlock();
+      q.headAt = q.tailAt = 0;
+      occupied_[level >> 6] |= uint64_t(1) << (level & 63);
+    } else if (q.tailAt == block_) {
+      const uint32_t fresh = NewBlock();
+      words_[Start(q.tail)] = fresh;
+      q.tail = fresh;
+      q.tailAt = 0;
     }
-    nodes_[node] = {kEnd, pixel};
-    if (Occupied(level))
-      nodes_[tail_[level]].next = node;
-    else
-      head_[level] = node, occupied_[level >> 6] |= uint64_t(1) << (level & 63);
-    tail_[level] = node;
+    words_[Start(q.tail) + 1 + q.tailAt++] = pixel;
   }
   // The lowest occupied level at or above `from`, or kLevels.
   int Lowest(int from) const {
@@ -45,25 +45,55 @@ class BucketQueue {
   }
   bool Occupied(int level) const { return (occupied_[level >> 6] >> (level & 63) & 1) != 0; }
   bool Empty() const { return Lowest(0) == kLevels; }
+  // The pixel `ahead` places behind the oldest one of an occupied level, if it lies in the same block: its
+  // memory can be fetched while the ones before it are worked on.
+  bool Ahead(int level, uint32_t ahead, uint32_t& pixel) const {
+    const Level& q = levels_[level];
+    const uint32_t at = q.headAt + ahead;
+    if (at >= (q.head == q.tail ? q.tailAt : block_)) return false;
+    pixel = words_[Start(q.head) + 1 + at];
+    return true;
+  }
   // Takes the oldest pixel of an occupied level.
   uint32_t Pop(int level) {
-    const uint32_t node = head_[level];
-    const QueueNode taken = nodes_[node];
-    head_[level] = taken.next;
-    if (taken.next == kEnd) occupied_[level >> 6] &= ~(uint64_t(1) << (level & 63));
-    nodes_[node].next = free_;
-    free_ = node;
-    return taken.pixel;
+    Level& q = levels_[level];
+    const uint32_t pixel = words_[Start(q.head) + 1 + q.headAt++];
+    if (q.head == q.tail && q.headAt == q.tailAt) {
+      FreeBlock(q.head);
+      occupied_[level >> 6] &= ~(uint64_t(1) << (level & 63));
+    } else if (q.headAt == block_) {
+      const uint32_t drained = q.head;
+      q.head = words_[Start(drained)];
+      q.headAt = 0;
+      FreeBlock(drained);
+    }
+    return pixel;
   }
 
  private:
-  static constexpr uint32_t kEnd = 0xFFFFFFFFu;
-  QueueNode* nodes_;
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  struct Level {
+    uint32_t head, tail, headAt, tailAt;
+  };
+
+  uint64_t Start(uint32_t block) const { return uint64_t(block) * (block_ + 1); }
+  uint32_t NewBlock() {
+    if (free_ == kNone) return fresh_++;
+    const uint32_t block = free_;
+    free_ = words_[Start(block)];
+    return block;
+  }
+  void FreeBlock(uint32_t block) {
+    words_[Start(block)] = free_;
+    free_ = block;
+  }
+
+  uint32_t* words_;
+  uint32_t block_;
   uint32_t fresh_ = 0;
-  uint32_t free_ = kEnd;
+  uint32_t free_ = kNone;
   uint64_t occupied_[kLevels / 64] = {};
-  uint32_t head_[kLevels];
-  uint32_t tail_[kLevels];
+  Level levels_[kLevels];
 };
 
 }  // namespace ruk

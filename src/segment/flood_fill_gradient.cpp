@@ -86,7 +86,7 @@ template <class T, int Channels, bool EightConnected>
 class GradientRule {
  public:
   GradientRule(ImageView<T, Channels> image, uint8_t* map, const Tolerance<T, Channels>& tolerance, const T* value)
-      : image_(image), stride_(std::ptrdiff_t(image.width()) + 2), tolerance_(tolerance) {
+      : image_(image), width_(image.width()), stride_(std::ptrdiff_t(image.width()) + 2), tolerance_(tolerance) {
     map_ = map + stride_ + 1;
     std::copy_n(value, Channels, value_);
   }
@@ -99,19 +99,39 @@ class GradientRule {
   }
 
   int NextCandidate(int ny, int y, int l, int r, int x, int b) const {
+    if constexpr (kBlocks) {
+      // Whole blocks where the row has room, also past b: the bits beyond it are dropped.
+      for (; x <= b && x >= 1 && x + 17 <= width_; x += 16)
+        if (const unsigned bits = Free(ny, x) & StartBits(ny, y, l, r, x) & LowBits(b - x + 1))
+          return x + __builtin_ctz(bits);
+    }
     for (; x <= b; ++x)
       if (!Taken(ny, x) && Start(ny, y, l, r, x)) return x;
     return b + 1;
   }
   int SpanStart(int ny, int x) const {
+    if constexpr (kBlocks) {
+      // Pixels x - 16 .. x - 1, each against its right neighbour.
+      for (; x >= 16; x -= 16) {
+        const unsigned joins = Free(ny, x - 16) & PassBits(At(ny, x - 16), At(ny, x - 15));
+        if (const unsigned stops = ~joins & 0xFFFFu) return x - 16 + (32 - __builtin_clz(stops));
+      }
+    }
     while (!Taken(ny, x - 1) && tolerance_.Pass(At(ny, x - 1), At(ny, x))) --x;
     return x;
   }
   int SpanEnd(int ny, int y, int l, int r, int x) const {
+    if constexpr (kBlocks) {
+      // Pixels x + 1 .. x + 16, each against its left neighbour or through the reference span.
+      for (; x + 18 <= width_; x += 16) {
+        const unsigned joins = Free(ny, x + 1) & (PassBits(At(ny, x + 1), At(ny, x)) | StartBits(ny, y, l, r, x + 1));
+        if (const unsigned stops = ~joins & 0xFFFFu) return x + __builtin_ctz(stops);
+      }
+    }
     while (!Taken(ny, x + 1) && (tolerance_.Pass(At(ny, x + 1), At(ny, x)) || Start(ny, y, l, r, x + 1))) ++x;
     return x;
   }
-  void Take(int ny, int l, int r) { std::memset(map_ + std::ptrdiff_t(ny) * stride_ + l, 1, size_t(r - l) + 1); }
+  void Take(int ny, int l, int r) { std::memset(map_ + ny * stride_ + l, 1, size_t(r) - size_t(l) + 1); }
   void Done(int y, int l, int r) {
     T* p = image_.row(y) + std::ptrdiff_t(l) * Channels;
     if constexpr (Channels == 1) {
@@ -122,6 +142,37 @@ class GradientRule {
   }
 
  private:
+  // One-channel 8u tests also answer for 16 pixels at a time; a block test needs a column on each side of it.
+  static constexpr bool kBlocks = std::is_same_v<T, uint8_t> && Channels == 1;
+
+  unsigned Free(int y, int x) const {
+    using namespace simd;
+    return unsigned(MoveMask(As<u8x16>(Load<u8x16>(map_ + y * stride_ + x) == u8x16{})));
+  }
+  // Bits of the 16 pixels from p on that pass against the 16 from q on.
+  unsigned PassBits(const T* p, const T* q) const {
+    using namespace simd;
+    const u8x16 pv = Load<u8x16>(p), qv = Load<u8x16>(q);
+    const u8x16 lo = SubSat(qv, Splat<u8x16>(tolerance_.lower[0])), hi = AddSat(qv, Splat<u8x16>(tolerance_.upper[0]));
+    return unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))));
+  }
+  // Bits of the positions x .. x + 15 that lie in [l, r].
+  static unsigned InSpan(int x, int l, int r) {
+    const int from = std::max(l - x, 0), to = std::min(r - x, 15);
+    if (from > to) return 0;
+    return ((2u << to) - 1) & ~((1u << from) - 1);
+  }
+  // The start test of Start() for 16 candidates; needs columns x - 1 and x + 16 of the reference row.
+  unsigned StartBits(int ny, int y, int l, int r, int x) const {
+    const T* p = At(ny, x);
+    unsigned bits = PassBits(p, At(y, x)) & InSpan(x, l, r);
+    if constexpr (EightConnected) {
+      bits |= PassBits(p, At(y, x - 1)) & InSpan(x - 1, l, r);
+      bits |= PassBits(p, At(y, x + 1)) & InSpan(x + 1, l, r);
+    }
+    return bits;
+  }
+
   bool Taken(int y, int x) const { return map_[y * stride_ + x] != 0; }
   const T* At(int y, int x) const { return image_.row(y) + std::ptrdiff_t(x) * Channels; }
   // The candidate passes against a pixel of the reference span [l, r] of row y: the one above or below it, or
@@ -138,6 +189,7 @@ class GradientRule {
   }
 
   ImageView<T, Channels> image_;
+  int width_;
   std::ptrdiff_t stride_;
   uint8_t* map_;
   Tolerance<T, Channels> tolerance_;

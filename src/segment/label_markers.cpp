@@ -73,12 +73,14 @@ void WriteLabels(ConstView<M> markers, ImageView<L> labels, RunForest& forest, i
   for (int y = 0; y < markers.height(); ++y) {
     const M* row = markers.row(y);
     L* out = labels.row(y);
-    if (clear) std::fill_n(out, width, L(0));
-    int l = 0, r = -2;
+    int l = 0, r = -2, end = 0;  // end: the first column not yet written
     while (NextNonzeroRun(row, width, r + 2, l, r)) {
       const L label = L(minLabel + int64_t(forest.Rank(run++)) % range);
+      if (clear) std::fill(out + end, out + l, L(0));
       std::fill(out + l, out + r + 1, label);
+      end = r + 1;
     }
+    if (clear) std::fill(out + end, out + width, L(0));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "core/image_view.h"
@@ -13,8 +14,29 @@
 
 namespace ruk {
 
+// The bits of the first n of 16 positions.
+constexpr unsigned LowBits(int n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+
 constexpr Status SeedInside(Point seed, RoiSize size) {
   return seed.x < 0 || seed.x >= size.width || seed.y < 0 || seed.y >= size.height ? StatusValueOutOfRange : StatusOk;
+}
+
+// Three-channel 8u tests: per-byte verdicts on 48 bytes (16 pixels), a pixel passing when its three bytes
+// do. The bits at 3i are gathered to bit i.
+inline unsigned PixelBits3(uint64_t bytes) {
+  uint64_t m = bytes & (bytes >> 1) & (bytes >> 2) & 0x249249249249ull;
+  m = (m | (m >> 2)) & 0x0C30C30C30C3ull;
+  m = (m | (m >> 4)) & 0x00F00F00F00Full;
+  m = (m | (m >> 8)) & 0x0000FF0000FFull;
+  return unsigned((m | (m >> 16)) & 0xFFFFu);
+}
+
+// The channel pattern of the 16 bytes from byte `offset` of a three-channel run: byte k holds channel
+// (offset + k) mod 3.
+inline simd::u8x16 ChannelPattern(const int* values, int offset) {
+  simd::u8x16 v{};
+  for (int k = 0; k < 16; ++k) v[k] = uint8_t(values[(offset + k) % 3]);
+  return v;
 }
 
 // Equal to the seed in every channel: floats compare as numbers, so -0.0 matches +0.0 and NaN matches nothing.
@@ -22,17 +44,31 @@ template <class T, int Channels>
 struct EqualTest {
   T s[Channels];
 
-  explicit EqualTest(const T* seed) { std::copy_n(seed, Channels, s); }
+  explicit EqualTest(const T* seed) {
+    std::copy_n(seed, Channels, s);
+    if constexpr (std::is_same_v<T, uint8_t> && Channels == 3) {
+      const int v[3] = {seed[0], seed[1], seed[2]};
+      for (int i = 0; i < 3; ++i) pattern[i] = ChannelPattern(v, 16 * i);
+    }
+  }
   bool operator()(const T* p) const {
     for (int c = 0; c < Channels; ++c)
       if (!(p[c] == s[c])) return false;
     return true;
   }
   // One bit per pixel of the 16 from p on.
-  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>&& Channels == 1) {
+  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>) {
     using namespace simd;
-    return unsigned(MoveMask(Load<u8x16>(p) == Splat<u8x16>(s[0])));
+    if constexpr (Channels == 1) {
+      return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) == Splat<u8x16>(s[0]))));
+    } else {
+      uint64_t bytes = 0;
+      for (int i = 0; i < 3; ++i)
+        bytes |= uint64_t(unsigned(MoveMask(As<u8x16>(Load<u8x16>(p + 16 * i) == pattern[i])))) << (16 * i);
+      return PixelBits3(bytes);
+    }
   }
+  simd::u8x16 pattern[3] = {};
 };
 
 // Within [seed - lower, seed + upper] in every channel: integer bands are clamped to the element range, float
@@ -51,6 +87,8 @@ struct BandTest {
         hi[c] = std::min(hi[c], int(std::numeric_limits<T>::max()));
       }
     }
+    if constexpr (std::is_same_v<T, uint8_t> && Channels == 3)
+      for (int i = 0; i < 3; ++i) low[i] = ChannelPattern(lo, 16 * i), high[i] = ChannelPattern(hi, 16 * i);
   }
   bool operator()(const T* p) const {
     for (int c = 0; c < Channels; ++c) {
@@ -59,11 +97,20 @@ struct BandTest {
     }
     return true;
   }
-  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>&& Channels == 1) {
+  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>) {
     using namespace simd;
-    const u8x16 v = Load<u8x16>(p);
-    return unsigned(MoveMask((Max(v, Splat<u8x16>(lo[0])) == v) & (Min(v, Splat<u8x16>(hi[0])) == v)));
+    const auto inside = [](u8x16 v, u8x16 lo, u8x16 hi) {
+      return unsigned(MoveMask(As<u8x16>((Max(v, lo) == v) & (Min(v, hi) == v))));
+    };
+    if constexpr (Channels == 1) {
+      return inside(Load<u8x16>(p), Splat<u8x16>(lo[0]), Splat<u8x16>(hi[0]));
+    } else {
+      uint64_t bytes = 0;
+      for (int i = 0; i < 3; ++i) bytes |= uint64_t(inside(Load<u8x16>(p + 16 * i), low[i], high[i])) << (16 * i);
+      return PixelBits3(bytes);
+    }
   }
+  simd::u8x16 low[3] = {}, high[3] = {};
 };
 
 template <class Test, class T>
@@ -88,8 +135,10 @@ class MatchRule {
   int NextCandidate(int ny, int, int, int, int x, int b) const {
     const T* row = image_.row(ny);
     if constexpr (BlockTest<Test, T>) {
-      for (; x + 16 <= b + 1; x += 16)
-        if (const unsigned bits = test_.Bits(row + x)) return x + __builtin_ctz(bits);
+      // Whole blocks where the row has room, also past b: the bits beyond it are dropped.
+      for (; x <= b && x + 16 <= width_; x += 16)
+        if (const unsigned bits = test_.Bits(row + std::ptrdiff_t(x) * Channels) & LowBits(b - x + 1))
+          return x + __builtin_ctz(bits);
     }
     for (; x <= b; ++x)
       if (test_(row + std::ptrdiff_t(x) * Channels)) return x;
@@ -100,7 +149,8 @@ class MatchRule {
     const T* row = image_.row(ny);
     if constexpr (BlockTest<Test, T>) {
       for (; x >= 16; x -= 16)
-        if (const unsigned misses = ~test_.Bits(row + x - 16) & 0xFFFFu) return x - 16 + (32 - __builtin_clz(misses));
+        if (const unsigned misses = ~test_.Bits(row + std::ptrdiff_t(x - 16) * Channels) & 0xFFFFu)
+          return x - 16 + (32 - __builtin_clz(misses));
     }
     while (x > 0 && test_(row + std::ptrdiff_t(x - 1) * Channels)) --x;
     return x;
@@ -110,7 +160,8 @@ class MatchRule {
     const T* row = image_.row(ny);
     if constexpr (BlockTest<Test, T>) {
       for (; x + 17 <= width_; x += 16)
-        if (const unsigned misses = ~test_.Bits(row + x + 1) & 0xFFFFu) return x + __builtin_ctz(misses);
+        if (const unsigned misses = ~test_.Bits(row + std::ptrdiff_t(x + 1) * Channels) & 0xFFFFu)
+          return x + __builtin_ctz(misses);
     }
     while (x + 1 < width_ && test_(row + std::ptrdiff_t(x + 1) * Channels)) ++x;
     return x;

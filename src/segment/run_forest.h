@@ -62,7 +62,7 @@ template <class T>
 unsigned ZeroBytesMask(const T* p) {
   using namespace simd;
   if constexpr (sizeof(T) == 1)
-    return unsigned(MoveMask(Load<u8x16>(p) == u8x16{}));
+    return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) == u8x16{})));
   else
     return unsigned(MoveMask(As<u8x16>(Load<u16x8>(p) == u16x8{})));
 }
@@ -81,7 +81,7 @@ int FindElement(const T* row, int width, int x) {
 
 // The first run of nonzero markers that starts at or after x, if any.
 template <class T>
-bool NextNonzeroRun(const T* row, int width, int x, int& l, int& r) {
+[[gnu::always_inline]] inline bool NextNonzeroRun(const T* row, int width, int x, int& l, int& r) {
   l = FindElement<false>(row, width, x);
   if (l >= width) return false;
   r = FindElement<true>(row, width, l + 1) - 1;

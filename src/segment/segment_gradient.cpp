@@ -39,9 +39,9 @@ bool IsLabel(uint8_t v) { return v >= 1 && v <= kBoundary; }
 template <int Channels>
 class GradientGrowth {
  public:
-  GradientGrowth(Cell<Channels>* cells, QueueNode* nodes, int width, int norm, int flag)
+  GradientGrowth(Cell<Channels>* cells, uint32_t* nodes, uint64_t pixels, int width, int norm, int flag)
       : cells_(cells),
-        queue_(nodes),
+        queue_(nodes, pixels),
         offsets_{-1, 1, -width, width, -width - 1, -width + 1, width - 1, width + 1},
         growth_(norm == NormL1 ? 4 : 8),
         boundary_((flag & 128) != 0  ? 8
@@ -67,6 +67,7 @@ class GradientGrowth {
   void Grow() {
     for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
       const uint32_t p = queue_.Pop(k);
+      if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       Cell<Channels>& cell = cells_[p];
       // The neighbour with the smallest step gives its label; the later one wins a tie, but a boundary never
       // displaces a label at an equal step.
@@ -96,6 +97,12 @@ class GradientGrowth {
   }
 
  private:
+  void Prefetch(uint32_t p) const {
+    __builtin_prefetch(cells_ + p + offsets_[2]);
+    __builtin_prefetch(cells_ + p);
+    __builtin_prefetch(cells_ + p + offsets_[3]);
+  }
+
   Cell<Channels>* cells_;
   BucketQueue queue_;
   int offsets_[8];
@@ -112,7 +119,7 @@ Status SegmentGradient(ConstView<uint8_t, Channels> src, ImageView<uint8_t> mark
   if (w < 3 || h < 3) return StatusOk;  // no interior pixel: nothing can grow
   const ByteCount pixels = ByteCount(uint64_t(w)) * ByteCount(uint64_t(h));
   Workspace space(buffer);
-  auto* nodes = space.Take<QueueNode>(pixels, 4);
+  auto* nodes = space.Take<uint32_t>(pixels * 2, 4);
   auto* cells = space.Take<Cell<Channels>>(pixels, 1);
   for (int y = 0; y < h; ++y) {
     Cell<Channels>* row = cells + std::ptrdiff_t(y) * w;
@@ -124,7 +131,7 @@ Status SegmentGradient(ConstView<uint8_t, Channels> src, ImageView<uint8_t> mark
       for (int c = 0; c < Channels; ++c) row[x].value[c] = s[x * Channels + c];
     }
   }
-  GradientGrowth<Channels> growth(cells, nodes, w, norm, flag);
+  GradientGrowth<Channels> growth(cells, nodes, pixels.value(), w, norm, flag);
   for (int y = 1; y < h - 1; ++y)
     for (int x = 1; x < w - 1; ++x) growth.Seed(uint32_t(y) * uint32_t(w) + uint32_t(x));
   if (growth.Empty()) return StatusOk;  // the markers stay as they were, frame included

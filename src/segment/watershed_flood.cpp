@@ -21,10 +21,10 @@ class Flood {
  public:
   static constexpr M kBoundary = std::numeric_limits<M>::max();
 
-  Flood(M* labels, const uint8_t* levels, QueueNode* nodes, int width, int norm, int flag)
+  Flood(M* labels, const uint8_t* levels, uint32_t* nodes, uint64_t pixels, int width, int norm, int flag)
       : labels_(labels),
         levels_(levels),
-        queue_(nodes),
+        queue_(nodes, pixels),
         offsets_{-1, 1, -(width + 2), width + 2, -(width + 2) - 1, -(width + 2) + 1, width + 1, width + 3},
         growth_(norm == 1 ? 4 : 8),
         seedTests_((flag & 128) != 0 ? 8 : 4),
@@ -56,6 +56,7 @@ class Flood {
   void Run() {
     for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
       const uint32_t p = queue_.Pop(k);
+      if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       for (int i = 0; i < growth_; ++i) {
         const uint32_t n = p + offsets_[i];
         if (labels_[n] != 0) continue;
@@ -66,6 +67,12 @@ class Flood {
   }
 
  private:
+  void Prefetch(uint32_t p) const {
+    for (const int row : {offsets_[2], 0, offsets_[3]}) {
+      __builtin_prefetch(labels_ + p + row);
+      __builtin_prefetch(levels_ + p + row);
+    }
+  }
   static bool Valid(M v) { return v != 0 && v != kBoundary; }
   // The one valid label around n, or the boundary when there are none or several.
   M Meeting(uint32_t n) const {
@@ -97,7 +104,8 @@ void WatershedFlood(const uint8_t* src, int srcStep, M* markers, int markerStep,
   const int planeWidth = width + 2, planeHeight = height + 2;
   const ByteCount cells = ByteCount(uint64_t(planeWidth)) * ByteCount(uint64_t(planeHeight));
   Workspace space(buffer);
-  auto* nodes = space.Take<QueueNode>(ByteCount(uint64_t(width)) * ByteCount(uint64_t(height)), 4);
+  const ByteCount pixels = ByteCount(uint64_t(width)) * ByteCount(uint64_t(height));
+  auto* nodes = space.Take<uint32_t>(pixels * 2, 4);
   M* labels = space.Take<M>(cells);
   uint8_t* levels = space.Take<uint8_t>(cells, 1);
   const int labelStep = planeWidth * int(sizeof(M));
@@ -105,7 +113,7 @@ void WatershedFlood(const uint8_t* src, int srcStep, M* markers, int markerStep,
                          Flood<M>::kBoundary);
   for (int y = 0; y < height; ++y)
     std::copy_n(src + std::ptrdiff_t(y) * srcStep, width, levels + std::ptrdiff_t(y + 1) * planeWidth + 1);
-  Flood<M> flood(labels, levels, nodes, width, norm, flag);
+  Flood<M> flood(labels, levels, nodes, pixels.value(), width, norm, flag);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) flood.Seed(uint32_t(y + 1) * uint32_t(planeWidth) + uint32_t(x + 1));
   flood.Run();

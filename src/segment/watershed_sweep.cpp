@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/simd.h"
 #include "segment/watershed.h"
 
 namespace ruk {
@@ -87,6 +88,37 @@ class Sweeper {
 
   template <Variant V, Pass P>
   void Row(int y, int& changes) const;
+
+  // The next or previous flagged pixel of a row, 16 flags at a time. Rows are padded with zero flags to a
+  // multiple of 32 columns and start 32-aligned, so a whole aligned group always lies inside the plane.
+  int NextFlag(int y, int x) const {
+    if (x >= width_) return width_;
+    const uint8_t* row = &Revisit(0, y);
+    int base = x & ~15;
+    unsigned bits = Flags(row + base) & (~0u << (x - base));
+    while (bits == 0) {
+      base += 16;
+      if (base >= width_) return width_;
+      bits = Flags(row + base);
+    }
+    return std::min(base + __builtin_ctz(bits), width_);
+  }
+  int PreviousFlag(int y, int x) const {
+    if (x < 0) return -1;
+    const uint8_t* row = &Revisit(0, y);
+    int base = x & ~15;
+    unsigned bits = Flags(row + base) & ((2u << (x - base)) - 1);
+    while (bits == 0) {
+      base -= 16;
+      if (base < 0) return -1;
+      bits = Flags(row + base);
+    }
+    return base + 31 - __builtin_clz(bits);
+  }
+  static unsigned Flags(const uint8_t* p) {
+    using namespace simd;
+    return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) != u8x16{})));
+  }
 
  private:
   struct Choice {
@@ -234,12 +266,17 @@ void Sweeper<M>::Row(int y, int& changes) const {
     }
     return;
   }
-  const auto visits = [&](int x) { return sweep ? Revisit(x, y) != 0 : Direction(x, y) != kSeedCode; };
   bool changed = false;
-  for (int x = 0; x < width_; ++x)
-    if (visits(x)) Relax<V, P>(x, y, Forward<V, P>(x, y), changed);
-  for (int x = width_ - 2; x >= 0; --x)
-    if (visits(x)) Relax<V, P>(x, y, Backward<V, P>(x, y), changed);
+  if constexpr (sweep) {
+    for (int x = NextFlag(y, 0); x < width_; x = NextFlag(y, x + 1)) Relax<V, P>(x, y, Forward<V, P>(x, y), changed);
+    for (int x = PreviousFlag(y, width_ - 2); x >= 0; x = PreviousFlag(y, x - 1))
+      Relax<V, P>(x, y, Backward<V, P>(x, y), changed);
+  } else {
+    for (int x = 0; x < width_; ++x)
+      if (Direction(x, y) != kSeedCode) Relax<V, P>(x, y, Forward<V, P>(x, y), changed);
+    for (int x = width_ - 2; x >= 0; --x)
+      if (Direction(x, y) != kSeedCode) Relax<V, P>(x, y, Backward<V, P>(x, y), changed);
+  }
   RowFlag(y) = 0;
   if (changed) {
     RowFlag(y - 1) = RowFlag(y + 1) = 1;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "detect/fgmm_reference.h"
@@ -138,6 +139,14 @@ TEST(FGMM, AHistoryOfZeroKeepsTheModelFinite) {
   ASSERT_EQ(rukiFGMMBackground_8u_C3R(bg.data(), bg.step(), f.size, f.state()), StatusOk);
   EXPECT_EQ(bg.at(2, 1, 1), 20 * 2 + 50 + 1);
   EXPECT_TRUE(f.MaskIs({0, 0, 0, 0, 0, 0}));
+}
+
+TEST(FGMM, TheModelRecordKeepsItsLayout) {
+  EXPECT_EQ(sizeof(FGMMModel), 44u);
+  EXPECT_EQ(offsetof(FGMMModel, pruneFactor), 32u);
+  EXPECT_EQ(offsetof(FGMMModel, shadowValue), 36u);
+  EXPECT_EQ(offsetof(FGMMModel, shadowEnabled), 37u);
+  EXPECT_EQ(offsetof(FGMMModel, shadowRatio), 40u);
 }
 
 TEST(FGMM, SizesAndArguments) {

@@ -70,7 +70,11 @@ TEST(Integral, PlainTablesMatchTheRecurrence) {
     ASSERT_TRUE(rukt::SameImage(d32f, Reference<float>(t.src, fval, PlainD, Round))) << "8u32f trial " << trial;
 
     Image<float> fsrc(t.w, t.h, 1, 4 * rng.Int(0, 2));
-    fsrc.Fill([&](int, int, int) { return float(rng.Real(-1e6, 1e6)) * float(rng.Real(0, 1)); });
+    // Photo-like values, whose running sums are exact in any grouping, and values of every magnitude.
+    const bool coarse = trial % 2 == 0;
+    fsrc.Fill([&](int, int, int) {
+      return coarse ? float(rng.Int(-4000, 4000)) * 0.25f : float(rng.Real(-1e6, 1e6)) * float(rng.Real(0, 1));
+    });
     Image<float> f32f = Table<float>(rng, t.w, t.h);
     ASSERT_EQ(rukiIntegral_32f_C1R(fsrc.data(), fsrc.step(), f32f.data(), f32f.step(), fsrc.size()), StatusOk);
     ASSERT_TRUE(rukt::SameImage(f32f, Reference<float>(fsrc, 0.0f, Float, Round))) << "32f trial " << trial;

@@ -57,6 +57,29 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
   }
 }
 
+// Twice the frame count is formed in 64 bits and the count saturates, so the automatic rate stays 1 / history.
+TEST(FGMMState, TheFrameCountNeverMakesTheRateInfinite) {
+  const FGMMModel model = rukt::fgmm::DefaultModel(2);
+  int bytes = 0;
+  ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R({1, 1}, 2, &bytes), StatusOk);
+  rukt::Block buffer(static_cast<size_t>(bytes));
+  auto* state = static_cast<FGMMState*>(buffer.data());
+  ASSERT_EQ(rukiFGMMInit_8u_C3R({1, 1}, 2, &model, state), StatusOk);
+  auto* header = ruk::AlignUp(reinterpret_cast<ruk::fgmm::Header*>(buffer.data()), 32);
+  const auto* first =
+      reinterpret_cast<const ruk::fgmm::Component*>(reinterpret_cast<uint8_t*>(header) + header->componentOffset);
+  const uint8_t pixel[3] = {10, 20, 30};
+  uint8_t mask = 1;
+  ASSERT_EQ(rukiFGMMForeground_8u_C3R(pixel, 3, &mask, 1, {1, 1}, state, nullptr, -1), StatusOk);
+  for (uint32_t frames : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    header->frames = frames;
+    ASSERT_EQ(rukiFGMMForeground_8u_C3R(pixel, 3, &mask, 1, {1, 1}, state, nullptr, -1), StatusOk);
+    EXPECT_EQ(mask, 0);
+    EXPECT_TRUE(std::isfinite(first->weight) && std::isfinite(first->variance) && std::isfinite(first->mean[0]));
+    EXPECT_EQ(header->frames, frames == 0xFFFFFFFFu ? frames : frames + 1);
+  }
+}
+
 TEST(FGMMState, BackgroundChannelsRoundHalfToEven) {
   const struct {
     double b;

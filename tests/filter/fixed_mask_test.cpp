@@ -122,13 +122,6 @@ bool Same(T a, T b) {
   return rukt::SameBits(a, b);
 }
 
-struct Calls {
-  Status(RUK_CALL* size)(RoiSize, int, int*);
-  Status(RUK_CALL* filter32f)(const float*, int, float*, int, RoiSize, int, int, float, uint8_t*);
-  Status(RUK_CALL* filter8u16s)(const uint8_t*, int, int16_t*, int, RoiSize, int, int, uint8_t, uint8_t*);
-  Status(RUK_CALL* filter8u)(const uint8_t*, int, uint8_t*, int, RoiSize, int, int, uint8_t, uint8_t*);
-};
-
 const int kBorders[] = {0, 1, 6, 0x11, 0x20, 0x41, 0x80, 0xC0, 0xF0, 0xF1, 0x116, 0x10000, 0x31};
 
 template <class T, class D, class Call>
@@ -144,7 +137,12 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
     Image<T> whole(w + 4, h + 4, 1, rng.Int(0, 2) * int(sizeof(T)), sizeof(T) * size_t(rng.Int(0, 3)));
     whole.Randomize(rng, trial % 4 == 3);
     if constexpr (std::is_same_v<T, float>)
-      if (trial % 4 == 1) whole.Fill([&](int, int, int) { return float(rng.Int(-3, 3)); });
+      if (trial % 4 == 1 || trial % 8 == 2) {  // integers take a path of their own, row by row
+        const int odd = rng.Int(0, h + 3);
+        whole.Fill([&](int, int y, int) {
+          return y == odd && trial % 8 == 2 ? float(rng.Real(-1000, 1000)) : float(rng.Int(-300, 300));
+        });
+      }
     const T value = std::is_same_v<T, float> ? T(rng.Int(-50, 50)) : T(rng.Int(0, 255));
     const Extended<T> e{&whole.at(2, 2), whole.step(), w, h, border, value};
     Image<D> expected(w, h);

@@ -50,6 +50,8 @@ void CheckRows(const RowCase<Src, Tap, Dst>& c) {
     const bool smallTaps = rng.Chance(0.7);
     std::vector<Tap> taps(static_cast<size_t>(k));
     for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    if (rng.Chance(0.3))  // symmetric kernels take a path of their own
+      for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
     Image<Src> whole(w + 2 * k, h, ch, rng.Int(0, 2) * int(sizeof(Src)));
     whole.Randomize(rng, trial % 5 == 4);
     const Src* src = &whole.at(k, 0);
@@ -143,6 +145,8 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     std::vector<Tap> taps(static_cast<size_t>(k));
     const bool smallTaps = rng.Chance(0.7);
     for (Tap& t : taps) t = RandomValue<Tap>(rng, smallTaps);
+    if (rng.Chance(0.3))
+      for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
     // A few distinct rows, listed with repeats as a border would be.
     Image<Row> rows(w, 4, ch);
     rows.Randomize(rng, trial % 5 == 4);
@@ -221,6 +225,16 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
   const auto tiny = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R),
                                                 {1.0f, std::ldexp(1.0f, -30), -1.0f}, 1, {1, 1, 1}, 0, 0);
   EXPECT_EQ(tiny[0], std::ldexp(1.0f, -30));
+  // Sums of other sizes than 3 and 5 start from +0.0: a row of -0.0 gives +0.0 there, -0.0 with 3 taps.
+  const std::vector<float> negativeZeros(12, -0.0f);
+  const auto z3 =
+      OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R), negativeZeros, 1, {1, 2, 1}, 1, 0);
+  const auto z4 = OneRow<float, float, float>(ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R), negativeZeros, 1,
+                                              {1, 2, 2, 1}, 1, 0);
+  for (int x = 0; x < 12; ++x) {
+    EXPECT_TRUE(std::signbit(z3[size_t(x)])) << x;
+    EXPECT_FALSE(std::signbit(z4[size_t(x)])) << x;
+  }
   // 16s: the one-channel kernel of other sizes rounds each product of a prescaled tap; three channels do not.
   const std::vector<int16_t> taps4 = {32767, -32767, 0, 0};
   const auto s1 = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), {32767, 32767, 0, 0},

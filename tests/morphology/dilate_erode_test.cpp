@@ -26,9 +26,10 @@ template <class T>
 struct Framed {
   Image<T> image;
   int margin;
-  Framed(int w, int h, int channels, int margin, Rng& rng, bool specials)
+  Framed(int w, int h, int channels, int margin, Rng& rng, bool specials, bool nans = false)
       : image(w + 2 * margin, h + 2 * margin, channels, rng.Int(0, 3) * int(sizeof(T))), margin(margin) {
-    image.Randomize(rng, false);
+    image.Randomize(rng, nans);
+    if (nans) return;
     // Infinities and the finite extremes; NaN and -0.0 follow each path's own order of comparisons.
     if constexpr (std::is_floating_point_v<T>)
       if (specials)
@@ -58,6 +59,74 @@ struct Framed {
 template <class T>
 T Reduce(bool dilate, T held, T c) {
   return dilate ? (c > held ? c : held) : (c < held ? c : held);
+}
+
+// The engine's float fold: the next value replaces the held one unless it is strictly smaller (greater). Masks
+// are padded to odd sizes in front; a full odd mask is folded rows first, each output's window rows in the order
+// of their index, counted from the first row of the output's part of the region, modulo the mask height.
+template <class T, class Pixel>
+T EngineFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x, int y, int h, int border,
+             const Pixel& pixel, int w) {
+  const auto follow = [&](T held, T v) { return dilate ? (v < held ? held : v) : (v > held ? held : v); };
+  const T identity = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+  const int W2 = W | 1, H2 = H | 1, ax = (W2 - 1) / 2, ay = (H2 - 1) / 2;
+  bool full = W2 == W && H2 == H;
+  for (uint8_t m : mask) full = full && m != 0;
+  T held = identity;
+  if (!full) {
+    for (int r = 0; r < H2; ++r)
+      for (int j = 0; j < W2; ++j) {
+        const int mi = j - (W2 - W), mr = r - (H2 - H);
+        if (mi >= 0 && mr >= 0 && mask[size_t(mr) * W + mi]) held = follow(held, pixel(x - ax + j, y - ay + r));
+      }
+    return held;
+  }
+  int sides = border & 0xF0;
+  if (ax == 0) sides |= 0xC0;
+  if (ay == 0) sides |= 0x30;
+  int start = 0;
+  if ((border & 15) != 6 && sides != 0xF0 && W2 < w && H2 < h) {
+    const int top = (sides & 16) ? 0 : ay, bottom = h - ((sides & 32) ? 0 : ay);
+    start = y < top ? 0 : y >= bottom ? bottom : top;
+  }
+  const int local = y - start;
+  for (int k = 0; k < H2; ++k)
+    for (int i = local; i < local + H2; ++i)
+      if (i % H2 == k) {
+        T row = identity;
+        for (int j = 0; j < W2; ++j) row = follow(row, pixel(x - ax + j, start + i - ay));
+        held = follow(held, row);
+      }
+  return held;
+}
+
+// The tiling path's float fold: members row by row, left to right, with the engine's rule; on the middle rows of
+// a region at least as large as the mask, a column whose window leaves the right edge takes per mask row the
+// edge pixel once (for a replicated right side with members beyond it), then its members from right to left.
+template <class T, class Pixel>
+T TilingFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x, int y, int w, int h, int border,
+             const Pixel& pixel) {
+  const auto follow = [&](T held, T v) { return dilate ? (v < held ? held : v) : (v > held ? held : v); };
+  const int ax = (W - 1) / 2, ay = (H - 1) / 2, rx = W - 1 - ax, by = H - 1 - ay;
+  const bool rightEdge = H <= h && w >= W && y >= ay && y < h - by && x >= w - rx;
+  const bool rightMemory = (border & 128) != 0;
+  T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+  for (int j = 0; j < H; ++j) {
+    const auto member = [&](int i) { return mask[size_t(j) * W + i] != 0; };
+    if (!rightEdge) {
+      for (int i = 0; i < W; ++i)
+        if (member(i)) held = follow(held, pixel(x + i - ax, y + j - ay));
+      continue;
+    }
+    if (!rightMemory) {
+      bool beyond = false;
+      for (int i = 0; i < W; ++i) beyond = beyond || (member(i) && x + i - ax > w - 1);
+      if (beyond) held = follow(held, pixel(w - 1, y + j - ay));
+    }
+    for (int i = W - 1; i >= 0; --i)
+      if (member(i) && (rightMemory || x + i - ax <= w - 1)) held = follow(held, pixel(x + i - ax, y + j - ay));
+  }
+  return held;
 }
 
 struct Case {
@@ -96,16 +165,20 @@ std::vector<uint8_t> RandomMask(Rng& rng, int W, int H) {
 }
 
 template <class T, int Channels>
-void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed) {
+void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed, bool tall = false) {
   Rng rng(seed);
   const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
   for (int n = 0; n < cases; ++n) {
-    const int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7),
-              H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
+    int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7), H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
     const int initW = rng.Int(1, 40), initH = rng.Int(1, 40);
-    const int w = rng.Int(1, initW), h = rng.Int(1, 40);
+    const int w = rng.Int(1, initW);
+    int h = rng.Int(1, 40);
     const int border = borders[rng.Int(0, int(std::size(borders)) - 1)];
-    const std::vector<uint8_t> mask = RandomMask(rng, W, H);
+    std::vector<uint8_t> mask = RandomMask(rng, W, H);
+    if (tall) {  // rectangles taller than the columns' direct fold, over regions taller than them
+      W = rng.Int(1, 12), H = rng.Int(9, 40), h = rng.Int(1, 90);
+      mask.assign(size_t(W) * H, 1);
+    }
     const bool inPlace = inPlaceAllowed && rng.Chance(0.25);
     const bool dilate = rng.Chance(0.5);
     const int ax = (W - 1) / 2, ay = (H - 1) / 2;
@@ -117,21 +190,25 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
                           buffer.bytes()),
               StatusOk);
 
-    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3));
-    T value[4];
-    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
-    bool anyMember = false;
-    for (uint8_t m : mask) anyMember = anyMember || m != 0;
-    bool rectangle = false;
+    // NaN and -0.0 where the order of comparisons is the engine's (constant and in-memory borders) or the
+    // tiling path's (replicated borders with a general mask, or with side flags).
+    const bool engine = (border & 15) != 1;
+    bool anyMember = false, rectangle = false;
     {
       int x0 = W, y0 = H, x1 = -1, y1 = -1, count = 0;
       for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i)
           if (mask[size_t(j) * W + i])
             x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
+      anyMember = count > 0;
       rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
     }
-    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0);
+    const bool tiling = !engine && ((border & 0xF0) != 0 || !rectangle);
+    const bool nans = std::is_floating_point_v<T> && (engine || tiling) && rng.Chance(0.4);
+    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3), nans);
+    T value[4];
+    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
+    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
 
     Image<T> expected(w, h, Channels);
     for (int y = 0; y < h; ++y)
@@ -139,6 +216,21 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
         for (int c = 0; c < Channels; ++c) {
           if (!anyMember) {
             expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          if (engine && W == 1 && H == 1) {
+            expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+            continue;
+          }
+          if (nans && tiling) {
+            expected.at(x, y, c) = TilingFold<T>(dilate, mask, W, H, x, y, w, h, border,
+                                                 [&](int i, int j) { return src.At(i, j, c, w, h, border, value); });
+            continue;
+          }
+          if (nans) {
+            expected.at(x, y, c) = EngineFold<T>(
+                dilate, mask, W, H, x, y, h, border, [&](int i, int j) { return src.At(i, j, c, w, h, border, value); },
+                w);
             continue;
           }
           T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
@@ -200,6 +292,15 @@ TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
   CheckFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
                          rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
                         8, 100, true);
+}
+
+TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
+  CheckFamily<uint8_t, 1>({rukiMorphologyBorderGetSize_8u_C1R, rukiMorphologyBorderInit_8u_C1R, rukiDilateBorder_8u_C1R,
+                           rukiErodeBorder_8u_C1R},
+                          31, 60, true, true);
+  CheckFamily<float, 3>({rukiMorphologyBorderGetSize_32f_C3R, rukiMorphologyBorderInit_32f_C3R,
+                         rukiDilateBorder_32f_C3R, rukiErodeBorder_32f_C3R},
+                        32, 30, true, true);
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ template <int C, class Call>
 void CompareWithReference(Call call, uint32_t seed) {
   Rng rng(seed);
   for (int trial = 0; trial < 60; ++trial) {
-    const int w = rng.Int(1, 40), h = rng.Int(1, 20);
+    const bool large = trial == 0;  // large enough for the queue's blocks of 32
+    const int w = large ? 300 : rng.Int(1, 40), h = large ? 80 : rng.Int(1, 20);
     Image<uint8_t> src(w, h, C, rng.Int(0, 3));
     const int noise = rng.Int(0, 40);
     src.Fill([&](int x, int y, int) { return (x > w / 2 ? 150 : 20) + (y * 3) % 17 + rng.Int(0, noise); });

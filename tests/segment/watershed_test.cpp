@@ -90,7 +90,8 @@ template <class M>
 void FloodingMatchesItsQueues(uint32_t seed) {
   Rng rng(seed);
   for (int trial = 0; trial < 60; ++trial) {
-    const int w = rng.Int(1, 30), h = rng.Int(1, 16);
+    const bool large = trial == 0;  // large enough for the queue's blocks of 32
+    const int w = large ? 300 : rng.Int(1, 30), h = large ? 80 : rng.Int(1, 16);
     Image<uint8_t> src(w, h, 1, rng.Int(0, 3));
     const int flat = rng.Int(0, 2);
     src.Fill([&](int x, int y, int) { return flat == 0 ? 7 : (x * 13 + y * 29) % 50 + rng.Int(0, flat * 20); });

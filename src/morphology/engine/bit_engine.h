@@ -40,8 +40,7 @@ inline uint64_t Load64(const uint8_t* p) {
 // Bits [64k + d, 64k + d + 64) of a word row, d >= 0; the row has a spare word beyond every word it is read at.
 inline uint64_t Shifted(const uint64_t* row, int k, int d) {
   const int q = d >> 6, r = d & 63;
-  const uint64_t low = row[k + q];
-  return r == 0 ? low : (low >> r) | (row[k + q + 1] << (64 - r));
+  return (row[k + q] >> r) | ((row[k + q + 1] << 1) << (63 - r));
 }
 
 // Sets bits [from, to) of a word row to `bit`.
@@ -99,6 +98,30 @@ inline ByteCount BitWorkBytes(int64_t bandBits, int maskHeight) {
   return row * ByteCount(uint64_t(maskHeight) + 1) + ByteCount(uint64_t(bandBits >> 3)) + 48 + 21;
 }
 
+// Writes bits [0, width) of `bitsRow` to a destination row at bit `offset` (0 to 7), changing no other bit.
+inline void WriteBits(const uint64_t* bitsRow, int width, uint8_t* row, int offset) {
+  const int64_t end = int64_t(offset) + width, lastByte = (end - 1) >> 3;
+  for (int k = 0; 8 * int64_t(k) <= lastByte; ++k) {
+    // Stream bits 64k ... 64k + 63 of the row are result bits 64k - offset ...
+    const uint64_t low = k == 0 ? 0 : bitsRow[k - 1];
+    const uint64_t value = offset == 0 ? bitsRow[k] : (bitsRow[k] << offset) | (low >> (64 - offset));
+    const int64_t from = std::max<int64_t>(offset, 64 * int64_t(k)) - 64 * int64_t(k);
+    const int64_t to = std::min<int64_t>(end, 64 * int64_t(k) + 64) - 64 * int64_t(k);
+    const uint64_t mask = (to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+    uint8_t* at = row + 8 * std::ptrdiff_t(k);
+    if (8 * int64_t(k) + 7 <= lastByte) {
+      uint64_t old = bits::Load64(at);
+      old = (old & ~mask) | (value & mask);
+      std::memcpy(at, &old, sizeof old);
+    } else {
+      for (int64_t i = 0; 8 * int64_t(k) + i <= lastByte; ++i) {
+        const uint8_t m = uint8_t(mask >> (8 * i)), v = uint8_t(value >> (8 * i));
+        at[i] = uint8_t((at[i] & ~m) | (v & m));
+      }
+    }
+  }
+}
+
 template <class Op>
 void BitRows(const bits::BitImage& src, RoiSize roi, const Mask& mask, Border border, bool value, uint8_t* pDst,
              int dstStep, int dstOffset, void* work) {
@@ -129,6 +152,10 @@ void BitRows(const bits::BitImage& src, RoiSize roi, const Mask& mask, Border bo
 
   detail::Run runs[detail::kMaxRuns];
   const int runCount = detail::GatherRuns(mask, runs);
+  bool rectangle = runCount > 0;
+  for (int k = 1; k < runCount; ++k)
+    rectangle = rectangle && runs[k].start == runs[0].start && runs[k].length == runs[0].length &&
+                runs[k].row == runs[0].row + k;
   for (int r = -ay; r < -ay + mask.height - 1; ++r) build(r, band(r));
   for (int y = 0; y < h; ++y) {
     build(y - ay + mask.height - 1, band(y - ay + mask.height - 1));
@@ -143,7 +170,21 @@ void BitRows(const bits::BitImage& src, RoiSize roi, const Mask& mask, Border bo
         have += d;
       }
     };
-    if (runCount < 0) {
+    if (rectangle) {
+      // Rows first as whole words, then the widening from the rectangle's first column.
+      const uint64_t* first = band(y - ay + runs[0].row);
+      const int count = (w + runs[0].start + runs[0].length - 1 + 63) >> 6;
+      std::memcpy(acc, first, sizeof(uint64_t) * size_t(count + 1));
+      for (int k = 1; k < runCount; ++k) {
+        const uint64_t* row = band(y - ay + runs[k].row);
+        for (int q = 0; q <= count; ++q) acc[q] = Op::Pick(acc[q], row[q]);
+      }
+      if (runs[0].start > 0) {
+        const int s0 = runs[0].start, shifted = (w + runs[0].length - 1 + 63) >> 6;
+        for (int q = 0; q < shifted; ++q) acc[q] = bits::Shifted(acc, q, s0);
+      }
+      widen(runs[0].length - 1, w);
+    } else if (runCount < 0) {
       std::fill_n(acc, words, Op::kIdentity);
       for (int j = 0; j < mask.height; ++j)
         for (int i = 0; i < mask.width; ++i)
@@ -168,16 +209,7 @@ void BitRows(const bits::BitImage& src, RoiSize roi, const Mask& mask, Border bo
       }
       widen(length - 1, w);
     }
-    // Only the region's bits of the destination row change.
-    uint8_t* out = pDst + std::ptrdiff_t(y) * dstStep;
-    for (int x = 0; x < w;) {
-      const int at = dstOffset + x, byte = at >> 3, bit = at & 7, count = std::min(8 - bit, w - x);
-      const uint8_t wanted = uint8_t(
-          ((acc[x >> 6] >> (x & 63)) | (x % 64 + count > 64 ? acc[(x >> 6) + 1] << (64 - (x & 63)) : 0)) << bit);
-      const uint8_t mask8 = uint8_t(((1u << count) - 1) << bit);
-      out[byte] = uint8_t((out[byte] & ~mask8) | (wanted & mask8));
-      x += count;
-    }
+    WriteBits(acc, w, pDst + std::ptrdiff_t(y) * dstStep, dstOffset);
   }
 }
 

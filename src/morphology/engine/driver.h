@@ -38,7 +38,9 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     return error;
 
   const MorphSpecHeader header = MorphSpecHeader::Read(pSpec);
-  if (header.kind == MorphMaskKind::Empty) {
+  // Constant and in-memory borders copy for a 1 x 1 mask too, so its floats are not clamped.
+  const bool engine = border.kindBits() != 1;
+  if (header.kind == MorphMaskKind::Empty || (engine && header.maskWidth == 1 && header.maskHeight == 1)) {
     if (pSrc == pDst && srcStep == dstStep) return StatusOk;
     return CopyImage(pSrc, srcStep, pDst, dstStep, roi.width * Channels, roi.height);
   }
@@ -46,6 +48,8 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
   job.mask = {MorphSpecHeader::Mask(pSpec), header.maskWidth, header.maskHeight, header.anchorX, header.anchorY};
   const bool replicated = border.kindBits() == 1 && (borderType & 0xF0) == 0;
   job.clampFloats = !(replicated && header.kind == MorphMaskKind::Rectangle);
+  job.engineOrder = engine;
+  job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
   ImageSink<T> sink{pDst, dstStep};
   MorphApply<Op>(job, pBuffer, sink);
   return StatusOk;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -156,14 +157,139 @@ struct RowRing {
   }
 };
 
+// What the fast passes leave to a float row: the clamp to the finite extreme on paths that fold from the
+// identity, and, for constant and in-memory borders, the engine's own order of comparisons wherever a window
+// holds a NaN or -0.0. There a value replaces the held one unless it is strictly smaller (strictly greater for
+// erosion); masks are folded member by member, row by row, from the identity, and a full odd mask separably,
+// rows first, its window rows visited by their index modulo the mask height within the part of the region
+// (top strip, bottom strip, middle) that holds the output row.
+template <class Op, class T>
+struct FloatFinish {
+  bool clamp = false;
+  bool engineOrder = false;  // constant and in-memory borders
+  bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
+  bool alwaysExact = false;  // the border value itself is a NaN or -0.0
+  int lastSpecial = -(1 << 30);
+  int width = 0, height = 0, channels = 1;
+  Mask mask;
+  Border border;
+
+  static bool Special(T v) {
+    if constexpr (std::is_floating_point_v<T>)
+      return std::isnan(v) || (v == 0 && std::signbit(v));
+    else
+      return (void)v, false;
+  }
+  // Bordered row r has been formed from these n elements.
+  void Note(int r, const T* row, int n) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!engineOrder && !tilingOrder) return;
+      for (int v = 0; v < n; ++v)
+        if (Special(row[v])) {
+          lastSpecial = std::max(lastSpecial, r);
+          return;
+        }
+    } else {
+      (void)r, (void)row, (void)n;
+    }
+  }
+
+  // The first row of the part of the region that holds output row y, as the engine splits it.
+  int BlockStart(int y) const {
+    const int W2 = mask.width | 1, H2 = mask.height | 1, ax2 = (W2 - 1) / 2, ay2 = (H2 - 1) / 2;
+    int sides = border.word & 0xF0;
+    if (ax2 == 0) sides |= 64 | 128;
+    if (ay2 == 0) sides |= 16 | 32;
+    if (border.kindBits() == 6 || sides == 0xF0 || W2 >= width || H2 >= height) return 0;
+    const int top = (sides & 16) ? 0 : ay2, bottom = height - ((sides & 32) ? 0 : ay2);
+    return y < top ? 0 : y >= bottom ? bottom : top;
+  }
+
+  // pixel(x, r, c): the bordered source at image column x (within the mask's reach) of bordered row r.
+  template <class Pixel>
+  void Row(T* out, int y, int windowTop, const Pixel& pixel) const {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (clamp) ClampToIdentity<Op>(out, width * channels);
+      if (tilingOrder && lastSpecial >= windowTop) return TilingRow(out, y, pixel);
+      if (!engineOrder || (!alwaysExact && lastSpecial < windowTop)) return;
+      const int W2 = mask.width | 1, H2 = mask.height | 1, ax2 = (W2 - 1) / 2, ay2 = (H2 - 1) / 2;
+      const int padX = W2 - mask.width, padY = H2 - mask.height;
+      bool full = padX == 0 && padY == 0;
+      for (int j = 0; full && j < mask.height; ++j)
+        for (int i = 0; full && i < mask.width; ++i) full = mask.member(i, j);
+      const auto follow = [](T held, T v) { return Op::Follow(held, v); };
+      const T identity = Op::template Identity<T>();
+      const int start = BlockStart(y), yb = y - start;
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < channels; ++c) {
+          T held = identity;
+          if (full) {
+            for (int k = 0; k < H2; ++k) {
+              const int i = yb + (((k - yb) % H2) + H2) % H2;
+              T row = identity;
+              for (int j = 0; j < W2; ++j) row = follow(row, pixel(x - ax2 + j, start + i - ay2, c));
+              held = follow(held, row);
+            }
+          } else {
+            for (int r = padY; r < H2; ++r)
+              for (int j = padX; j < W2; ++j)
+                if (mask.member(j - padX, r - padY)) held = follow(held, pixel(x - ax2 + j, y - ay2 + r, c));
+          }
+          out[x * channels + c] = held;
+        }
+    } else {
+      (void)out, (void)y, (void)windowTop, (void)pixel;
+    }
+  }
+
+  // The tiling order: members row by row, left to right, from the identity; except, on the middle rows of a
+  // region at least as large as the mask, the columns whose window leaves the right edge, which take per mask
+  // row the edge pixel once (when the row has a member beyond the edge and that side is replicated) and then
+  // the members from right to left.
+  template <class Pixel>
+  void TilingRow(T* out, int y, const Pixel& pixel) const {
+    const int W = mask.width, H = mask.height, ax = mask.anchorX, ay = mask.anchorY;
+    const int rx = W - 1 - ax, by = H - 1 - ay;
+    const bool middle = H <= height && width >= W && y >= ay && y < height - by;
+    const bool rightMemory = border.inMemory(Side::Right);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c) {
+        T held = Op::template Identity<T>();
+        const bool rightEdge = middle && x >= width - rx;
+        for (int j = 0; j < H; ++j) {
+          const int r = y - ay + j;
+          if (!rightEdge) {
+            for (int i = 0; i < W; ++i)
+              if (mask.member(i, j)) held = Op::Follow(held, pixel(x + i - ax, r, c));
+            continue;
+          }
+          const int inside = rightMemory ? W - 1 : ax + (width - 1 - x);
+          if (!rightMemory) {
+            bool beyond = false;
+            for (int i = inside + 1; i < W; ++i) beyond = beyond || mask.member(i, j);
+            if (beyond) held = Op::Follow(held, pixel(width - 1, r, c));
+          }
+          for (int i = inside; i >= 0; --i)
+            if (mask.member(i, j)) held = Op::Follow(held, pixel(x + i - ax, r, c));
+        }
+        out[x * channels + c] = held;
+      }
+  }
+};
+
 template <class Op, class T, class Sink>
 void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, T* ring, T* acc,
-                 int stride, bool clamp, Sink& sink) {
+                 int stride, FloatFinish<Op, T>& finish, Sink& sink) {
   const int c = rows.channels, w = rows.width, ay = mask.anchorY;
   const RowRing<T> bordered{ring, stride, mask.height};
-  for (int r = -ay; r < -ay + mask.height - 1; ++r) rows.Build(r, bordered[r]);
+  const auto build = [&](int r) {
+    rows.Build(r, bordered[r]);
+    finish.Note(r, bordered[r], rows.elements());
+  };
+  const auto pixel = [&](int x, int r, int k) { return bordered[r][(x + mask.reachLeft()) * c + k]; };
+  for (int r = -ay; r < -ay + mask.height - 1; ++r) build(r);
   for (int y = 0; y < rows.height; ++y) {
-    rows.Build(y - ay + mask.height - 1, bordered[y - ay + mask.height - 1]);
+    build(y - ay + mask.height - 1);
     T* out = sink.Row(y);
     if (runCount < 0) {
       // Member by member: every member reads its own shifted row.
@@ -180,7 +306,8 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         }
       std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
     } else {
-      // Widening to a group's length and folding in the group's runs is one pass.
+      // Widening to a group's length and folding in the group's runs is one pass; a last group of single
+      // members writes the destination.
       const T* others[kMaxRuns];
       int k = 0;
       const T* current = nullptr;
@@ -191,27 +318,28 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         for (; k < runCount && runs[k].length == next; ++k)
           others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
         const int n = (w + next - 1) * c;
-        if (current == nullptr && count == 1) {
+        T* to = k == runCount && next == 1 ? out : acc;
+        if (current == nullptr && count == 1 && to == acc) {
           current = others[0];
         } else if (current == nullptr) {
-          PickRows<Op>(others, count, acc, n);
-          current = acc;
+          PickRows<Op>(others, count, to, n);
+          current = to;
         } else {
-          Widen<Op>(current, acc, acc, n, length - next, c, others, count);
-          current = acc;
+          Widen<Op>(current, acc, to, n, length - next, c, others, count);
+          current = to;
         }
         length = next;
       }
-      Widen<Op>(current, acc, out, w * c, length - 1, c);
+      if (current != out) Widen<Op>(current, acc, out, w * c, length - 1, c);
     }
-    if (clamp) ClampToIdentity<Op>(out, w * c);
+    finish.Row(out, y, y - ay, pixel);
     sink.Finished(y);
   }
 }
 
 template <class Op, class T, class Sink>
 void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0, int rw, int rh, T* line, T* ring,
-                   int stride, bool clamp, Sink& sink) {
+                   int stride, const FloatFinish<Op, T>& finish, Sink& sink) {
   const int c = rows.channels, w = rows.width, n = w * c;
   const int first = y0 - mask.anchorY;  // the filtered row that output row 0 starts from
   const RowRing<T> filtered{ring, stride, rh};
@@ -228,7 +356,7 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
     else
       Fold2<Op>(filtered[y + first], filtered[y + first + 1], out, n);
     for (int j = 2; j < rh; ++j) FoldInto<Op>(out, filtered[y + first + j], n);
-    if (clamp) ClampToIdentity<Op>(out, n);
+    if (finish.clamp) ClampToIdentity<Op>(out, n);
     sink.Finished(y);
   }
 }
@@ -259,7 +387,7 @@ struct DirectRows {
 // within each block and a running one across the next), about three passes whatever the height.
 template <class Op, class T, class Sink>
 void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0, int rw, int rh, Workspace& space,
-                     int stride, bool clamp, Sink& sink) {
+                     int stride, FloatFinish<Op, T>& floats, Sink& sink) {
   const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight();
   const Border border = rows.border.border;
   const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
@@ -272,6 +400,14 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
   }
   const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
   T* column = line + (ax - left) * c;  // the column stage's result, in place inside the bordered row
+  const int k0 = y0 - mask.anchorY;    // the first source row of output row 0
+  int noted = k0;
+  const bool constantSides = border.kind() == BorderKind::Const;
+  const auto pixel = [&](int x, int r, int k) {
+    if (x < -left) return constantSides ? rows.border.value[k] : source[r][left * c + k];
+    if (x >= w + right) return constantSides ? rows.border.value[k] : source[r][(left + w - 1) * c + k];
+    return source[r][(x + left) * c + k];
+  };
   const auto finish = [&](int y) {
     const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
       if (border.inMemory(side)) return;
@@ -283,10 +419,11 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
     T* out = sink.Row(y);
     Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
-    if (clamp) ClampToIdentity<Op>(out, w * c);
+    if (floats.engineOrder || floats.tilingOrder)
+      for (; noted < y + k0 + rh; ++noted) floats.Note(noted, source[noted], n);
+    floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
   };
-  const int k0 = y0 - mask.anchorY;  // the first source row of output row 0
   constexpr int kDirectRows = 8;
   if (rh <= kDirectRows) {
     const T* picked[kDirectRows];
@@ -339,6 +476,10 @@ struct MorphJob {
   // Float results of paths that fold from the identity stay finite; the rectangle path with replicated borders
   // starts from the pixels themselves.
   bool clampFloats = true;
+  // Float windows with NaN or -0.0 follow the engine's order (constant and in-memory borders) or the tiling
+  // order (replicated borders with a general mask or side flags).
+  bool engineOrder = false;
+  bool tilingOrder = false;
 };
 
 // Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
@@ -352,7 +493,16 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   Workspace space(work);
   detail::Run runs[detail::kMaxRuns];
   const int runCount = detail::GatherRuns(mask, runs);
-  const bool clamp = job.clampFloats;
+  detail::FloatFinish<Op, T> floats;
+  floats.clamp = job.clampFloats;
+  floats.engineOrder = std::is_floating_point_v<T> && job.engineOrder;
+  floats.tilingOrder = std::is_floating_point_v<T> && job.tilingOrder;
+  floats.width = job.roi.width, floats.height = job.roi.height, floats.channels = job.channels;
+  floats.mask = mask;
+  floats.border = job.border.border;
+  if (floats.engineOrder && job.border.border.kind() == BorderKind::Const)
+    for (int c = 0; c < job.channels; ++c)
+      floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
   // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
   // general way.
   if (runCount > 0 && runs[0].length == runs[runCount - 1].length) {
@@ -361,20 +511,20 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
     for (int k = 1; k < runCount; ++k) rectangle = rectangle && runs[k].start == x0 && runs[k].row == y0 + k;
     rh = runCount;
     if (rectangle && !job.inPlace && rh <= detail::kMaxRuns) {
-      detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, clamp, sink);
+      detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, floats, sink);
       return;
     }
-    if (rectangle && y0 + rh - 1 >= mask.anchorY) {
+    if (rectangle && y0 + rh - 1 >= mask.anchorY && !floats.engineOrder && !floats.tilingOrder) {
       T* line = space.Take<T>(uint64_t(stride), 16);
       const int plain = detail::RowStride<T>(job.roi.width * job.channels);
       T* ring = space.Take<T>(uint64_t(plain) * uint64_t(rh), 16);
-      detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, clamp, sink);
+      detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, floats, sink);
       return;
     }
   }
   T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);
   T* acc = space.Take<T>(uint64_t(stride), 16);
-  detail::GeneralRows<Op>(rows, mask, runs, runCount, ring, acc, stride, clamp, sink);
+  detail::GeneralRows<Op>(rows, mask, runs, runCount, ring, acc, stride, floats, sink);
 }
 
 }  // namespace ruk::morph

@@ -16,6 +16,11 @@
 namespace ruk::morph {
 
 struct DilateOp {
+  // The other rule of float folds: the next value replaces the held one unless it is strictly smaller.
+  template <class T>
+  static T Follow(T held, T v) {
+    return v < held ? held : v;
+  }
   template <class V>
   static V Pick(V held, V c) {
     if constexpr (std::is_arithmetic_v<V>)
@@ -34,6 +39,10 @@ struct DilateOp {
 };
 
 struct ErodeOp {
+  template <class T>
+  static T Follow(T held, T v) {
+    return v > held ? held : v;
+  }
   template <class V>
   static V Pick(V held, V c) {
     if constexpr (std::is_arithmetic_v<V>)
@@ -133,18 +142,18 @@ void Fold2(const T* a, const T* b, T* out, int n) {
 
 // Widens windows of one pixel to `extra` + 1 pixels: out[v] = the extreme of from[v], from[v + c], ...,
 // from[v + extra * c] and of others[k][v], for v < n elements (c = channels). from holds n + extra * c
-// elements; passes of up to four loads grow the window fourfold each into buf (which may be from), and the
+// elements; passes of up to eight loads grow the window eightfold each into buf (which may be from), and the
 // last one, which also folds in the other rows, writes out (which may be buf).
 template <class Op, class T>
 void Widen(const T* from, T* buf, T* out, int n, int extra, int c, const T* const* others = nullptr,
            int otherCount = 0) {
-  constexpr int kOthers = 12;
-  const T* rows[4 + kOthers];
+  constexpr int kLoads = 8, kOthers = 12;
+  const T* rows[kLoads + kOthers];
   int have = 1;
   do {
     const T* in = have == 1 ? from : buf;
     const int remaining = extra + 1 - have;
-    const int loads = remaining == 0 ? 0 : std::min(3, (remaining + have - 1) / have);
+    const int loads = remaining == 0 ? 0 : std::min(kLoads - 1, (remaining + have - 1) / have);
     int count = 0;
     rows[count++] = in;
     for (int k = 1; k <= loads; ++k) rows[count++] = in + std::min(k * have, remaining) * c;

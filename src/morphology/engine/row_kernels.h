@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -25,7 +26,7 @@ template <class T>
 bool HasNaNOrNegativeZero(const T* row, int width) {
   if constexpr (std::is_floating_point_v<T>) {
     for (int x = 0; x < width; ++x)
-      if (!(row[x] == row[x]) || (row[x] == 0 && std::signbit(row[x]))) return true;
+      if (std::isnan(row[x]) || (row[x] == 0 && std::signbit(row[x]))) return true;
   } else {
     (void)row, (void)width;
   }

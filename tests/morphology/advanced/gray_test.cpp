@@ -100,6 +100,14 @@ TEST(GrayMorphology, Edges) {
     ASSERT_EQ(rukiGrayDilateBorder_32f_C1R(src, 8, dst, 8, {2, 1}, 1, s), StatusOk);
     EXPECT_EQ(dst[1], -3.4028235e38f);
   }
+  {  // -0.0 + -0.0 is -0.0, also in whole vectors
+    const float values[1] = {-0.0f};
+    ASSERT_EQ(rukiMorphGrayInit_32f_C1R(s, {40, 1}, values, {1, 1}, {0, 0}), StatusOk);
+    float src[40], dst[40];
+    for (float& v : src) v = -0.0f;
+    ASSERT_EQ(rukiGrayDilateBorder_32f_C1R(src, 160, dst, 160, {40, 1}, 1, s), StatusOk);
+    for (float v : dst) ASSERT_TRUE(v == 0.0f && std::signbit(v));
+  }
   const int32_t one[1] = {0};
   ASSERT_EQ(rukiMorphGrayInit_8u_C1R(s, {4, 2}, one, {1, 1}, {0, 0}), StatusOk);
   uint8_t pixels[16] = {};

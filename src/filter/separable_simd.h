@@ -1,0 +1,212 @@
+// Vector forms of the separable engine's weighted sums, each giving the bits of its scalar form in
+// separable_arithmetic.h under the bound that the stage checks before it takes this path.
+//
+// Integer sums: while the sum of |tap| times the largest value stays below 2^31, pmaddwd forms every partial sum
+// exactly, and the sum rounded to float (cvtdq2ps) is the Once form's float. Up to 2^24 every partial sum of the
+// Running form is an exact float as well, so the same integer sum serves it.
+//
+// Scaling: a float sum times a reciprocal that is a power of two is exact in float; any other reciprocal is
+// multiplied in double, where the product of two floats is exact, before the truncation.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "filter/filter_simd.h"
+
+namespace ruk::simd {
+
+inline i16x8 PairTaps(int first, int second) {
+  const int32_t pair = int32_t(uint32_t(uint16_t(first)) | (uint32_t(uint16_t(second)) << 16));
+  return As<i16x8>(i32x4{pair, pair, pair, pair});
+}
+inline i16x8 InterleaveLow(i16x8 a, i16x8 b) { return i16x8(_mm_unpacklo_epi16(I(a), I(b))); }
+inline i16x8 InterleaveHigh(i16x8 a, i16x8 b) { return i16x8(_mm_unpackhi_epi16(I(a), I(b))); }
+
+// Eight values as signed 16-bit lanes.
+inline i16x8 LoadLanes(const uint8_t* p) {
+  int64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  return As<i16x8>(WidenLow(As<u8x16>(i64x2{bytes, 0})));
+}
+inline i16x8 LoadLanes(const int16_t* p) { return Load<i16x8>(p); }
+
+// The taps of a stage prepared for the vector sums: in pairs for pmaddwd (pairs[i] holds taps 2i and 2i + 1, 0
+// past the last), or each in both lanes of a double vector.
+struct TapPairs {
+  static constexpr int kMaxTaps = 64;
+  union {
+    i16x8 pairs[kMaxTaps / 2];
+    f64x2 doubles[kMaxTaps];
+  };
+
+  template <class Tap>
+  void Pair(const Tap* taps, int k) {
+    for (int i = 0; i < (k + 1) / 2; ++i)
+      pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < k ? int(taps[2 * i + 1]) : 0);
+  }
+  // A symmetric kernel's first (k + 1) / 2 taps, paired the same way.
+  template <class Tap>
+  void PairHalf(const Tap* taps, int k) {
+    const int half = (k + 1) / 2;
+    for (int i = 0; i < (half + 1) / 2; ++i)
+      pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < half ? int(taps[2 * i + 1]) : 0);
+  }
+  template <class Tap>
+  void Widen(const Tap* taps, int k) {
+    for (int j = 0; j < k; ++j) doubles[j] = f64x2{} + double(taps[j]);
+  }
+};
+
+// The exact integer sums of eight consecutive outputs; lanes(j) gives the eight values under tap j.
+template <class Lanes>
+inline void IntegerSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
+  low = i32x4{};
+  high = i32x4{};
+  int j = 0;
+  for (; j + 1 < k; j += 2) {
+    const i16x8 a = lanes(j), b = lanes(j + 1);
+    low += MulAddPairs(InterleaveLow(a, b), taps.pairs[j / 2]);
+    high += MulAddPairs(InterleaveHigh(a, b), taps.pairs[j / 2]);
+  }
+  if (j < k) {
+    const i16x8 a = lanes(j);
+    low += MulAddPairs(InterleaveLow(a, i16x8{}), taps.pairs[j / 2]);
+    high += MulAddPairs(InterleaveHigh(a, i16x8{}), taps.pairs[j / 2]);
+  }
+}
+
+// Float sums times the reciprocal, saturated to D's range and truncated toward zero, as 32-bit lanes.
+struct Scaling {
+  float reciprocal;
+  bool powerOfTwo;
+  int shift = 0;  // the reciprocal is +-2^-shift
+  explicit Scaling(float r) : reciprocal(r) {
+    int exponent = 0;
+    powerOfTwo = std::fabs(std::frexp(r, &exponent)) == 0.5f;
+    if (powerOfTwo) shift = 1 - exponent;
+  }
+};
+
+template <class D>
+inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
+  constexpr float kHigh = float(std::numeric_limits<D>::max()), kLow = float(std::numeric_limits<D>::lowest());
+  if (scaling.powerOfTwo) {
+    const f32x4 v = Min(Max(sum * scaling.reciprocal, f32x4{} + kLow), f32x4{} + kHigh);
+    return i32x4(_mm_cvttps_epi32(__m128(v)));
+  }
+  const double r = double(scaling.reciprocal);
+  const f64x2 low = Min(Max(ToDoubleLow(sum) * r, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
+  const f64x2 high = Min(Max(ToDoubleHigh(sum) * r, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
+  return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
+}
+
+// Eight 32-bit lanes already inside D's range, stored as D.
+template <class D>
+inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except for unsigned 16-bit lanes
+  if constexpr (std::is_same_v<D, int16_t>) {
+    Store(out, PackSigned(low, high));
+  } else if constexpr (std::is_same_v<D, uint16_t>) {
+    const i32x4 bias = i32x4{} + 32768;
+    Store(out, As<u16x8>(PackSigned(low - bias, high - bias)) ^ uint16_t(0x8000));
+  } else {
+    const i16x8 words = PackSigned(low, high);
+    const __m128i bytes =
+        std::is_same_v<D, uint8_t> ? _mm_packus_epi16(I(words), I(words)) : _mm_packs_epi16(I(words), I(words));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  }
+}
+
+// Sums within 2^24 are their own floats, so with a power-of-two reciprocal the truncated quotient is an integer
+// shift that rounds toward zero.
+inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
+  if (scaling.reciprocal < 0) sum = -sum;
+  const int n = scaling.shift;
+  const i32x4 roundUp = (sum >> 31) & ((1 << n) - 1);
+  return (sum + roundUp) >> n;
+}
+template <class D>
+inline i32x4 ClampToRange(i32x4 v) {
+  const i32x4 high = i32x4{} + int32_t(std::numeric_limits<D>::max());
+  const i32x4 low = i32x4{} + int32_t(std::numeric_limits<D>::lowest());
+  v = v > high ? high : v;
+  return v < low ? low : v;
+}
+// The packs saturate to 16-bit and 8-bit ranges; only unsigned 16-bit lanes need a clamp first.
+template <class D>
+inline void StoreShifted(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+  low = ShiftTowardZero(low, scaling);
+  high = ShiftTowardZero(high, scaling);
+  if constexpr (std::is_same_v<D, uint16_t>) {
+    low = ClampToRange<D>(low);
+    high = ClampToRange<D>(high);
+  }
+  StoreNarrow(out, low, high);
+}
+
+template <class D>
+inline void StoreScaled(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+  StoreNarrow(out, ScaleTruncate<D>(ToFloat(low), scaling), ScaleTruncate<D>(ToFloat(high), scaling));
+}
+
+// The same for a symmetric kernel: the values under taps j and k - 1 - j are added first (their 16-bit sum is
+// exact when twice the largest value stays below 2^15), halving the products.
+template <class Lanes>
+inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
+  const int half = (k + 1) / 2;
+  const auto folded = [&](int j) { return 2 * j + 1 == k ? lanes(j) : i16x8(lanes(j) + lanes(k - 1 - j)); };
+  IntegerSums(taps, half, folded, low, high);
+}
+
+// Double sums of eight float outputs in a fixed order. taps[j] holds tap j in both lanes.
+enum class DoubleOrder { FromFirst, FirstLast, FromZero };
+
+template <DoubleOrder Order, class Lanes>
+inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
+  f64x2 s[4];
+  const auto add = [&](int j, bool first) {
+    const float* p = lanes(j);
+    const f32x4 a = Load<f32x4>(p), b = Load<f32x4>(p + 4);
+    const f64x2 t = taps[j];
+    const f64x2 products[4] = {ToDoubleLow(a) * t, ToDoubleHigh(a) * t, ToDoubleLow(b) * t, ToDoubleHigh(b) * t};
+    for (int i = 0; i < 4; ++i) s[i] = first ? products[i] : s[i] + products[i];
+  };
+  if constexpr (Order == DoubleOrder::FirstLast) {
+    add(1, true);
+    for (int j = 2; j < k; ++j) add(j, false);
+    add(0, false);
+  } else {
+    int j = 0;
+    if constexpr (Order == DoubleOrder::FromFirst) {
+      add(0, true);
+      j = 1;
+    } else {
+      for (f64x2& v : s) v = f64x2{};
+    }
+    for (; j < k; ++j) add(j, false);
+  }
+  Store(out, ToFloat(s[0], s[1]));
+  Store(out + 4, ToFloat(s[2], s[3]));
+}
+
+// Exact double sums of eight unsigned 16-bit outputs, rounded once to float.
+template <class Taps, class Lanes>
+inline void UnsignedSums(const Taps* taps, int k, Lanes lanes, f32x4& low, f32x4& high) {
+  f64x2 s[4] = {};
+  for (int j = 0; j < k; ++j) {
+    const u16x8 v = lanes(j);
+    const double t = double(taps[j]);
+    const i32x4 a = As<i32x4>(WidenLow(v)), b = As<i32x4>(WidenHigh(v));
+    s[0] += ToDoubleLow(a) * t;
+    s[1] += ToDoubleHigh(a) * t;
+    s[2] += ToDoubleLow(b) * t;
+    s[3] += ToDoubleHigh(b) * t;
+  }
+  low = ToFloat(s[0], s[1]);
+  high = ToFloat(s[2], s[3]);
+}
+
+}  // namespace ruk::simd
