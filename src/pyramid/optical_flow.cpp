@@ -384,11 +384,37 @@ class Tracker {
 
   float Error(const Range& r) const {
     double sum = 0;
-    for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) {
-        const double d = double(IRow(y)[x]) - double(JRow(y)[x]);
-        sum += d * d;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // Squares of 16-bit differences, summed exactly: the double sum of the definition never rounds either.
+      int64_t total = 0;
+      for (int y = r.y0; y <= r.y1; ++y) {
+        const uint16_t* i = IRow(y);
+        const uint16_t* j = JRow(y);
+        int x = r.x0;
+        __m128i pairs = _mm_setzero_si128();
+        for (; x + 8 <= r.x1 + 1; x += 8) {
+          const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i + x)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(j + x)));
+          const __m128i sq = _mm_madd_epi16(d, d);  // below 2^31: unsigned lanes widened below
+          pairs = _mm_add_epi64(pairs, _mm_add_epi64(_mm_unpacklo_epi32(sq, _mm_setzero_si128()),
+                                                     _mm_unpackhi_epi32(sq, _mm_setzero_si128())));
+        }
+        int64_t lanes[2];
+        std::memcpy(lanes, &pairs, sizeof lanes);
+        total += lanes[0] + lanes[1];
+        for (; x <= r.x1; ++x) {
+          const int64_t d = int64_t(i[x]) - int64_t(j[x]);
+          total += d * d;
+        }
       }
+      sum = double(total);
+    } else {
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+          const double d = double(IRow(y)[x]) - double(JRow(y)[x]);
+          sum += d * d;
+        }
+    }
     if (!(sum > 0)) return 0;
     const double n = double(r.x1 - r.x0 + 1) * double(r.y1 - r.y0 + 1);
     const double root = std::sqrt(sum / n);
