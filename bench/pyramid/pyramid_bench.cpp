@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "support/bench.h"
@@ -82,4 +83,63 @@ RUKCV_WORKLOAD(PyramidLayerUp_8u_C1R, 6) {
   void* st = nullptr;
   rukiPyramidLayerUpInit_8u_C1R(&st, kFrame, 2.0f, kBinomial16s, 5, 2, block.data());
   for (auto _ : state) rukiPyramidLayerUp_8u_C1R(src.data(), src.step, src.size(), dst.data(), dst.step, kFrame, st);
+}
+
+namespace {
+
+// A 4-level pyramid of an 8u frame at rate 2, built by layer down.
+struct Pyramid8u {
+  std::vector<uint8_t> descriptor, scratch, down;
+  std::vector<Frame<uint8_t>> levels;
+  PyramidDescriptor* pyr = nullptr;
+  void* downState = nullptr;
+
+  explicit Pyramid8u(Frame<uint8_t> level0) {
+    int size = 0, buf = 0;
+    rukiPyramidGetSize(&size, &buf, 3, kFrame, 2.0f);
+    descriptor.resize(static_cast<size_t>(size));
+    scratch.resize(static_cast<size_t>(buf));
+    rukiPyramidInit(&pyr, 3, kFrame, 2.0f, descriptor.data(), scratch.data());
+    down = DownState(rukiPyramidLayerDownGetSize_8u_C1R, rukiPyramidLayerDownInit_8u_C1R, kBinomial16s, &downState);
+    levels.push_back(std::move(level0));
+    for (int L = 1; L <= 3; ++L) levels.emplace_back(pyr->sizeTable[L].width, pyr->sizeTable[L].height);
+    for (int L = 0; L <= 3; ++L) {
+      pyr->imageTable[L] = levels[size_t(L)].data();
+      pyr->stepTable[L] = levels[size_t(L)].step;
+    }
+  }
+  void Build() {
+    for (int L = 1; L <= 3; ++L)
+      rukiPyramidLayerDown_8u_C1R(levels[size_t(L - 1)].data(), levels[size_t(L - 1)].step,
+                                  levels[size_t(L - 1)].size(), levels[size_t(L)].data(), levels[size_t(L)].step,
+                                  levels[size_t(L)].size(), downState);
+  }
+};
+
+}  // namespace
+
+RUKCV_WORKLOAD(OpticalFlowPyrLK_8u_C1R, 150) {
+  Pyramid8u first(Scene8u()), second(Scene8u());
+  // The second frame: the scene moved by a few pixels.
+  Frame<uint8_t>& moved = second.levels[0];
+  const Frame<uint8_t>& scene = first.levels[0];
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      moved.at(x, y) = const_cast<Frame<uint8_t>&>(scene).row(std::min(kHeight - 1, y + 2))[std::max(0, x - 3)];
+  int size = 0;
+  rukiOpticalFlowPyrLKGetSize(21, kFrame, ElementType8u, 0, &size);
+  std::vector<uint8_t> block(static_cast<size_t>(size));
+  void* st = nullptr;
+  rukiOpticalFlowPyrLKInit_8u_C1R(&st, kFrame, 21, 0, block.data());
+  std::vector<PointF> prev, next(1000);
+  for (int i = 0; i < 1000; ++i) prev.push_back({float(40 + (i % 40) * 46.3), float(40 + (i / 40) * 40.1)});
+  std::vector<int8_t> status(1000);
+  std::vector<float> error(1000);
+  for (auto _ : state) {
+    first.Build();
+    second.Build();
+    next = prev;
+    rukiOpticalFlowPyrLK_8u_C1R(first.pyr, second.pyr, prev.data(), next.data(), status.data(), error.data(), 1000, 21,
+                                3, 30, 0.01f, st);
+  }
 }

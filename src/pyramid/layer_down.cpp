@@ -486,7 +486,18 @@ class WholeTapRows {
       std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
       return;
     }
-    for (int i = 0; i < columns_.count; ++i)
+    int i = 0;
+    if constexpr (Channels == 1) {
+      // Even columns: the low halves of 32-bit lanes, packed (the values are below 2^11).
+      const __m128i low = _mm_set1_epi32(0xFFFF);
+      for (; 2 * i + 16 <= n && i + 8 <= columns_.count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+      }
+    }
+    for (; i < columns_.count; ++i)
       for (int ch = 0; ch < Channels; ++ch)
         out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(columns_.Source(i)) * Channels + ch];
   }
@@ -553,6 +564,23 @@ inline T Unscale(V v) {
     return T(std::clamp<int64_t>((int64_t(v) + 4) >> 3, 0, DownMember<T>::kMax));
 }
 
+template <class T, class V>
+inline void UnscaleRow(const V* f, T* out, int n) {
+  int e = 0;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    // A saturating + 4 keeps the clamp: values that saturate are above 8 * 255 anyway.
+    for (; e + 16 <= n; e += 16) {
+      const __m128i four = _mm_set1_epi16(4);
+      const __m128i a =
+          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e)), four), 3);
+      const __m128i b =
+          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e + 8)), four), 3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
+    }
+  }
+  for (; e < n; ++e) out[e] = Unscale<T>(f[e]);
+}
+
 // One bilinear step between two filtered values: integer members round half up, floats round to float.
 template <class T, class V>
 inline V Between(V a, V b, double f) {
@@ -590,7 +618,7 @@ void Resample(ConstView<T, Channels> src, ImageView<T, Channels> dst, double rat
     for (int y = 0; y < dh; ++y) {
       filtered.Row(std::min(2 * y, h - 1), f);
       T* out = dst.row(y);
-      for (int e = 0; e < dw * Channels; ++e) out[e] = Unscale<T>(f[e]);
+      UnscaleRow<T>(f, out, dw * Channels);
     }
     return;
   }

@@ -3,6 +3,8 @@
 //
 // Levels smaller than the state's region in both directions are differentiated whole, once, and every point samples
 // the derivative planes (phase A); larger levels are differentiated point by point from the window itself (phase B).
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -314,24 +316,7 @@ class Tracker {
       const Deriv* ix = IxRow(y);
       const Deriv* iy = IyRow(y);
       if constexpr (std::is_same_v<T, uint8_t>) {
-        int64_t sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
-        for (int x = r.x0; x <= r.x1; ++x) {
-          const int64_t d = int64_t(i[x]) - int64_t(j[x]);
-          sx += ix[x] * d;
-          sy += iy[x] * d;
-          if (matrix) {
-            sxx += int64_t(ix[x]) * ix[x];
-            sxy += int64_t(ix[x]) * iy[x];
-            syy += int64_t(iy[x]) * iy[x];
-          }
-        }
-        *bx += double(sx);
-        *by += double(sy);
-        if (matrix) {
-          *gxx += double(sxx);
-          *gxy += double(sxy);
-          *gyy += double(syy);
-        }
+        RowSums8u(i, j, ix, iy, r.x0, r.x1, matrix, bx, by, gxx, gxy, gyy);
       } else {
         for (int x = r.x0; x <= r.x1; ++x) {
           const double d = double(i[x]) - double(j[x]);
@@ -347,13 +332,89 @@ class Tracker {
     }
   }
 
+  // One row of the 8u sums. Windows hold at most 128 * 255 and derivatives at most 32640 in magnitude, so a
+  // difference fits 16 bits and pmaddwd's pair of products stays below 2^31; pairs are summed exactly in double
+  // lanes (far below 2^53), which gives the row's exact integer sum.
+  static void RowSums8u(const uint16_t* i, const uint16_t* j, const int16_t* ix, const int16_t* iy, int x0, int x1,
+                        bool matrix, double* bx, double* by, double* gxx, double* gxy, double* gyy) {
+    __m128d sx = _mm_setzero_pd(), sy = sx, sxx = sx, sxy = sx, syy = sx;
+    const auto add = [](__m128d acc, __m128i pairs) {
+      return _mm_add_pd(_mm_add_pd(acc, _mm_cvtepi32_pd(pairs)), _mm_cvtepi32_pd(_mm_unpackhi_epi64(pairs, pairs)));
+    };
+    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    int x = x0;
+    for (; x + 8 <= x1 + 1; x += 8) {
+      const __m128i d = _mm_sub_epi16(load(i + x), load(j + x));
+      const __m128i gx = load(ix + x), gy = load(iy + x);
+      sx = add(sx, _mm_madd_epi16(gx, d));
+      sy = add(sy, _mm_madd_epi16(gy, d));
+      if (matrix) {
+        sxx = add(sxx, _mm_madd_epi16(gx, gx));
+        sxy = add(sxy, _mm_madd_epi16(gx, gy));
+        syy = add(syy, _mm_madd_epi16(gy, gy));
+      }
+    }
+    int64_t tx = 0, ty = 0, txx = 0, txy = 0, tyy = 0;
+    if (x <= x1 && x1 - x0 + 1 >= 8) {
+      // The last lanes as eight ending at x1, those already summed masked out.
+      const int start = x1 - 7;
+      const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+      const __m128i keep =
+          _mm_cmpgt_epi16(_mm_add_epi16(lane, _mm_set1_epi16(short(start))), _mm_set1_epi16(short(x - 1)));
+      const __m128i d = _mm_and_si128(_mm_sub_epi16(load(i + start), load(j + start)), keep);
+      const __m128i gx = _mm_and_si128(load(ix + start), keep), gy = _mm_and_si128(load(iy + start), keep);
+      sx = add(sx, _mm_madd_epi16(gx, d));
+      sy = add(sy, _mm_madd_epi16(gy, d));
+      if (matrix) {
+        sxx = add(sxx, _mm_madd_epi16(gx, gx));
+        sxy = add(sxy, _mm_madd_epi16(gx, gy));
+        syy = add(syy, _mm_madd_epi16(gy, gy));
+      }
+      x = x1 + 1;
+    }
+    const auto total = [](__m128d v, int64_t tail) { return v[0] + v[1] + double(tail); };
+    *bx += total(sx, tx);
+    *by += total(sy, ty);
+    if (matrix) {
+      *gxx += total(sxx, txx);
+      *gxy += total(sxy, txy);
+      *gyy += total(syy, tyy);
+    }
+  }
+
   float Error(const Range& r) const {
     double sum = 0;
-    for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) {
-        const double d = double(IRow(y)[x]) - double(JRow(y)[x]);
-        sum += d * d;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // Squares of 16-bit differences, summed exactly: the double sum of the definition never rounds either.
+      int64_t total = 0;
+      for (int y = r.y0; y <= r.y1; ++y) {
+        const uint16_t* i = IRow(y);
+        const uint16_t* j = JRow(y);
+        int x = r.x0;
+        __m128i pairs = _mm_setzero_si128();
+        for (; x + 8 <= r.x1 + 1; x += 8) {
+          const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i + x)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(j + x)));
+          const __m128i sq = _mm_madd_epi16(d, d);  // below 2^31: unsigned lanes widened below
+          pairs = _mm_add_epi64(pairs, _mm_add_epi64(_mm_unpacklo_epi32(sq, _mm_setzero_si128()),
+                                                     _mm_unpackhi_epi32(sq, _mm_setzero_si128())));
+        }
+        int64_t lanes[2];
+        std::memcpy(lanes, &pairs, sizeof lanes);
+        total += lanes[0] + lanes[1];
+        for (; x <= r.x1; ++x) {
+          const int64_t d = int64_t(i[x]) - int64_t(j[x]);
+          total += d * d;
+        }
       }
+      sum = double(total);
+    } else {
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+          const double d = double(IRow(y)[x]) - double(JRow(y)[x]);
+          sum += d * d;
+        }
+    }
     if (!(sum > 0)) return 0;
     const double n = double(r.x1 - r.x0 + 1) * double(r.y1 - r.y0 + 1);
     const double root = std::sqrt(sum / n);

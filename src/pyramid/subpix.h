@@ -111,6 +111,19 @@ void FixedFourRow(const S* top, const S* bottom, D* out, int n, const FixedWeigh
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
       }
     }
+    // The last 8 or fewer samples as eight ending at n, recomputing some: the same values, stored again.
+    if (i < n && n >= 8) {
+      const int j = n - 8;
+      const auto load8 = [&](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+      };
+      const __m128i v = k.Eight(load8(top + j), load8(top + j + 1), load8(bottom + j), load8(bottom + j + 1));
+      if constexpr (std::is_same_v<D, uint8_t>)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(v, v));
+      else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+      i = n;
+    }
   }
   for (; i < n; ++i)
     out[i] = FixedStore<D>(w.tl * top[i] + w.tr * top[i + 1] + w.bl * bottom[i] + w.br * bottom[i + 1], o);
