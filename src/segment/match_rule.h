@@ -198,6 +198,10 @@ class MatchRule {
     }
   }
   void Done(int, int, int) {}
+  void Prefetch(int y, int x) const {
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, image_.height() - 1); ++row)
+      __builtin_prefetch(image_.row(row) + std::ptrdiff_t(x) * Channels);
+  }
 
  private:
   ImageView<T, Channels> image_;
