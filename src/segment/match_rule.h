@@ -1,6 +1,7 @@
 // The pixel tests of the plain and range fills and the span rule that runs them: a pixel joins when it passes
 // the test, whatever its neighbours hold, so a span is a maximal run of passing pixels and the fill writes it
-// at once. One-channel 8u tests also answer for 16 pixels at a time, which finds run ends a vector at a time.
+// at once. The 8u tests, the one-channel equality tests and the one-channel 16u band also answer for 16 pixels
+// at a time, which finds run ends a vector at a time.
 #pragma once
 
 #include <algorithm>
