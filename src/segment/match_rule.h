@@ -1,6 +1,7 @@
 // The pixel tests of the plain and range fills and the span rule that runs them: a pixel joins when it passes
 // the test, whatever its neighbours hold, so a span is a maximal run of passing pixels and the fill writes it
-// at once. One-channel 8u tests also answer for 16 pixels at a time, which finds run ends a vector at a time.
+// at once. The 8u tests, the one-channel equality tests and the one-channel 16u band also answer for 16 pixels
+// at a time, which finds run ends a vector at a time.
 #pragma once
 
 #include <algorithm>
@@ -198,6 +199,10 @@ class MatchRule {
     }
   }
   void Done(int, int, int) {}
+  void Prefetch(int y, int x) const {
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, image_.height() - 1); ++row)
+      __builtin_prefetch(image_.row(row) + std::ptrdiff_t(x) * Channels);
+  }
 
  private:
   ImageView<T, Channels> image_;

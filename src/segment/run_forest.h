@@ -22,6 +22,11 @@ class RunForest {
     return count_++;
   }
   uint32_t count() const { return count_; }
+  // `runs` more runs of no pixels yet, each its own set.
+  void AddRuns(uint32_t runs) {
+    for (uint32_t i = count_; i < count_ + runs; ++i) parent_[i] = i, size_[i] = 0;
+    count_ += runs;
+  }
   // One more pixel for a run that is still its own root.
   void Grow(uint32_t run) { ++size_[run]; }
 

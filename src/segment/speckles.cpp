@@ -132,18 +132,17 @@ void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& r
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
     const SpeckleRow<T> up(image + std::ptrdiff_t(y - 1) * step);
     RowFlags(row, y > 0 ? &up : nullptr, size.width, rule, flags);
-    uint32_t run = kNoRun;
+    // Run numbers as a running count of run starts, without a branch on where runs start; then the counts.
+    const uint32_t first = forest.count();
+    uint32_t run = first - 1;
     for (int x = 0; x < size.width; ++x) {
       const uint8_t f = flags[x];
-      if ((f & kBarrierFlag) != 0) {
-        runs[x] = kNoRun;
-      } else if ((f & kJoinsLeft) != 0) {
-        runs[x] = run;
-        forest.Grow(run);
-      } else {
-        runs[x] = run = forest.Add(1);
-      }
+      run += (f & (kBarrierFlag | kJoinsLeft)) == 0 ? 1 : 0;
+      runs[x] = (f & kBarrierFlag) != 0 ? kNoRun : run;
     }
+    forest.AddRuns(run + 1 - first);
+    for (int x = 0; x < size.width; ++x)
+      if (runs[x] != kNoRun) forest.Grow(runs[x]);
     if (y > 0) {
       uint32_t lastHere = kNoRun, lastAbove = kNoRun;
       for (int x = 0; x < size.width; ++x) {
