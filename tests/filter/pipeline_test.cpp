@@ -150,6 +150,8 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     // A few distinct rows, listed with repeats as a border would be.
     Image<Row> rows(w, 4, ch);
     rows.Randomize(rng, trial % 5 == 4);
+    if (trial % 2 == 1)  // small values let the stage prove tighter bounds
+      rows.Fill([&](int, int, int) { return RandomValue<Row>(rng, true); });
     std::vector<const Row*> list;
     for (int i = 0; i < h + k - 1; ++i) list.push_back(rows.row(rng.Int(0, 3)));
     Image<Dst> expected(w, h, ch), actual(w, h, ch, rng.Int(0, 2) * int(sizeof(Dst)));
