@@ -35,7 +35,7 @@ constexpr const void* Address(const ImageView<T, C>& view) {
 template <class... Checks>
 constexpr Status FirstError(const Checks&... checks) {
   Status result = StatusOk;
-  ((result = detail::Evaluate(checks), result != StatusOk) || ...);
+  (void)((result = detail::Evaluate(checks), result != StatusOk) || ...);
   return result;
 }
 
@@ -67,13 +67,13 @@ constexpr Status StepMultiple(const ImageView<T, C>& view) {
 template <class... Views>
 constexpr Status StepsCover(const Views&... views) {
   Status result = StatusOk;
-  ((result = StepCovers(views), result != StatusOk) || ...);
+  (void)((result = StepCovers(views), result != StatusOk) || ...);
   return result;
 }
 template <class... Views>
 constexpr Status StepsMultiple(const Views&... views) {
   Status result = StatusOk;
-  ((result = StepMultiple(views), result != StatusOk) || ...);
+  (void)((result = StepMultiple(views), result != StatusOk) || ...);
   return result;
 }
 template <class... Views>

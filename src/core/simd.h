@@ -106,9 +106,13 @@ inline f32x4 ToFloat(f64x2 low, f64x2 high) {
   return f32x4(_mm_movelh_ps(_mm_cvtpd_ps(__m128d(low)), _mm_cvtpd_ps(__m128d(high))));
 }
 
-// The lanes of a comparison mask as a bit per byte.
-inline int MoveMask(u8x16 v) { return _mm_movemask_epi8(I(v)); }
-inline int MoveMask(i8x16 v) { return _mm_movemask_epi8(I(v)); }
+// The top bit of every byte as a bit per byte: for a comparison mask of bytes, a bit per lane. Any 16-byte
+// vector is taken (the compilers differ in the lane type of a byte comparison).
+template <class V>
+inline int MoveMask(V v) {
+  static_assert(sizeof(V) == 16, "a 16-byte vector");
+  return _mm_movemask_epi8(__m128i(v));
+}
 
 // Horizontal sums.
 inline uint64_t SumLanes(u64x2 v) { return v[0] + v[1]; }

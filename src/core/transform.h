@@ -67,11 +67,19 @@ inline float Abs(float v) {
 }
 }  // namespace simd
 
+// Four vectors a step keep the loads ahead of the stores' latency; each result is stored at the index it was
+// loaded from, after its loads.
 template <class T, class F>
 inline void Transform(int count, const T* a, T* dst, F f) {
   using V = VectorOf<T>;
   constexpr int kLanes = simd::kLanes<V>;
   int i = 0;
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    const V r0 = V(f(simd::Load<V>(a + i))), r1 = V(f(simd::Load<V>(a + i + kLanes)));
+    const V r2 = V(f(simd::Load<V>(a + i + 2 * kLanes))), r3 = V(f(simd::Load<V>(a + i + 3 * kLanes)));
+    simd::Store(dst + i, r0), simd::Store(dst + i + kLanes, r1);
+    simd::Store(dst + i + 2 * kLanes, r2), simd::Store(dst + i + 3 * kLanes, r3);
+  }
   for (; i + kLanes <= count; i += kLanes) simd::Store(dst + i, V(f(simd::Load<V>(a + i))));
   for (; i < count; ++i) dst[i] = T(f(a[i]));
 }
@@ -81,8 +89,20 @@ inline void Transform(int count, const T* a, const T* b, T* dst, F f) {
   using V = VectorOf<T>;
   constexpr int kLanes = simd::kLanes<V>;
   int i = 0;
-  for (; i + kLanes <= count; i += kLanes) simd::Store(dst + i, V(f(simd::Load<V>(a + i), simd::Load<V>(b + i))));
+  const auto at = [&](int k) { return V(f(simd::Load<V>(a + k), simd::Load<V>(b + k))); };
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    const V r0 = at(i), r1 = at(i + kLanes), r2 = at(i + 2 * kLanes), r3 = at(i + 3 * kLanes);
+    simd::Store(dst + i, r0), simd::Store(dst + i + kLanes, r1);
+    simd::Store(dst + i + 2 * kLanes, r2), simd::Store(dst + i + 3 * kLanes, r3);
+  }
+  for (; i + kLanes <= count; i += kLanes) simd::Store(dst + i, at(i));
   for (; i < count; ++i) dst[i] = T(f(a[i], b[i]));
 }
 
+}  // namespace ruk
+
+namespace ruk {
+// The lane type of comparison results on V: signed integers of the same width.
+template <class V>
+using MaskOf = decltype(V{} < V{});
 }  // namespace ruk

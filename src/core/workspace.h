@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "byte_count.h"
 
@@ -17,8 +18,9 @@ inline uintptr_t AddressValue(const void* p) { return reinterpret_cast<uintptr_t
 // p rounded up to a multiple of `alignment` (a power of two).
 template <class T>
 inline T* AlignUp(T* p, size_t alignment) {
+  using Byte = std::conditional_t<std::is_const_v<T>, const unsigned char, unsigned char>;
   const uintptr_t address = AddressValue(p);
-  return reinterpret_cast<T*>(address + ((0 - address) & (alignment - 1)));
+  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(p) + ((0 - address) & (alignment - 1)));
 }
 
 class Workspace {

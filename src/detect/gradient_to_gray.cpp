@@ -1,0 +1,165 @@
+// Three-channel gradients reduced to one channel: the largest channel, the channel mean or the root mean
+// square of the channels.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/transform.h"
+#include "core/vector_utils.h"
+#include "detect/gradient_to_gray.h"
+#include "rukcv/detect.h"
+
+namespace ruk {
+
+// Clamped to the element range, then rounded to the nearest integer with ties to even; NaN gives 0. Below 2^23
+// a float's fraction is exact, so the test of the half is exact too.
+template <class T>
+void ConvertVectorScaled(const float* src, T* dst, int len) {
+  constexpr float kMax = float(std::numeric_limits<T>::max());
+  for (int i = 0; i < len; ++i) {
+    const float v = src[i];
+    if (!(v > 0.0f)) {
+      dst[i] = 0;
+      continue;
+    }
+    const float clamped = v < kMax ? v : kMax;
+    const int whole = int(clamped);
+    const float fraction = clamped - float(whole);
+    dst[i] = T(whole + ((fraction > 0.5f || (fraction == 0.5f && (whole & 1))) ? 1 : 0));
+  }
+}
+template void ConvertVectorScaled<uint8_t>(const float*, uint8_t*, int);
+template void ConvertVectorScaled<uint16_t>(const float*, uint16_t*, int);
+
+template <class T>
+Status ConvertVector_32f_Sfs(const float* src, T* dst, int len) {
+  if (Status error = FirstError(Pointers(src, dst), Positive(len))) return error;
+  ConvertVectorScaled(src, dst, len);
+  return StatusOk;
+}
+template Status ConvertVector_32f_Sfs<uint8_t>(const float*, uint8_t*, int);
+template Status ConvertVector_32f_Sfs<uint16_t>(const float*, uint16_t*, int);
+
+namespace {
+
+using namespace simd;
+
+// Norm 0 of an 8u row, 32 pixels at a time. Five rounds of interleaving the first three vectors with the last
+// three take 96 interleaved bytes apart into the three channels, each of 32 pixels in order; then two maxima.
+void LargestChannelRow_8u(const uint8_t* src, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    __m128i v[6];
+    for (int k = 0; k < 6; ++k) v[k] = I(Load<u8x16>(src + 3 * x + 16 * k));
+    for (int round = 0; round < 5; ++round) {
+      const __m128i a[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+      for (int k = 0; k < 3; ++k) {
+        v[2 * k] = _mm_unpacklo_epi8(a[k], a[k + 3]);
+        v[2 * k + 1] = _mm_unpackhi_epi8(a[k], a[k + 3]);
+      }
+    }
+    Store(dst + x, Max(Max(u8x16(v[0]), u8x16(v[2])), u8x16(v[4])));
+    Store(dst + x + 16, Max(Max(u8x16(v[1]), u8x16(v[3])), u8x16(v[5])));
+  }
+  for (; x < width; ++x) {
+    const uint8_t* p = src + 3 * x;
+    dst[x] = Max(Max(p[0], p[1]), p[2]);
+  }
+}
+
+}  // namespace
+
+template <class T>
+void GradientToGrayC(const T* src, int srcStep, T* dst, int dstStep, int width, int firstRow, int endRow) {
+  for (int y = firstRow; y < endRow; ++y) {
+    const T* s = src + std::ptrdiff_t(y) * srcStep;
+    T* d = dst + std::ptrdiff_t(y) * dstStep;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      LargestChannelRow_8u(s, d, width);
+    } else if constexpr (std::is_same_v<T, float>) {
+      for (int x = 0; x < width; ++x) {
+        const float a = simd::Abs(s[3 * x]), b = simd::Abs(s[3 * x + 1]), c = simd::Abs(s[3 * x + 2]);
+        const float m = a < b ? b : a;
+        d[x] = m < c ? c : m;
+      }
+    } else {
+      for (int x = 0; x < width; ++x) d[x] = simd::Max(simd::Max(s[3 * x], s[3 * x + 1]), s[3 * x + 2]);
+    }
+  }
+}
+
+// The mean through a fixed-point third: ((sum) * 1365 + 2048) >> 12 for 8u, * 5461 + 8192 >> 14 for 16u.
+template <class T>
+void GradientToGrayL1(const T* src, int srcStep, T* dst, int dstStep, int width, int firstRow, int endRow) {
+  for (int y = firstRow; y < endRow; ++y) {
+    const T* s = src + std::ptrdiff_t(y) * srcStep;
+    T* d = dst + std::ptrdiff_t(y) * dstStep;
+    for (int x = 0; x < width; ++x) {
+      if constexpr (std::is_same_v<T, float>) {
+        d[x] = float(
+            ((double(simd::Abs(s[3 * x])) + double(simd::Abs(s[3 * x + 1]))) + double(simd::Abs(s[3 * x + 2]))) / 3.0);
+      } else {
+        const uint32_t sum = uint32_t(s[3 * x]) + s[3 * x + 1] + s[3 * x + 2];
+        d[x] = std::is_same_v<T, uint8_t> ? T((sum * 1365u + 2048u) >> 12) : T((sum * 5461u + 8192u) >> 14);
+      }
+    }
+  }
+}
+
+// The root mean square: the exact sum of squares over 3.0 rounded to float, its square root, and for integer
+// types the nearest integer; 256 pixels at a time through a stack buffer (32f: through the destination row).
+template <class T>
+void GradientToGrayL2(const T* src, int srcStep, T* dst, int dstStep, int width, int firstRow, int endRow) {
+  constexpr int kChunk = 256;
+  for (int y = firstRow; y < endRow; ++y) {
+    const T* s = src + std::ptrdiff_t(y) * srcStep;
+    T* d = dst + std::ptrdiff_t(y) * dstStep;
+    if constexpr (std::is_same_v<T, float>) {
+      for (int x = 0; x < width; ++x) {
+        const double a = s[3 * x], b = s[3 * x + 1], c = s[3 * x + 2];
+        d[x] = float(((a * a + b * b) + c * c) / 3.0);
+      }
+      SqrtVectorInPlace_32f(d, width);
+    } else {
+      float buffer[kChunk];
+      for (int x0 = 0; x0 < width; x0 += kChunk) {
+        const int n = width - x0 < kChunk ? width - x0 : kChunk;
+        for (int i = 0; i < n; ++i) {
+          const T* p = s + 3 * (x0 + i);
+          const uint64_t squares = uint64_t(p[0]) * p[0] + uint64_t(p[1]) * p[1] + uint64_t(p[2]) * p[2];
+          buffer[i] = float(double(squares) / 3.0);
+        }
+        SqrtVectorInPlace_32f(buffer, n);
+        ConvertVector_32f_Sfs(buffer, d + x0, n);
+      }
+    }
+  }
+}
+
+namespace {
+
+template <class T>
+Status GradientColorToGray(ConstView<T, 3> src, ImageView<T> dst, int norm) {
+  auto normCode = [&] { return norm < 0 || norm > 2 ? StatusBadArgument : StatusOk; };
+  if (Status error = FirstError(Pointers(src, dst), Size(dst.size()), Steps(src, dst), normCode)) return error;
+  const int srcElements = src.step() / int(sizeof(T)), dstElements = dst.step() / int(sizeof(T));
+  using Kernel = void (*)(const T*, int, T*, int, int, int, int);
+  const Kernel kernels[3] = {GradientToGrayC<T>, GradientToGrayL1<T>, GradientToGrayL2<T>};
+  kernels[norm](src.data(), srcElements, dst.data(), dstElements, dst.width(), 0, dst.height());
+  return StatusOk;
+}
+
+}  // namespace
+}  // namespace ruk
+
+#define DEFINE_GRADIENT_TO_GRAY(name, T)                                                              \
+  Status RUK_CALL name(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, int norm) { \
+    return ruk::GradientColorToGray<T>({pSrc, srcStep, roiSize}, {pDst, dstStep, roiSize}, norm);     \
+  }
+
+DEFINE_GRADIENT_TO_GRAY(rukiGradientColorToGray_8u_C3C1R, uint8_t)
+DEFINE_GRADIENT_TO_GRAY(rukiGradientColorToGray_16u_C3C1R, uint16_t)
+DEFINE_GRADIENT_TO_GRAY(rukiGradientColorToGray_32f_C3C1R, float)

@@ -1,0 +1,134 @@
+// Tilted integral images: sums over upward 45-degree triangles. Row r depends only on rows r-1 and r-2, so a
+// row is computed four columns at a time with no carry along it.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "detect/lanes.h"
+#include "rukcv/detect.h"
+
+namespace ruk {
+namespace {
+
+using namespace simd;
+
+struct NoTable {};
+
+// What a table adds for a source pixel: the pixel, or its square.
+enum class Term { kPixel, kSquare };
+
+template <Term kTerm>
+inline unsigned TermOf(uint8_t s) {
+  return kTerm == Term::kSquare ? unsigned(s) * s : s;
+}
+template <Term kTerm>
+inline i32x4 TermsOf(const uint8_t* src) {
+  const i32x4 pixels = LoadBytes4(src);
+  if constexpr (kTerm == Term::kSquare)
+    return MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels));
+  else
+    return pixels;
+}
+
+// Element c of row r from the two terms of its source pixels and the stored rows above. 32s wraps; 32f adds the
+// five terms in double in the one order given; 64f adds the exact sum of the squares to the three values.
+inline int32_t Combine(unsigned left, unsigned right, int32_t upLeft, int32_t upRight, int32_t up2) {
+  return int32_t(left + right + uint32_t(upLeft) + uint32_t(upRight) - uint32_t(up2));
+}
+inline float Combine(unsigned left, unsigned right, float upLeft, float upRight, float up2) {
+  return float((double(left) + ((double(upLeft) - double(up2)) + double(upRight))) + double(right));
+}
+inline double Combine(unsigned left, unsigned right, double upLeft, double upRight, double up2) {
+  return double(left + right) + ((upLeft - up2) + upRight);
+}
+// The last column, where only the left pixel lies inside the row.
+inline int32_t CombineLast(unsigned left, int32_t upLeft, int32_t upRight, int32_t up2) {
+  return Combine(left, 0, upLeft, upRight, up2);
+}
+inline float CombineLast(unsigned left, float upLeft, float upRight, float up2) {
+  return float(((double(left) + double(upLeft)) + double(upRight)) - double(up2));
+}
+inline double CombineLast(unsigned left, double upLeft, double upRight, double up2) {
+  return ((double(left) + upLeft) + upRight) - up2;
+}
+
+// Four elements at once, the same arithmetic lane by lane.
+inline void Combine4(i32x4 left, i32x4 right, const int32_t* upLeft, const int32_t* upRight, const int32_t* up2,
+                     int32_t* out) {
+  Store(out, As<u32x4>(left) + As<u32x4>(right) + Load<u32x4>(upLeft) + Load<u32x4>(upRight) - Load<u32x4>(up2));
+}
+inline void Combine4(i32x4 left, i32x4 right, const float* upLeft, const float* upRight, const float* up2, float* out) {
+  const f32x4 a = Load<f32x4>(upLeft), b = Load<f32x4>(upRight), c = Load<f32x4>(up2);
+  const f64x2 low = (ToDoubleLow(left) + ((ToDoubleLow(a) - ToDoubleLow(c)) + ToDoubleLow(b))) + ToDoubleLow(right);
+  const f64x2 high =
+      (ToDoubleHigh(left) + ((ToDoubleHigh(a) - ToDoubleHigh(c)) + ToDoubleHigh(b))) + ToDoubleHigh(right);
+  Store(out, ToFloat(low, high));
+}
+inline void Combine4(i32x4 left, i32x4 right, const double* upLeft, const double* upRight, const double* up2,
+                     double* out) {
+  const i32x4 terms = left + right;  // at most 2 * 255^2
+  Store(out, ToDoubleLow(terms) + ((Load<f64x2>(upLeft) - Load<f64x2>(up2)) + Load<f64x2>(upRight)));
+  Store(out + 2, ToDoubleHigh(terms) + ((Load<f64x2>(upLeft + 2) - Load<f64x2>(up2 + 2)) + Load<f64x2>(upRight + 2)));
+}
+
+// Row r of a table from source row r-2 and the stored rows r-1 (`up`) and r-2 (`up2`).
+template <Term kTerm, class Out>
+void TiltedRow(const uint8_t* src, int width, const Out* up, const Out* up2, Out* out) {
+  out[0] = up[1];
+  int c = 1;
+  for (; c + 3 < width; c += 4)  // pixels c-1 .. c+3 all lie inside the row
+    Combine4(TermsOf<kTerm>(src + c - 1), TermsOf<kTerm>(src + c), up + c - 1, up + c + 1, up2 + c, out + c);
+  for (; c < width; ++c)
+    out[c] = Combine(TermOf<kTerm>(src[c - 1]), TermOf<kTerm>(src[c]), up[c - 1], up[c + 1], up2[c]);
+  out[width] = CombineLast(TermOf<kTerm>(src[width - 1]), up[width - 1], up[width + 1], up2[width]);
+  out[width + 1] = up[width];
+}
+
+template <Term kTerm, class Out>
+void TiltedTable(ConstView<uint8_t> src, ImageView<Out> table, Out val) {
+  std::fill_n(table.row(0), table.width(), val);
+  std::fill_n(table.row(1), table.width(), val);
+  for (int y = 0; y < src.height(); ++y)
+    TiltedRow<kTerm>(src.row(y), src.width(), table.row(y + 1), table.row(y), table.row(y + 2));
+}
+
+template <class Out, class Sqr = NoTable>
+Status TiltedIntegral(ConstView<uint8_t> src, ImageView<Out> dst, Out val, ImageView<Sqr> sqr = {}, Sqr valSqr = {}) {
+  constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
+  const RoiSize size = src.size();
+  const RoiSize table = {size.width + 2, size.height + 2};
+  dst = {dst.data(), dst.step(), table};
+  Status error;
+  if constexpr (kSquares) {
+    sqr = {sqr.data(), sqr.step(), table};
+    error = FirstError(Pointers(src, dst, sqr), Size(size), Steps(src, dst, sqr));
+  } else {
+    error = FirstError(Pointers(src, dst), Size(size), Steps(src, dst));
+  }
+  if (error) return error;
+  TiltedTable<Term::kPixel>(src, dst, val);
+  if constexpr (kSquares) TiltedTable<Term::kSquare>(src, sqr, valSqr);
+  return StatusOk;
+}
+
+}  // namespace
+}  // namespace ruk
+
+#define DEFINE_TILTED_INTEGRAL(name, Out)                                                                    \
+  Status RUK_CALL name(const uint8_t* pSrc, int srcStep, Out* pDst, int dstStep, RoiSize roiSize, Out val) { \
+    return ruk::TiltedIntegral<Out>({pSrc, srcStep, roiSize}, {pDst, dstStep, roiSize}, val);                \
+  }
+#define DEFINE_TILTED_SQR_INTEGRAL(name, Out, Sqr)                                                       \
+  Status RUK_CALL name(const uint8_t* pSrc, int srcStep, Out* pDst, int dstStep, Sqr* pSqr, int sqrStep, \
+                       RoiSize roiSize, Out val, Sqr valSqr) {                                           \
+    return ruk::TiltedIntegral<Out, Sqr>({pSrc, srcStep, roiSize}, {pDst, dstStep, roiSize}, val,        \
+                                         {pSqr, sqrStep, roiSize}, valSqr);                              \
+  }
+
+DEFINE_TILTED_INTEGRAL(rukiTiltedIntegral_8u32f_C1R, float)
+DEFINE_TILTED_INTEGRAL(rukiTiltedIntegral_8u32s_C1R, int32_t)
+DEFINE_TILTED_SQR_INTEGRAL(rukiTiltedSqrIntegral_8u32s_C1R, int32_t, int32_t)
+DEFINE_TILTED_SQR_INTEGRAL(rukiTiltedSqrIntegral_8u32s64f_C1R, int32_t, double)
+DEFINE_TILTED_SQR_INTEGRAL(rukiTiltedSqrIntegral_8u32f64f_C1R, float, double)

@@ -1,0 +1,618 @@
+// Opening, closing, top-hat, black-hat and morphological gradient with a flat mask, on the flat morphology
+// engine.
+//
+// One rule serves every border: the first pass runs over the region enlarged, on each side read from memory, by
+// the reach of the second pass's (reflected) mask, into a temporary image; the second pass runs on that image,
+// whose computed pixels are then the memory around its region. The difference of top-hat and black-hat is taken
+// row by row as the second pass finishes each row.
+//
+// The state holds the mask and its reflection, no pointers, and is only read; the temporary image and the engine
+// work live in the buffer of each call.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/border.h"
+#include "core/byte_count.h"
+#include "core/checks.h"
+#include "core/plane.h"
+#include "core/workspace.h"
+#include "morphology/advanced/subtract.h"
+#include "morphology/engine/bit_engine.h"
+#include "morphology/engine/engine.h"
+#include "morphology/spec/spec.h"
+#include "rukcv/morphology_advanced.h"
+
+namespace ruk::morph {
+namespace {
+
+// What differs between the variants beyond the element type and the channels.
+struct AdvancedVariant {
+  MorphVariant morph;
+  // Constant-border closings compare the width with the padded first mask's limit.
+  bool closingUsesPaddedLimit;
+  // The constant-border second pass accepts the enlarged width.
+  bool paddedSecondLimit;
+};
+
+constexpr AdvancedVariant VariantOf(MorphVariant v) {
+  switch (v) {
+    case MorphVariant::U8C1:
+      return {v, false, true};
+    case MorphVariant::F32C1:
+      return {v, true, true};
+    case MorphVariant::F32C3:
+    case MorphVariant::F32C4:
+    case MorphVariant::U16C1:
+    case MorphVariant::S16C1:
+      return {v, true, false};
+    default:
+      return {v, false, false};
+  }
+}
+
+// The state: this header, unaligned at the block's start, then the mask and its reflection, W x H bytes each.
+struct AdvancedState {
+  static constexpr int kMaskOffset = 64;
+  int32_t initWidth = 0, initHeight = 0;
+  int32_t maskWidth = 0, maskHeight = 0;
+  MorphMaskKind kind = MorphMaskKind::Empty;
+  int32_t bufferBytes = 0;
+
+  static AdvancedState Read(const void* state) {
+    AdvancedState s;
+    std::memcpy(&s, state, sizeof s);
+    return s;
+  }
+  static const uint8_t* Mask(const void* state) { return static_cast<const uint8_t*>(state) + kMaskOffset; }
+  const uint8_t* Reflected(const void* state) const { return Mask(state) + std::ptrdiff_t(maskWidth) * maskHeight; }
+};
+static_assert(sizeof(AdvancedState) <= AdvancedState::kMaskOffset);
+
+// The temporary image of a region enlarged by (w - 1, h - 1) for an Init region: rows rounded up to 32 bytes.
+ByteCount TempBytes(RoiSize init, int w, int h, int pixelBytes) {
+  const ByteCount row = (ByteCount::Signed(int64_t(init.width) + w - 1) * ByteCount(uint64_t(pixelBytes))).RoundUp(32);
+  return row * ByteCount::Signed(int64_t(init.height) + h - 1);
+}
+
+struct AdvancedSizes {
+  ByteCount state, buffer;
+};
+
+AdvancedSizes SizesOf(MorphVariant variant, int pixelBytes, RoiSize roi, RoiSize mask) {
+  const RoiSize odd = {mask.width | 1, mask.height | 1};
+  const MorphSpecSizes plain = MorphSpecSizesOf(variant, roi, mask), padded = MorphSpecSizesOf(variant, roi, odd);
+  const ByteCount state = (plain.spec * 2 + 32) + (padded.spec * 2 + 32);
+  const ByteCount buffer = (TempBytes(roi, mask.width, mask.height, pixelBytes) + plain.buffer * 2) +
+                           (TempBytes(roi, odd.width, odd.height, pixelBytes) + padded.buffer * 2);
+  return {state, buffer};
+}
+
+Status GetSize(MorphVariant variant, int pixelBytes, RoiSize roi, RoiSize mask, int* pStateSize, int* pBufferSize) {
+  if (Status error = FirstError(Pointers(pStateSize, pBufferSize), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = SizesOf(variant, pixelBytes, roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  *pStateSize = sizes.state.AsInt();
+  *pBufferSize = sizes.buffer.AsInt();
+  return StatusOk;
+}
+
+// Writes the header and the two masks; rows of runs are told apart only where the engine uses them.
+void WriteState(MorphVariant variant, RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState, ByteCount buffer) {
+  AdvancedState header;
+  header.initWidth = roi.width;
+  header.initHeight = roi.height;
+  header.maskWidth = mask.width;
+  header.maskHeight = mask.height;
+  const bool rowRuns = variant == MorphVariant::U16C1 || variant == MorphVariant::S16C1;
+  MorphRect rect;
+  header.kind = MorphClassifyMask(pMask, mask.width, mask.height, rowRuns, &rect);
+  header.bufferBytes = buffer.AsInt();
+  auto* bytes = static_cast<uint8_t*>(pState);
+  std::memcpy(bytes, &header, sizeof header);
+  const std::ptrdiff_t count = std::ptrdiff_t(mask.width) * mask.height;
+  std::memcpy(bytes + AdvancedState::kMaskOffset, pMask, size_t(count));
+  // The reflection through the centre: the bytes in reverse order.
+  uint8_t* reflected = bytes + AdvancedState::kMaskOffset + count;
+  for (std::ptrdiff_t i = 0; i < count; ++i) reflected[i] = pMask[count - 1 - i];
+}
+
+Status Init(MorphVariant variant, int pixelBytes, RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState,
+            void* pBuffer) {
+  if (Status error = FirstError(Pointers(pMask, pState, pBuffer), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = SizesOf(variant, pixelBytes, roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  WriteState(variant, roi, pMask, mask, pState, sizes.buffer);
+  return StatusOk;
+}
+
+enum class Compound { Open, Close, Tophat, Blackhat, Gradient };
+
+// After the second pass: nothing, source minus result, or result minus source (32f clamped at zero).
+template <class T, int Channels>
+struct DifferenceSink {
+  ImageSink<T> dst;
+  ConstView<T, Channels> src;
+  Compound compound;
+  int width;
+
+  T* Row(int y) const { return dst.Row(y); }
+  void Finished(int y) const {
+    if (compound == Compound::Open || compound == Compound::Close) return;
+    T* out = dst.Row(y);
+    const T* source = src.row(y);
+    const int n = width * Channels;
+    if (compound == Compound::Tophat)
+      SubRow(out, source, out, n, 0);
+    else
+      SubRow(source, out, out, n, 0);
+    if constexpr (std::is_floating_point_v<T>) ClampBelowThreshold(out, n * 4, out, n * 4, n, 1, 0.0f);
+  }
+};
+
+// The gradient's erosion, row by row, taken from the dilation already in the destination.
+template <class T, int Channels>
+struct GradientSink {
+  ImageSink<T> dst;
+  T* row;
+  int width;
+
+  T* Row(int) const { return row; }
+  void Finished(int y) const {
+    T* out = dst.Row(y);
+    const int n = width * Channels;
+    SubRow(row, out, out, n, 0);
+    if constexpr (std::is_floating_point_v<T>) ClampBelowThreshold(out, n * 4, out, n * 4, n, 1, 0.0f);
+  }
+};
+
+// Float folds that start from the identity stay finite, except the rectangle path with plain replication.
+bool ClampsFloats(int word, MorphMaskKind kind) {
+  return !((word & 15) == 1 && (word & 0xF0) == 0 && kind == MorphMaskKind::Rectangle);
+}
+
+template <class Op, class T, class Sink>
+void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind, int word,
+          const T* value, void* work, Sink& sink) {
+  if (kind == MorphMaskKind::Empty) {
+    for (int y = 0; y < roi.height; ++y) {
+      std::memmove(sink.Row(y), OffsetBytes(src, std::ptrdiff_t(y) * srcStep),
+                   sizeof(T) * size_t(roi.width) * size_t(channels));
+      sink.Finished(y);
+    }
+    return;
+  }
+  MorphJob<T> job{src, srcStep, roi, channels, mask, {Border{word}, value}, false, ClampsFloats(word, kind)};
+  MorphApply<Op>(job, work, sink);
+}
+
+template <class T, int Channels>
+struct Call {
+  AdvancedVariant variant;
+  const T* pSrc;
+  int srcStep;
+  T* pDst;
+  int dstStep;
+  RoiSize roi;
+  int word;
+  const T* value;
+  bool valueGiven;
+  const void* pState;
+  uint8_t* pBuffer;
+
+  static constexpr int kPixel = Channels * int(sizeof(T));
+
+  Status CommonChecks() const {
+    const ConstView<T, Channels> src(pSrc, srcStep, roi);
+    const ImageView<T, Channels> dst(pDst, dstStep, roi);
+    const Status multiple = sizeof(T) == 1 ? StatusOk : StepsMultiple(src, dst);
+    const auto borderCheck = [&] {
+      const int kind = word & 15;
+      return kind == 0 || kind == 1 || kind == 6 ? StatusOk : StatusBadBorder;
+    };
+    return FirstError(Pointers(pSrc, pDst, pState, pBuffer), valueGiven ? StatusOk : StatusNullPointer, Size(roi),
+                      StepsCover(src, dst), multiple, borderCheck);
+  }
+
+  // Opening, closing and their differences with the source.
+  template <class First, class Second>
+  Status TwoPasses(Compound compound) const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const int ax = (W - 1) >> 1, ay = (H - 1) >> 1, axR = W - 1 - ax, ayR = H - 1 - ay;
+    const int kind = word & 15;
+    const bool constant = kind == 0;
+    const int oddW = W | 1, oddH = H | 1;
+    const bool closing = compound == Compound::Close || compound == Compound::Blackhat;
+    const auto widthCheck = [&] {
+      const int64_t limit =
+          int64_t(state.initWidth) + (constant && closing && variant.closingUsesPaddedLimit ? oddW : W) - 1;
+      return roi.width > limit ? StatusBadSize : StatusOk;
+    };
+    // Every word of kind 6 reads all four sides from memory; kinds 0 and 1 those that their flags name.
+    const Border border{kind == 6 ? 6 : word};
+    const int passWord = kind == 6 ? 6 : word;
+    const bool left = border.inMemory(Side::Left), right = border.inMemory(Side::Right);
+    const bool top = border.inMemory(Side::Top), bottom = border.inMemory(Side::Bottom);
+    // The reaches the first pass adds, and the extents the size checks count: the constant-border second mask is
+    // padded to odd sides, one more pixel right and below for an even side, which it never reads.
+    const int addLeft = left ? axR : 0, addTop = top ? ayR : 0;
+    const int addRight = right ? W - 1 - axR : 0, addBottom = bottom ? H - 1 - ayR : 0;
+    const int fitRight = right ? (constant ? oddW - axR - 1 : W - 1 - axR) : 0;
+    const int fitBottom = bottom ? (constant ? oddH - ayR - 1 : H - 1 - ayR) : 0;
+    const int64_t fitWidth = int64_t(roi.width) + addLeft + fitRight;
+    const int64_t fitHeight = int64_t(roi.height) + addTop + fitBottom;
+    const RoiSize init = {state.initWidth, state.initHeight};
+    const auto tempCheck = [&] {
+      const ByteCount rowBytes = (ByteCount::Signed(fitWidth) * ByteCount(kPixel)).RoundUp(32);
+      const ByteCount capacity = constant ? TempBytes(init, oddW, oddH, kPixel) : TempBytes(init, W, H, kPixel);
+      return capacity < rowBytes * ByteCount::Signed(fitHeight) ? StatusBadSize : StatusOk;
+    };
+    // The passes' own limits: the first reads a row of the enlarged width from the source, and its mask serves
+    // Init's width plus the mask; the second serves Init's width (the padded one, for 8u and 32f one-channel
+    // constant borders).
+    const auto firstStep = [&] { return srcStep < fitWidth * kPixel ? StatusBadStep : StatusOk; };
+    const auto firstWidth = [&] {
+      return fitWidth > int64_t(state.initWidth) + (constant ? oddW : W) - 1 ? StatusBadSize : StatusOk;
+    };
+    const auto secondWidth = [&] {
+      const int64_t limit =
+          constant && variant.paddedSecondLimit ? int64_t(state.initWidth) + oddW - 1 : state.initWidth;
+      return roi.width > limit ? StatusBadSize : StatusOk;
+    };
+    const auto inPlace = [&] {
+      return compound != Compound::Open && compound != Compound::Close && static_cast<const void*>(pSrc) == pDst
+                 ? StatusInPlaceNotSupported
+                 : StatusOk;
+    };
+    if (Status error = FirstError(widthCheck, tempCheck, firstStep, firstWidth, secondWidth, inPlace)) return error;
+
+    const RoiSize enlarged = {roi.width + addLeft + addRight, roi.height + addTop + addBottom};
+    const int tempStep = int((int64_t(enlarged.width) * kPixel + 31) / 32 * 32);
+    T* temp = AlignUp(reinterpret_cast<T*>(pBuffer), 32);
+    void* work = OffsetBytes(temp, std::ptrdiff_t(tempStep) * enlarged.height);
+    const T* origin = OffsetBytes(pSrc, -std::ptrdiff_t(addTop) * srcStep) - std::ptrdiff_t(addLeft) * Channels;
+    const Mask mask{AdvancedState::Mask(pState), W, H, ax, ay};
+    const Mask reflected{state.Reflected(pState), W, H, axR, ayR};
+    ImageSink<T> tempSink{temp, tempStep};
+    Pass<First>(origin, srcStep, enlarged, Channels, mask, state.kind, passWord, value, work, tempSink);
+    DifferenceSink<T, Channels> sink{{pDst, dstStep}, {pSrc, srcStep, roi}, compound, roi.width};
+    const T* inner = OffsetBytes(temp, std::ptrdiff_t(addTop) * tempStep) + std::ptrdiff_t(addLeft) * Channels;
+    Pass<Second>(inner, tempStep, roi, Channels, reflected, state.kind, passWord, value, work, sink);
+    return StatusOk;
+  }
+
+  Status Gradient() const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const RoiSize init = {state.initWidth, state.initHeight};
+    const int64_t rowBytes = (int64_t(roi.width) * kPixel + 31) / 32 * 32;
+    const auto widthCheck = [&] { return roi.width > int64_t(state.initWidth) + W - 1 ? StatusBadSize : StatusOk; };
+    const auto tempCheck = [&] {
+      return TempBytes(init, W, H, kPixel) < ByteCount::Signed(rowBytes) * ByteCount::Signed(roi.height) ? StatusBadSize
+                                                                                                         : StatusOk;
+    };
+    const auto inPlace = [&] { return static_cast<const void*>(pSrc) == pDst ? StatusInPlaceNotSupported : StatusOk; };
+    if (Status error = FirstError(widthCheck, tempCheck, inPlace)) return error;
+    const Mask mask{AdvancedState::Mask(pState), W, H, (W - 1) >> 1, (H - 1) >> 1};
+    T* row = AlignUp(reinterpret_cast<T*>(pBuffer), 32);
+    void* work = OffsetBytes(row, std::ptrdiff_t(rowBytes));
+    ImageSink<T> dst{pDst, dstStep};
+    Pass<DilateOp>(pSrc, srcStep, roi, Channels, mask, state.kind, word, value, work, dst);
+    GradientSink<T, Channels> sink{dst, row, roi.width};
+    Pass<ErodeOp>(pSrc, srcStep, roi, Channels, mask, state.kind, word, value, work, sink);
+    return StatusOk;
+  }
+};
+
+template <Compound C, class T, int Channels>
+Status AdvancedExport(MorphVariant variant, const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int word,
+                      const T* value, bool valueGiven, const void* pState, uint8_t* pBuffer) {
+  const Call<T, Channels> call{VariantOf(variant), pSrc,   srcStep, pDst, dstStep, roi, word, value,
+                               valueGiven,         pState, pBuffer};
+  if (Status error = call.CommonChecks()) return error;
+  if constexpr (C == Compound::Gradient)
+    return call.Gradient();
+  else if constexpr (C == Compound::Open || C == Compound::Tophat)
+    return call.template TwoPasses<ErodeOp, DilateOp>(C);
+  else
+    return call.template TwoPasses<DilateOp, ErodeOp>(C);
+}
+
+// ---- 1-bit images ------------------------------------------------------------------------------------------
+// The state is the mask half alone: its temporary image counts one byte per pixel of the enlarged Init region.
+
+AdvancedSizes BitSizesOf(RoiSize roi, RoiSize mask) {
+  const MorphSpecSizes plain = MorphSpecSizesOf(MorphVariant::Bit, roi, mask);
+  return {plain.spec * 2 + 32, TempBytes(roi, mask.width, mask.height, 1) + plain.buffer * 2};
+}
+
+Status BitGetSize(RoiSize roi, RoiSize mask, int* pStateSize, int* pBufferSize) {
+  if (Status error = FirstError(Pointers(pStateSize, pBufferSize), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = BitSizesOf(roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  *pStateSize = sizes.state.AsInt();
+  *pBufferSize = sizes.buffer.AsInt();
+  return StatusOk;
+}
+
+Status BitInit(RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState, void* pBuffer) {
+  if (Status error = FirstError(Pointers(pMask, pState, pBuffer), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = BitSizesOf(roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  WriteState(MorphVariant::Bit, roi, pMask, mask, pState, sizes.buffer);
+  return StatusOk;
+}
+
+// A 1-bit image position: the byte of its first pixel and a bit offset of 0 to 7.
+struct BitPlace {
+  const uint8_t* data;
+  int offset;
+  static BitPlace At(const uint8_t* row, int64_t bit) {
+    const int64_t byte = bit >> 3;  // floor, also for bits left of the row's start
+    return {row + byte, int(bit - 8 * byte)};
+  }
+};
+
+inline bool GetBit(const uint8_t* row, int offset, int x) { return (row[(offset + x) >> 3] >> ((offset + x) & 7)) & 1; }
+inline void PutBit(uint8_t* row, int offset, int x, bool bit) {
+  uint8_t& byte = row[(offset + x) >> 3];
+  const uint8_t m = uint8_t(1u << ((offset + x) & 7));
+  byte = uint8_t(bit ? byte | m : byte & ~m);
+}
+
+struct BitCall {
+  const uint8_t* pSrc;
+  int srcStep, srcOffset;
+  uint8_t* pDst;
+  int dstStep, dstOffset;
+  RoiSize roi;
+  int word;
+  uint8_t value;
+  const void* pState;
+  uint8_t* pBuffer;
+
+  // Opening, top-hat and gradient test the offsets with the sizes, closing and black-hat after the steps.
+  Status CommonChecks(bool offsetsWithSizes) const {
+    const auto offsets = [&] { return srcOffset < 0 || dstOffset < 0 ? StatusBadSize : StatusOk; };
+    const auto steps = [&] {
+      const int64_t bytes = (int64_t(roi.width) + 7) >> 3;
+      return srcStep < bytes || dstStep < bytes ? StatusBadStep : StatusOk;
+    };
+    const auto borderCheck = [&] {
+      const int kind = word & 15;
+      return kind == 0 || kind == 1 || kind == 6 ? StatusOk : StatusBadBorder;
+    };
+    return FirstError(Pointers(pSrc, pDst, pState, pBuffer), offsetsWithSizes ? offsets() : StatusOk, Size(roi), steps,
+                      offsetsWithSizes ? StatusOk : offsets(), borderCheck);
+  }
+
+  Mask MaskOf(const AdvancedState& state, bool reflected) const {
+    static const uint8_t kMember = 1;
+    const int W = state.maskWidth, H = state.maskHeight, ax = (W - 1) >> 1, ay = (H - 1) >> 1;
+    if (state.kind == MorphMaskKind::Empty) return {&kMember, 1, 1, 0, 0};  // a copy
+    return reflected ? Mask{state.Reflected(pState), W, H, W - 1 - ax, H - 1 - ay}
+                     : Mask{AdvancedState::Mask(pState), W, H, ax, ay};
+  }
+  Border PassBorder(const AdvancedState& state, int passWord) const {
+    return state.kind == MorphMaskKind::Empty ? Border{1} : Border{passWord};
+  }
+
+  template <class First, class Second>
+  Status TwoPasses(Compound compound) const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const int ax = (W - 1) >> 1, ay = (H - 1) >> 1, axR = W - 1 - ax, ayR = H - 1 - ay;
+    const int kind = word & 15;
+    const int passWord = kind == 6 ? 6 : word;
+    const Border border{passWord};
+    const int addLeft = border.inMemory(Side::Left) ? axR : 0, addRight = border.inMemory(Side::Right) ? ax : 0;
+    const int addTop = border.inMemory(Side::Top) ? ayR : 0, addBottom = border.inMemory(Side::Bottom) ? ay : 0;
+    const int64_t wide = int64_t(roi.width) + addLeft + addRight, tall = int64_t(roi.height) + addTop + addBottom;
+    const auto widthCheck = [&] { return roi.width > int64_t(state.initWidth) + W - 1 ? StatusBadSize : StatusOk; };
+    const auto tempCheck = [&] {
+      const ByteCount capacity = TempBytes({state.initWidth, state.initHeight}, W, H, 1);
+      return capacity < ByteCount::Signed(wide).RoundUp(32) * ByteCount::Signed(tall) ? StatusBadSize : StatusOk;
+    };
+    const auto firstStep = [&] { return srcStep < (wide + 7) >> 3 ? StatusBadStep : StatusOk; };
+    const auto inPlace = [&] {
+      return compound != Compound::Open && compound != Compound::Close && pSrc == pDst ? StatusInPlaceNotSupported
+                                                                                       : StatusOk;
+    };
+    if (Status error = FirstError(widthCheck, tempCheck, firstStep, inPlace)) return error;
+    const RoiSize enlarged = {int(wide), int(tall)};
+    const int tempStep = int(((wide + 7) >> 3) + 8);
+    uint8_t* temp = pBuffer;
+    uint8_t* work = temp + std::ptrdiff_t(tempStep) * enlarged.height;
+    const uint8_t* top = pSrc - std::ptrdiff_t(addTop) * srcStep;
+    const BitPlace origin = BitPlace::At(top, int64_t(srcOffset) - addLeft);
+    BitRows<First>({origin.data, srcStep, origin.offset}, enlarged, MaskOf(state, false), PassBorder(state, passWord),
+                   value != 0, temp, tempStep, 0, work);
+    const BitPlace inner = BitPlace::At(temp + std::ptrdiff_t(addTop) * tempStep, addLeft);
+    if (compound == Compound::Open || compound == Compound::Close) {
+      BitRows<Second>({inner.data, tempStep, inner.offset}, roi, MaskOf(state, true), PassBorder(state, passWord),
+                      value != 0, pDst, dstStep, dstOffset, work);
+      return StatusOk;
+    }
+    // The second pass into a row-aligned image of its own, then the bits combined with the source.
+    uint8_t* result = work;
+    const int resultStep = int(((int64_t(roi.width) + 7) >> 3) + 8);
+    uint8_t* engine = result + std::ptrdiff_t(resultStep) * roi.height;
+    BitRows<Second>({inner.data, tempStep, inner.offset}, roi, MaskOf(state, true), PassBorder(state, passWord),
+                    value != 0, result, resultStep, 0, engine);
+    for (int y = 0; y < roi.height; ++y) {
+      const uint8_t* s = pSrc + std::ptrdiff_t(y) * srcStep;
+      const uint8_t* r = result + std::ptrdiff_t(y) * resultStep;
+      uint8_t* d = pDst + std::ptrdiff_t(y) * dstStep;
+      for (int x = 0; x < roi.width; ++x) {
+        const bool source = GetBit(s, srcOffset, x), computed = GetBit(r, 0, x);
+        PutBit(d, dstOffset, x, compound == Compound::Tophat ? source && !computed : computed && !source);
+      }
+    }
+    return StatusOk;
+  }
+
+  Status Gradient() const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const auto widthCheck = [&] { return roi.width > int64_t(state.initWidth) + W - 1 ? StatusBadSize : StatusOk; };
+    const auto tempCheck = [&] {
+      const ByteCount capacity = TempBytes({state.initWidth, state.initHeight}, W, H, 1);
+      return capacity < ByteCount::Signed(roi.width).RoundUp(32) * ByteCount::Signed(roi.height) ? StatusBadSize
+                                                                                                 : StatusOk;
+    };
+    const auto inPlace = [&] { return pSrc == pDst ? StatusInPlaceNotSupported : StatusOk; };
+    if (Status error = FirstError(widthCheck, tempCheck, inPlace)) return error;
+    const Border border = PassBorder(state, word);
+    const BitPlace src = BitPlace::At(pSrc, srcOffset);
+    uint8_t* dst = pDst + (dstOffset >> 3);
+    const int offset = dstOffset & 7;
+    uint8_t* eroded = pBuffer;
+    const int erodedStep = int(((int64_t(roi.width) + offset + 7) >> 3) + 8);
+    uint8_t* work = eroded + std::ptrdiff_t(erodedStep) * roi.height;
+    BitRows<BitDilate>({src.data, srcStep, src.offset}, roi, MaskOf(state, false), border, value != 0, dst, dstStep,
+                       offset, work);
+    BitRows<BitErode>({src.data, srcStep, src.offset}, roi, MaskOf(state, false), border, value != 0, eroded,
+                      erodedStep, offset, work);
+    // The eroded bits line up with the destination's: whole bytes, but for the region's first and last.
+    for (int y = 0; y < roi.height; ++y) {
+      uint8_t* d = dst + std::ptrdiff_t(y) * dstStep;
+      const uint8_t* e = eroded + std::ptrdiff_t(y) * erodedStep;
+      for (int x = 0; x < roi.width; ++x) PutBit(d, offset, x, GetBit(d, offset, x) && !GetBit(e, offset, x));
+    }
+    return StatusOk;
+  }
+};
+
+template <Compound C>
+Status BitExport(const uint8_t* pSrc, int srcStep, int srcOffset, uint8_t* pDst, int dstStep, int dstOffset,
+                 RoiSize roi, int word, uint8_t value, const void* pState, uint8_t* pBuffer) {
+  const BitCall call{pSrc, srcStep, srcOffset, pDst, dstStep, dstOffset, roi, word, value, pState, pBuffer};
+  const bool offsetsWithSizes = C != Compound::Close && C != Compound::Blackhat;
+  if (Status error = call.CommonChecks(offsetsWithSizes)) return error;
+  // Offsets of eight or more move the pointers by whole bytes.
+  BitCall folded = call;
+  folded.pSrc += srcOffset >> 3, folded.srcOffset &= 7;
+  folded.pDst += dstOffset >> 3, folded.dstOffset &= 7;
+  if constexpr (C == Compound::Gradient)
+    return folded.Gradient();
+  else if constexpr (C == Compound::Open || C == Compound::Tophat)
+    return folded.TwoPasses<BitErode, BitDilate>(C);
+  else
+    return folded.TwoPasses<BitDilate, BitErode>(C);
+}
+
+}  // namespace
+}  // namespace ruk::morph
+
+using ruk::MorphVariant;
+using ruk::morph::Compound;
+
+#define DEFINE_ADV_GET_SIZE(name, variant, pixel)                                                    \
+  Status RUK_CALL name(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize) {            \
+    return ruk::morph::GetSize(MorphVariant::variant, pixel, roiSize, maskSize, pSize, pBufferSize); \
+  }
+#define DEFINE_ADV_INIT(name, variant, pixel)                                                          \
+  Status RUK_CALL name(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, MorphAdvState* pState, \
+                       uint8_t* pBuffer) {                                                             \
+    return ruk::morph::Init(MorphVariant::variant, pixel, roiSize, pMask, maskSize, pState, pBuffer);  \
+  }
+#define DEFINE_ADV_C1(name, run, variant, T)                                                                    \
+  Status RUK_CALL name(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, int borderType,       \
+                       T borderValue, const MorphAdvState* pState, uint8_t* pBuffer) {                          \
+    const T value[1] = {borderValue};                                                                           \
+    return ruk::morph::AdvancedExport<Compound::run, T, 1>(MorphVariant::variant, pSrc, srcStep, pDst, dstStep, \
+                                                           roiSize, borderType, value, true, pState, pBuffer);  \
+  }
+#define DEFINE_ADV_CN(name, run, variant, T, channels)                                                                 \
+  Status RUK_CALL name(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, int borderType,              \
+                       const T* borderValue, const MorphAdvState* pState, uint8_t* pBuffer) {                          \
+    return ruk::morph::AdvancedExport<Compound::run, T, channels>(MorphVariant::variant, pSrc, srcStep, pDst, dstStep, \
+                                                                  roiSize, borderType, borderValue,                    \
+                                                                  borderValue != nullptr, pState, pBuffer);            \
+  }
+
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_8u_C1R, U8C1, 1)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_8u_C3R, U8C3, 3)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_8u_C4R, U8C4, 4)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_16u_C1R, U16C1, 2)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_16s_C1R, S16C1, 2)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_32f_C1R, F32C1, 4)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_32f_C3R, F32C3, 12)
+DEFINE_ADV_GET_SIZE(rukiMorphAdvGetSize_32f_C4R, F32C4, 16)
+DEFINE_ADV_INIT(rukiMorphAdvInit_8u_C1R, U8C1, 1)
+DEFINE_ADV_INIT(rukiMorphAdvInit_8u_C3R, U8C3, 3)
+DEFINE_ADV_INIT(rukiMorphAdvInit_8u_C4R, U8C4, 4)
+DEFINE_ADV_INIT(rukiMorphAdvInit_16u_C1R, U16C1, 2)
+DEFINE_ADV_INIT(rukiMorphAdvInit_16s_C1R, S16C1, 2)
+DEFINE_ADV_INIT(rukiMorphAdvInit_32f_C1R, F32C1, 4)
+DEFINE_ADV_INIT(rukiMorphAdvInit_32f_C3R, F32C3, 12)
+DEFINE_ADV_INIT(rukiMorphAdvInit_32f_C4R, F32C4, 16)
+
+DEFINE_ADV_C1(rukiMorphOpenBorder_8u_C1R, Open, U8C1, uint8_t)
+DEFINE_ADV_CN(rukiMorphOpenBorder_8u_C3R, Open, U8C3, uint8_t, 3)
+DEFINE_ADV_CN(rukiMorphOpenBorder_8u_C4R, Open, U8C4, uint8_t, 4)
+DEFINE_ADV_C1(rukiMorphOpenBorder_16u_C1R, Open, U16C1, uint16_t)
+DEFINE_ADV_C1(rukiMorphOpenBorder_16s_C1R, Open, S16C1, int16_t)
+DEFINE_ADV_C1(rukiMorphOpenBorder_32f_C1R, Open, F32C1, float)
+DEFINE_ADV_CN(rukiMorphOpenBorder_32f_C3R, Open, F32C3, float, 3)
+DEFINE_ADV_CN(rukiMorphOpenBorder_32f_C4R, Open, F32C4, float, 4)
+
+DEFINE_ADV_C1(rukiMorphCloseBorder_8u_C1R, Close, U8C1, uint8_t)
+DEFINE_ADV_CN(rukiMorphCloseBorder_8u_C3R, Close, U8C3, uint8_t, 3)
+DEFINE_ADV_CN(rukiMorphCloseBorder_8u_C4R, Close, U8C4, uint8_t, 4)
+DEFINE_ADV_C1(rukiMorphCloseBorder_16u_C1R, Close, U16C1, uint16_t)
+DEFINE_ADV_C1(rukiMorphCloseBorder_16s_C1R, Close, S16C1, int16_t)
+DEFINE_ADV_C1(rukiMorphCloseBorder_32f_C1R, Close, F32C1, float)
+DEFINE_ADV_CN(rukiMorphCloseBorder_32f_C3R, Close, F32C3, float, 3)
+DEFINE_ADV_CN(rukiMorphCloseBorder_32f_C4R, Close, F32C4, float, 4)
+
+DEFINE_ADV_C1(rukiMorphTophatBorder_8u_C1R, Tophat, U8C1, uint8_t)
+DEFINE_ADV_CN(rukiMorphTophatBorder_8u_C3R, Tophat, U8C3, uint8_t, 3)
+DEFINE_ADV_CN(rukiMorphTophatBorder_8u_C4R, Tophat, U8C4, uint8_t, 4)
+DEFINE_ADV_C1(rukiMorphTophatBorder_16u_C1R, Tophat, U16C1, uint16_t)
+DEFINE_ADV_C1(rukiMorphTophatBorder_16s_C1R, Tophat, S16C1, int16_t)
+DEFINE_ADV_C1(rukiMorphTophatBorder_32f_C1R, Tophat, F32C1, float)
+DEFINE_ADV_CN(rukiMorphTophatBorder_32f_C3R, Tophat, F32C3, float, 3)
+DEFINE_ADV_CN(rukiMorphTophatBorder_32f_C4R, Tophat, F32C4, float, 4)
+
+DEFINE_ADV_C1(rukiMorphBlackhatBorder_8u_C1R, Blackhat, U8C1, uint8_t)
+DEFINE_ADV_CN(rukiMorphBlackhatBorder_8u_C3R, Blackhat, U8C3, uint8_t, 3)
+DEFINE_ADV_CN(rukiMorphBlackhatBorder_8u_C4R, Blackhat, U8C4, uint8_t, 4)
+DEFINE_ADV_C1(rukiMorphBlackhatBorder_16u_C1R, Blackhat, U16C1, uint16_t)
+DEFINE_ADV_C1(rukiMorphBlackhatBorder_16s_C1R, Blackhat, S16C1, int16_t)
+DEFINE_ADV_C1(rukiMorphBlackhatBorder_32f_C1R, Blackhat, F32C1, float)
+DEFINE_ADV_CN(rukiMorphBlackhatBorder_32f_C3R, Blackhat, F32C3, float, 3)
+DEFINE_ADV_CN(rukiMorphBlackhatBorder_32f_C4R, Blackhat, F32C4, float, 4)
+
+DEFINE_ADV_C1(rukiMorphGradientBorder_8u_C1R, Gradient, U8C1, uint8_t)
+DEFINE_ADV_CN(rukiMorphGradientBorder_8u_C3R, Gradient, U8C3, uint8_t, 3)
+DEFINE_ADV_CN(rukiMorphGradientBorder_8u_C4R, Gradient, U8C4, uint8_t, 4)
+DEFINE_ADV_C1(rukiMorphGradientBorder_16u_C1R, Gradient, U16C1, uint16_t)
+DEFINE_ADV_C1(rukiMorphGradientBorder_16s_C1R, Gradient, S16C1, int16_t)
+DEFINE_ADV_C1(rukiMorphGradientBorder_32f_C1R, Gradient, F32C1, float)
+DEFINE_ADV_CN(rukiMorphGradientBorder_32f_C3R, Gradient, F32C3, float, 3)
+DEFINE_ADV_CN(rukiMorphGradientBorder_32f_C4R, Gradient, F32C4, float, 4)
+
+#define DEFINE_ADV_1U(name, compound)                                                                          \
+  Status RUK_CALL name(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst, int dstStep,         \
+                       int dstBitOffset, RoiSize roiSize, int borderType, uint8_t borderValue,                 \
+                       const MorphAdvState* pState, uint8_t* pBuffer) {                                        \
+    return ruk::morph::BitExport<Compound::compound>(pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset, \
+                                                     roiSize, borderType, borderValue, pState, pBuffer);       \
+  }
+
+Status RUK_CALL rukiMorphAdvGetSize_1u_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize) {
+  return ruk::morph::BitGetSize(roiSize, maskSize, pSize, pBufferSize);
+}
+Status RUK_CALL rukiMorphAdvInit_1u_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, MorphAdvState* pState,
+                                        uint8_t* pBuffer) {
+  return ruk::morph::BitInit(roiSize, pMask, maskSize, pState, pBuffer);
+}
+DEFINE_ADV_1U(rukiMorphOpenBorder_1u_C1R, Open)
+DEFINE_ADV_1U(rukiMorphCloseBorder_1u_C1R, Close)
+DEFINE_ADV_1U(rukiMorphTophatBorder_1u_C1R, Tophat)
+DEFINE_ADV_1U(rukiMorphBlackhatBorder_1u_C1R, Blackhat)
+DEFINE_ADV_1U(rukiMorphGradientBorder_1u_C1R, Gradient)

@@ -1,0 +1,742 @@
+// Pyramid layer down: smoothing with a symmetric kernel and a mirrored border, then resampling by the rate.
+//
+// The smoothed (filtered) image is never stored whole: source rows are filtered horizontally into a ring of K
+// rows, a column pass over the ring forms each filtered row that the resampling asks for, and the resampling
+// takes it from there. Two arithmetics serve two kinds of region. Regions wider and taller than K use the large
+// filter's: the row sum is shifted once and the taps are applied to mirrored pairs. Smaller regions use the small
+// filter's: each product is shifted, and the float row sums stay in double. Both mirror without repeating the
+// edge, as often as a small region needs.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/border.h"
+#include "core/byte_count.h"
+#include "core/checks.h"
+#include "core/workspace.h"
+#include "levels.h"
+#include "rukcv/pyramid.h"
+
+namespace ruk {
+namespace {
+
+// ---- Members ----------------------------------------------------------------------------------------------------
+
+template <class T>
+struct DownMember;
+template <>
+struct DownMember<uint8_t> {
+  using Tap = int16_t;
+  using Filtered = int16_t;  // eight times the smoothed value
+  static constexpr int kTypeCode = ElementType8u, kTapShift = 1, kRowShift = 8, kColumnShift = 15, kBase = 54;
+  static constexpr int64_t kMax = 255;
+};
+template <>
+struct DownMember<uint16_t> {
+  using Tap = int16_t;
+  using Filtered = int32_t;
+  static constexpr int kTypeCode = ElementType16u, kTapShift = 2, kRowShift = 10, kColumnShift = 11, kBase = 54;
+  static constexpr int64_t kMax = 65535;
+};
+template <>
+struct DownMember<float> {
+  using Tap = float;
+  using Filtered = float;
+  static constexpr int kTypeCode = ElementType32f, kBase = 56;
+};
+
+// ---- State ------------------------------------------------------------------------------------------------------
+
+// The opaque state: this header at the first 16-aligned byte of the block, the taps after it, the work area after
+// them. Only offsets are stored.
+struct DownHeader {
+  int32_t kernelSize;
+  int32_t elementType;
+  int32_t channels;
+  int32_t width, height;
+  int32_t mode;
+  float rate;
+  int32_t initialised;
+};
+
+constexpr size_t kHeaderAlign = 16, kWorkAlign = 32;
+
+template <class T>
+struct DownLayout {
+  DownHeader* header;
+  typename DownMember<T>::Tap* taps;
+  unsigned char* work;
+};
+
+template <class T>
+DownLayout<T> LayOut(void* block, int kernelSize) {
+  Workspace space(block);
+  DownLayout<T> l{};
+  l.header = space.Take<DownHeader>(1, kHeaderAlign);
+  l.taps = space.Take<typename DownMember<T>::Tap>(ByteCount::Signed(kernelSize), 16);
+  l.work = space.Take<unsigned char>(0, kWorkAlign);
+  return l;
+}
+
+template <class T>
+ByteCount StateBytes(RoiSize roi, int kernelSize, int channels) {
+  const uint64_t K = uint64_t(kernelSize), c = K / 2, ch = uint64_t(channels), h = uint64_t(roi.height);
+  const uint64_t W = ch * uint64_t(roi.width);
+  const ByteCount A = ByteCount(W).RoundUp(std::is_same_v<T, float> ? 4 : 8);
+  const ByteCount four(4);
+  return (four * A + ByteCount(DownMember<T>::kBase)) * ByteCount(K) +
+         ByteCount(2 * sizeof(T) * ch) * ByteCount(K) * ByteCount(K + c) +
+         four * ByteCount(h + K) * (A + ByteCount(K)) + four * ByteCount(ch) * std::max(A, ByteCount(h)) +
+         ByteCount(244);
+}
+
+constexpr Status KernelSizeCheck(int k) { return k < 3 || k % 2 == 0 ? StatusBadArgument : StatusOk; }
+constexpr Status HeightThenWidth(RoiSize roi) { return roi.height < 1 || roi.width < 1 ? StatusBadSize : StatusOk; }
+constexpr Status RateArgument(float rate) { return RateRefused(rate) ? StatusBadArgument : StatusOk; }
+
+template <class T, int Channels>
+Status DownGetSize(RoiSize roi, float rate, int kernelSize, int* stateSize, int* bufSize) {
+  if (Status error = FirstError(Pointers(stateSize, bufSize), HeightThenWidth(roi), RateArgument(rate),
+                                KernelSizeCheck(kernelSize)))
+    return error;
+  const ByteCount size = StateBytes<T>(roi, kernelSize, Channels);
+  if (!size.FitsInt()) return StatusSizeOverflow;
+  *bufSize = 4;
+  *stateSize = size.AsInt();
+  return StatusOk;
+}
+
+// The symmetric kernel of the centre and the left half, normalised: integer taps are (k * 16384) / S shifted
+// right with the whole quotient (a tap that then leaves 16 bits is refused), float taps k / S. A kernel whose
+// sum is 0 is kept as it is.
+template <class T>
+Status NormaliseDownTaps(const typename DownMember<T>::Tap* k, int K, typename DownMember<T>::Tap* q, bool* symmetric) {
+  const int c = K / 2;
+  *symmetric = true;
+  for (int m = 0; m < c; ++m) {
+    if constexpr (std::is_same_v<T, float>) {
+      if (std::fabs(double(k[c - 1 - m]) - double(k[c + 1 + m])) > double(std::numeric_limits<float>::min()))
+        *symmetric = false;
+    } else if (k[c - 1 - m] != k[c + 1 + m]) {
+      *symmetric = false;
+    }
+  }
+  using Tap = typename DownMember<T>::Tap;
+  const auto put = [&](int j, Tap v) {
+    if (q != nullptr) q[j] = q[K - 1 - j] = v;
+  };
+  if constexpr (std::is_same_v<T, float>) {
+    double sum = k[c];
+    for (int j = 0; j < c; ++j) sum += 2.0 * double(k[j]);
+    const bool keep = !(std::fabs(sum) > double(std::numeric_limits<float>::min()));
+    for (int j = 0; j <= c; ++j) put(j, keep ? k[j] : float(double(k[j]) / sum));
+  } else {
+    int32_t sum = k[c];
+    for (int j = 0; j < c; ++j) sum += 2 * int32_t(k[j]);
+    for (int j = 0; j <= c; ++j) {
+      if (sum == 0) {
+        put(j, k[j]);
+        continue;
+      }
+      const int32_t v = (int32_t(k[j]) * 16384 / sum) >> DownMember<T>::kTapShift;
+      if (v < INT16_MIN || v > INT16_MAX) return StatusBadArgument;
+      put(j, Tap(v));
+    }
+  }
+  return StatusOk;
+}
+
+template <class T, int Channels>
+Status DownInit(void** ppState, RoiSize roi, float rate, const typename DownMember<T>::Tap* kernel, int kernelSize,
+                int mode, void* stateBuf, void* initBuf) {
+  const bool large = roi.width > kernelSize && roi.height > kernelSize;
+  if (Status error = FirstError(mode != 2 ? StatusBadArgument : StatusOk, Pointers(ppState, kernel, stateBuf),
+                                large && initBuf == nullptr ? StatusNullPointer : StatusOk, HeightThenWidth(roi),
+                                RateArgument(rate), KernelSizeCheck(kernelSize)))
+    return error;
+  bool symmetric = true;
+  if (Status error = NormaliseDownTaps<T>(kernel, kernelSize, nullptr, &symmetric)) return error;
+  if (!StateBytes<T>(roi, kernelSize, Channels).FitsInt()) return StatusSizeOverflow;
+  const DownLayout<T> l = LayOut<T>(stateBuf, kernelSize);
+  DownHeader h{};
+  h.initialised = 0;
+  h.kernelSize = kernelSize;
+  h.elementType = DownMember<T>::kTypeCode;
+  h.channels = Channels;
+  h.width = roi.width;
+  h.height = roi.height;
+  NormaliseDownTaps<T>(kernel, kernelSize, l.taps, &symmetric);
+  h.mode = mode;
+  h.rate = rate;
+  h.initialised = 1;
+  *l.header = h;
+  *ppState = stateBuf;
+  return symmetric ? StatusOk : StatusKernelNotSymmetric;
+}
+
+// ---- Filtering ----------------------------------------------------------------------------------------------------
+
+// Elements filtered together, so that the loops over them are plain and vectorise; their sums live on the stack.
+constexpr int kRun = 256;
+
+// Sums of the integer members: 32 bits when a bound on the taps shows that no sum can leave them, else 64 bits
+// (then the filtered values saturate to their element).
+template <class T, class Sum>
+struct IntegerArithmetic {
+  using Member = DownMember<T>;
+  using Filtered = typename Member::Filtered;
+  const int16_t* q;
+  int K, c;
+  bool large;      // the large filter's row and column arithmetic
+  bool roundHalf;  // the column conversion adds half a unit
+
+  bool Unrolled() const { return false; }
+  void EvenRun(const int32_t*, int, int32_t*) const {}
+
+  // Row values of n consecutive elements from samples v[e + j * stride], j = 0 .. K - 1.
+  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const {
+    Sum acc[kRun];
+    if (large) {
+      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[e + c * stride];
+      for (int i = 0; i < c; ++i) {
+        const Sum t = q[i];
+        const int32_t* a = v + i * stride;
+        const int32_t* b = v + (K - 1 - i) * stride;
+        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[e]) + b[e]);
+      }
+      for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e] >> Member::kRowShift);
+      return;
+    }
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int j = 0; j < K; ++j) {
+      const Sum t = q[j];
+      const int32_t* a = v + j * stride;
+      for (int e = 0; e < n; ++e) acc[e] += (t * a[e]) >> Member::kRowShift;
+    }
+    for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e]);
+  }
+  // Filtered values of elements e0 .. e0 + n - 1 from the K row values of each (rows[i][e]).
+  void ColumnRun(const int32_t* const* rows, int e0, int n, Filtered* out) const {
+    Sum acc[kRun];
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int i = 0; i < K; ++i) {
+      const Sum t = q[i];
+      const int32_t* r = rows[i] + e0;
+      for (int e = 0; e < n; ++e) acc[e] += t * r[e];
+    }
+    constexpr int s = Member::kColumnShift;
+    const Sum round = roundHalf ? Sum(1) << (s - 1) : 0;
+    for (int e = 0; e < n; ++e) {
+      const Sum v = (acc[e] + round) >> s;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        out[e] = int16_t(std::clamp<Sum>(v, INT16_MIN, INT16_MAX));
+      else
+        out[e] = Narrow(v);
+    }
+  }
+  static int32_t Narrow(Sum v) {
+    if constexpr (sizeof(Sum) > 4)
+      return int32_t(std::clamp<Sum>(v, INT32_MIN, INT32_MAX));
+    else
+      return v;
+  }
+};
+
+// Float members: the large filter rounds each row value to float and sums the centre product first, the small
+// filter keeps its row sums in double.
+template <class RowValue>
+struct FloatArithmetic {
+  using Filtered = float;
+  const float* q;
+  int K, c;
+  bool large;
+
+  // The large filter's unrolled sizes, at every `Step`th element of one-channel rows or at every element.
+  bool Unrolled() const { return large && (K == 3 || K == 5); }
+  template <int Step>
+  void UnrolledRun(const float* v, int stride, int n, RowValue* out) const {
+    if (K == 5) {  // the same sums in the same order, kept in registers
+      const double q0 = q[0], q1 = q[1], q2 = q[2];
+      const float *v0 = v, *v1 = v + stride, *v2 = v + 2 * stride, *v3 = v + 3 * stride, *v4 = v + 4 * stride;
+      for (int e = 0; e < n; ++e)
+        out[e] = float(q2 * double(v2[Step * e]) + q0 * (double(v0[Step * e]) + double(v4[Step * e])) +
+                       q1 * (double(v1[Step * e]) + double(v3[Step * e])));
+      return;
+    }
+    const double q0 = q[0], q1 = q[1];
+    const float *v0 = v, *v1 = v + stride, *v2 = v + 2 * stride;
+    for (int e = 0; e < n; ++e)
+      out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
+  }
+  void EvenRun(const float* v, int n, RowValue* out) const { UnrolledRun<2>(v, 1, n, out); }
+
+  void RowRun(const float* v, int stride, int n, RowValue* out) const {
+    double acc[kRun];
+    if (Unrolled()) {
+      UnrolledRun<1>(v, stride, n, out);
+      return;
+    }
+    if (large) {
+      for (int e = 0; e < n; ++e) acc[e] = double(q[c]) * double(v[e + c * stride]);
+      for (int i = 0; i < c; ++i) {
+        const double t = q[i];
+        const float* a = v + i * stride;
+        const float* b = v + (K - 1 - i) * stride;
+        for (int e = 0; e < n; ++e) acc[e] += t * (double(a[e]) + double(b[e]));
+      }
+      for (int e = 0; e < n; ++e) out[e] = float(acc[e]);
+      return;
+    }
+    for (int e = 0; e < n; ++e) acc[e] = 0;
+    for (int j = 0; j < K; ++j) {
+      const double t = q[j];
+      const float* a = v + j * stride;
+      for (int e = 0; e < n; ++e) acc[e] += double(a[e]) * t;
+    }
+    for (int e = 0; e < n; ++e) out[e] = RowValue(acc[e]);
+  }
+  void ColumnRun(const RowValue* const* rows, int e0, int n, float* out) const {
+    double acc[kRun];
+    if (large && K == 5) {
+      const double q0 = q[0], q1 = q[1], q2 = q[2];
+      const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0, *r3 = rows[3] + e0, *r4 = rows[4] + e0;
+      for (int e = 0; e < n; ++e)
+        out[e] =
+            float(q2 * double(r2[e]) + q0 * (double(r0[e]) + double(r4[e])) + q1 * (double(r1[e]) + double(r3[e])));
+      return;
+    }
+    if (large && K == 3) {
+      const double q0 = q[0], q1 = q[1];
+      const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0;
+      for (int e = 0; e < n; ++e) out[e] = float(q1 * double(r1[e]) + q0 * (double(r0[e]) + double(r2[e])));
+      return;
+    }
+    if (large && K <= 5) {
+      const RowValue* centre = rows[c] + e0;
+      for (int e = 0; e < n; ++e) acc[e] = double(q[c]) * double(centre[e]);
+      for (int i = 0; i < c; ++i) {
+        const double t = q[i];
+        const RowValue* a = rows[i] + e0;
+        const RowValue* b = rows[K - 1 - i] + e0;
+        for (int e = 0; e < n; ++e) acc[e] += t * (double(a[e]) + double(b[e]));
+      }
+    } else {
+      for (int e = 0; e < n; ++e) acc[e] = 0;
+      for (int i = 0; i < K; ++i) {
+        const double t = q[i];
+        const RowValue* r = rows[i] + e0;
+        if (large)
+          for (int e = 0; e < n; ++e) acc[e] += t * double(r[e]);
+        else
+          for (int e = 0; e < n; ++e) acc[e] += double(r[e]) * t;
+      }
+    }
+    for (int e = 0; e < n; ++e) out[e] = float(acc[e]);
+  }
+};
+
+// The columns of the filtered image that the resampling reads: all of them, or the decimation's even ones (and
+// the last, for a side that the rate leaves uneven).
+struct ColumnSelection {
+  int count;  // selected columns
+  bool decimate;
+  int width;
+  int Source(int i) const { return decimate ? std::min(2 * i, width - 1) : i; }
+};
+
+// Filtered rows on demand, in increasing order, from a ring of horizontally filtered source rows. The rows of
+// one filtered row's window are consecutive source rows (mirrored at the edges), at most min(K, h) of them, and
+// the window only moves down, so a ring of that many rows, indexed by source row, holds them.
+template <class T, int Channels, class Arithmetic, class RowValue>
+class FilteredRows {
+ public:
+  using Sample = std::conditional_t<std::is_same_v<T, float>, float, int32_t>;
+
+  FilteredRows(ConstView<T, Channels> src, const Arithmetic& arithmetic, ColumnSelection columns, Workspace& space)
+      : src_(src),
+        a_(arithmetic),
+        columns_(columns),
+        K_(arithmetic.K),
+        c_(arithmetic.c),
+        capacity_(std::min(arithmetic.K, src.height())) {
+    const int elements = columns.count * Channels;
+    pitch_ = (elements + 3) & ~3;
+    ring_ = space.Take<RowValue>(ByteCount::Signed(pitch_) * ByteCount::Signed(capacity_), 16);
+    rows_ = space.Take<const RowValue*>(ByteCount::Signed(K_));
+    extended_ = space.Take<Sample>(ByteCount::Signed((int64_t(src.width()) + 2 * c_) * Channels), 16);
+  }
+
+  // Filtered row y into out (columns.count pixels).
+  template <class Out>
+  void Row(int y, Out* out) {
+    const int h = src_.height();
+    int lo = h, hi = -1;
+    for (int i = 0; i < K_; ++i) {
+      const int s = BorderIndex(y - c_ + i, h, BorderKind::Mirror);
+      lo = std::min(lo, s);
+      hi = std::max(hi, s);
+    }
+    for (int s = std::max(lo, produced_ + 1); s <= hi; ++s) Produce(s);
+    for (int i = 0; i < K_; ++i) rows_[i] = Slot(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
+    const int n = columns_.count * Channels;
+    for (int e0 = 0; e0 < n; e0 += kRun) a_.ColumnRun(rows_, e0, std::min(kRun, n - e0), out + e0);
+  }
+
+ private:
+  RowValue* Slot(int s) const { return ring_ + std::ptrdiff_t(s % capacity_) * pitch_; }
+
+  // Filters source row s into its slot: all elements in runs, of which the selected columns are kept.
+  void Produce(int s) {
+    produced_ = s;
+    const int w = src_.width();
+    const T* row = src_.row(s);
+    const auto copy = [&](int x, int from) {
+      for (int ch = 0; ch < Channels; ++ch)
+        extended_[std::ptrdiff_t(x + c_) * Channels + ch] = Sample(row[std::ptrdiff_t(from) * Channels + ch]);
+    };
+    for (int x = -c_; x < 0; ++x) copy(x, BorderIndex(x, w, BorderKind::Mirror));
+    Sample* middle = extended_ + std::ptrdiff_t(c_) * Channels;
+    for (int e = 0; e < w * Channels; ++e) middle[e] = Sample(row[e]);
+    for (int x = w; x < w + c_; ++x) copy(x, BorderIndex(x, w, BorderKind::Mirror));
+    RowValue* out = Slot(s);
+    const int n = w * Channels;
+    if (!columns_.decimate) {
+      for (int e0 = 0; e0 < n; e0 += kRun) a_.RowRun(extended_ + e0, Channels, std::min(kRun, n - e0), out + e0);
+      return;
+    }
+    if (Channels == 1 && a_.Unrolled()) {
+      // The even columns alone; a rate just below 2 may select the last column again.
+      const int even = std::min(columns_.count, (w + 1) / 2);
+      a_.EvenRun(extended_, even, out);
+      if (even < columns_.count) {
+        a_.RowRun(extended_ + (w - 1), 1, 1, out + even);
+        std::fill(out + even + 1, out + columns_.count, out[even]);
+      }
+      return;
+    }
+    RowValue run[kRun];
+    int i = 0;  // the next selected column
+    for (int e0 = 0; e0 < n && i < columns_.count; e0 += kRun) {
+      const int m = std::min(kRun, n - e0);
+      a_.RowRun(extended_ + e0, Channels, m, run);
+      for (; i < columns_.count && columns_.Source(i) * Channels + Channels <= e0 + m; ++i)
+        for (int ch = 0; ch < Channels; ++ch)
+          out[std::ptrdiff_t(i) * Channels + ch] = run[columns_.Source(i) * Channels + ch - e0];
+      if (i < columns_.count && columns_.Source(i) * Channels < e0 + m) {
+        // A pixel split by the run's end: its channels are filtered on their own.
+        const int e = columns_.Source(i) * Channels;
+        a_.RowRun(extended_ + e, Channels, Channels, run);
+        for (int ch = 0; ch < Channels; ++ch) out[std::ptrdiff_t(i) * Channels + ch] = run[ch];
+        ++i;
+      }
+    }
+  }
+
+  ConstView<T, Channels> src_;
+  Arithmetic a_;
+  ColumnSelection columns_;
+  int K_, c_, capacity_, pitch_ = 0;
+  int produced_ = -1;
+  RowValue* ring_ = nullptr;
+  const RowValue** rows_ = nullptr;
+  Sample* extended_ = nullptr;
+};
+
+// 8-bit sources with non-negative taps that are multiples of 512, m = q / 512 summing to at most 16 (such as the
+// binomial kernels): the large filter's row value is exactly 2 sum(m v) and its filtered value
+// (1024 S + 16384) >> 15 = (S + 16) >> 5, S the double sum of m m v. Nothing is rounded in between, so the passes
+// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes.
+template <int Channels>
+class WholeTapRows {
+ public:
+  static bool Serves(const int16_t* q, int K) {
+    int sum = 0;
+    for (int i = 0; i < K; ++i) {
+      if (q[i] < 0 || q[i] % 512 != 0) return false;
+      sum += q[i] / 512;
+    }
+    return sum <= 16;
+  }
+
+  WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
+      : src_(src), K_(K), c_(K / 2), columns_(columns) {
+    for (int i = 0; i < K && i < kMaxTaps; ++i) m_[i] = uint16_t(q[i] / 512);
+    const int n = src.width() * Channels, border = c_ * Channels;
+    vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
+    filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    rows_ = space.Take<const uint8_t*>(ByteCount::Signed(K));
+  }
+  static constexpr int kMaxTaps = 16;  // a kernel of more taps has a zero tap and is not served... see Serves
+
+  void Row(int y, int16_t* out) {
+    const int w = src_.width(), h = src_.height(), n = w * Channels;
+    for (int i = 0; i < K_; ++i) rows_[i] = src_.row(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
+    Vertical(n);
+    for (int x = 1; x <= c_; ++x)
+      for (int ch = 0; ch < Channels; ++ch) {
+        vertical_[-x * Channels + ch] = vertical_[x * Channels + ch];
+        vertical_[n - Channels + x * Channels + ch] = vertical_[n - Channels - x * Channels + ch];
+      }
+    Horizontal(n);
+    if (!columns_.decimate) {
+      std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
+      return;
+    }
+    int i = 0;
+    if constexpr (Channels == 1) {
+      // Even columns: the low halves of 32-bit lanes, packed (the values are below 2^11).
+      const __m128i low = _mm_set1_epi32(0xFFFF);
+      for (; 2 * i + 16 <= n && i + 8 <= columns_.count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+      }
+    }
+    for (; i < columns_.count; ++i)
+      for (int ch = 0; ch < Channels; ++ch)
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(columns_.Source(i)) * Channels + ch];
+  }
+
+ private:
+  void Vertical(int n) {
+    int e = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; e + 16 <= n; e += 16) {
+      __m128i lo = zero, hi = zero;
+      for (int i = 0; i < K_; ++i) {
+        if (m_[i] == 0) continue;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[i] + e));
+        const __m128i t = _mm_set1_epi16(short(m_[i]));
+        lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), t));
+        hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), t));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), hi);
+    }
+    for (; e < n; ++e) {
+      unsigned sum = 0;
+      for (int i = 0; i < K_; ++i) sum += m_[i] * rows_[i][e];
+      vertical_[e] = uint16_t(sum);
+    }
+  }
+  void Horizontal(int n) {
+    const uint16_t* v = vertical_ - c_ * Channels;
+    int e = 0;
+    const __m128i sixteen = _mm_set1_epi16(16);
+    for (; e + 8 <= n; e += 8) {
+      __m128i sum = _mm_setzero_si128();
+      for (int k = 0; k < K_; ++k) {
+        if (m_[k] == 0) continue;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + e + k * Channels));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(x, _mm_set1_epi16(short(m_[k]))));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered_ + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+    }
+    for (; e < n; ++e) {
+      unsigned sum = 0;
+      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + k * Channels];
+      filtered_[e] = int16_t((sum + 16) >> 5);
+    }
+  }
+
+  ConstView<uint8_t, Channels> src_;
+  int K_, c_;
+  ColumnSelection columns_;
+  uint16_t m_[kMaxTaps] = {};
+  uint16_t* vertical_ = nullptr;
+  int16_t* filtered_ = nullptr;
+  const uint8_t** rows_ = nullptr;
+};
+
+// ---- Resampling ---------------------------------------------------------------------------------------------------
+
+// Integer members hold eight times the value: (v + 4) >> 3, clamped to the element.
+template <class T, class V>
+inline T Unscale(V v) {
+  if constexpr (std::is_same_v<T, float>)
+    return v;
+  else
+    return T(std::clamp<int64_t>((int64_t(v) + 4) >> 3, 0, DownMember<T>::kMax));
+}
+
+template <class T, class V>
+inline void UnscaleRow(const V* f, T* out, int n) {
+  int e = 0;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    // A saturating + 4 keeps the clamp: values that saturate are above 8 * 255 anyway.
+    for (; e + 16 <= n; e += 16) {
+      const __m128i four = _mm_set1_epi16(4);
+      const __m128i a =
+          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e)), four), 3);
+      const __m128i b =
+          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e + 8)), four), 3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
+    }
+  }
+  for (; e < n; ++e) out[e] = Unscale<T>(f[e]);
+}
+
+// One bilinear step between two filtered values: integer members round half up, floats round to float.
+template <class T, class V>
+inline V Between(V a, V b, double f) {
+  if constexpr (std::is_same_v<T, float>)
+    return float(f * double(b) + (1 - f) * double(a));
+  else
+    return V((1 - f) * double(a) + (f * double(b) + 0.5));
+}
+
+// Position i and fraction f of destination index x at the rate; only the last index compares i + 1 with n.
+struct Position {
+  int i;
+  double f;
+  bool single;
+};
+inline Position PositionOf(int x, int count, double rate, int n) {
+  const double pos = x * rate;
+  Position p{std::min(int(pos), n - 1), 0, false};
+  p.f = pos - int(pos);
+  p.single = (x == count - 1 && p.i + 1 >= n) || p.i + 1 >= n;
+  return p;
+}
+
+inline bool Decimates(double rate) { return rate >= 1.99998 && rate <= 2.00002; }
+
+// `make(columns)` gives the filtered rows of the selected columns.
+template <class T, int Channels, class Make>
+void Resample(ConstView<T, Channels> src, ImageView<T, Channels> dst, double rate, Workspace& space, Make make) {
+  using Filtered = std::conditional_t<std::is_same_v<T, float>, float, typename DownMember<T>::Filtered>;
+  const int w = src.width(), h = src.height(), dw = dst.width(), dh = dst.height();
+  const bool decimate = Decimates(rate);
+  auto filtered = make(ColumnSelection{decimate ? dw : w, decimate, w});
+  if (decimate) {
+    Filtered* f = space.Take<Filtered>(ByteCount::Signed(int64_t(dw) * Channels), 16);
+    for (int y = 0; y < dh; ++y) {
+      filtered.Row(std::min(2 * y, h - 1), f);
+      T* out = dst.row(y);
+      UnscaleRow<T>(f, out, dw * Channels);
+    }
+    return;
+  }
+  // Horizontally resampled filtered rows, two at a time: rows i and i + 1 of destination row y.
+  Filtered* f = space.Take<Filtered>(ByteCount::Signed(int64_t(w) * Channels), 16);
+  Filtered* pair[2] = {space.Take<Filtered>(ByteCount::Signed(int64_t(dw) * Channels), 16),
+                       space.Take<Filtered>(ByteCount::Signed(int64_t(dw) * Channels), 16)};
+  int held[2] = {-1, -1};
+  const auto resampled = [&](int row) -> const Filtered* {
+    Filtered* slot = pair[row & 1];
+    if (held[row & 1] == row) return slot;
+    held[row & 1] = row;
+    filtered.Row(row, f);
+    for (int x = 0; x < dw; ++x) {
+      const Position p = PositionOf(x, dw, rate, w);
+      for (int ch = 0; ch < Channels; ++ch) {
+        const Filtered left = f[std::ptrdiff_t(p.i) * Channels + ch];
+        slot[std::ptrdiff_t(x) * Channels + ch] =
+            p.single ? left : Between<T>(left, f[std::ptrdiff_t(p.i + 1) * Channels + ch], p.f);
+      }
+    }
+    return slot;
+  };
+  for (int y = 0; y < dh; ++y) {
+    const Position p = PositionOf(y, dh, rate, h);
+    const Filtered* top = resampled(p.i);
+    const Filtered* bottom = p.single ? top : resampled(p.i + 1);
+    T* out = dst.row(y);
+    for (int e = 0; e < dw * Channels; ++e) out[e] = Unscale<T>(p.single ? top[e] : Between<T>(top[e], bottom[e], p.f));
+  }
+}
+
+template <class T, int Channels>
+Status LayerDown(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* state) {
+  if (Status error = FirstError(Pointers(src, dst, state), HeightThenWidth(src.size()), StepsCover(src, dst),
+                                StepsMultiple(src, dst)))
+    return error;
+  const DownLayout<T> l = LayOut<T>(state, 0);
+  const DownHeader h = *l.header;
+  if (!(h.rate > 1.0f) || h.rate > 10.0f) return StatusBadArgument;  // a NaN rate too
+  const RoiSize expected = DownRoi(src.size(), h.rate);
+  if (dst.height() != expected.height || dst.width() != expected.width) return StatusBadSize;
+  if (h.initialised != 1) return StatusBadArgument;
+  if (src.width() > h.width || src.height() > h.height) return StatusBadSize;
+  const int K = h.kernelSize;
+  const DownLayout<T> full = LayOut<T>(state, K);
+  Workspace space(full.work);
+  const bool large = src.width() > K && src.height() > K;
+  const double rate = h.rate;
+  const auto rows = [&](auto arithmetic, auto rowValue) {
+    using Arithmetic = decltype(arithmetic);
+    using RowValue = decltype(rowValue);
+    Resample<T, Channels>(src, dst, rate, space, [&](ColumnSelection columns) {
+      return FilteredRows<T, Channels, Arithmetic, RowValue>(src, arithmetic, columns, space);
+    });
+  };
+  if constexpr (std::is_same_v<T, float>) {
+    if (large)
+      rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
+    else
+      rows(FloatArithmetic<double>{full.taps, K, K / 2, false}, 0.0);
+  } else {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (large && WholeTapRows<Channels>::Serves(full.taps, K)) {
+        Resample<T, Channels>(src, dst, rate, space, [&](ColumnSelection columns) {
+          return WholeTapRows<Channels>(src, full.taps, K, columns, space);
+        });
+        return StatusOk;
+      }
+    }
+    // The row sums are at most sum|q| * max, the row values that shifted, the column sums sum|q| times those.
+    int64_t absolute = 0;
+    for (int i = 0; i < K; ++i) absolute += std::abs(int(full.taps[i]));
+    const int64_t rowBound = (absolute * DownMember<T>::kMax >> DownMember<T>::kRowShift) + K;
+    const bool narrow = absolute * DownMember<T>::kMax <= INT32_MAX && absolute * rowBound + (1 << 15) <= INT32_MAX;
+    // The three-channel 16u member, and the small filter's three-channel 8u member, add no rounding term.
+    const bool roundHalf = Channels == 1 || (std::is_same_v<T, uint8_t> && large);
+    if (narrow)
+      rows(IntegerArithmetic<T, int32_t>{full.taps, K, K / 2, large, roundHalf}, int32_t(0));
+    else
+      rows(IntegerArithmetic<T, int64_t>{full.taps, K, K / 2, large, roundHalf}, int32_t(0));
+  }
+  return StatusOk;
+}
+
+}  // namespace
+}  // namespace ruk
+
+#define DEFINE_LAYER_DOWN_GET_SIZE(name, T, channels)                                             \
+  Status RUK_CALL name(RoiSize roi, float rate, int kernelSize, int* pStateSize, int* pBufSize) { \
+    return ruk::DownGetSize<T, channels>(roi, rate, kernelSize, pStateSize, pBufSize);            \
+  }
+#define DEFINE_LAYER_DOWN_INIT(name, T, Tap, channels)                                                        \
+  Status RUK_CALL name(void** ppState, RoiSize roi, float rate, const Tap* pKernel, int kernelSize, int mode, \
+                       void* pStateBuf, void* pInitBuf) {                                                     \
+    return ruk::DownInit<T, channels>(ppState, roi, rate, pKernel, kernelSize, mode, pStateBuf, pInitBuf);    \
+  }
+#define DEFINE_LAYER_DOWN(name, T, channels)                                                             \
+  Status RUK_CALL name(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi, \
+                       void* pState) {                                                                   \
+    return ruk::LayerDown<T, channels>({pSrc, srcStep, srcRoi}, {pDst, dstStep, dstRoi}, pState);        \
+  }
+
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_8u_C1R, uint8_t, 1)
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_8u_C3R, uint8_t, 3)
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_16u_C1R, uint16_t, 1)
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_16u_C3R, uint16_t, 3)
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_32f_C1R, float, 1)
+DEFINE_LAYER_DOWN_GET_SIZE(rukiPyramidLayerDownGetSize_32f_C3R, float, 3)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_8u_C1R, uint8_t, int16_t, 1)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_8u_C3R, uint8_t, int16_t, 3)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_16u_C1R, uint16_t, int16_t, 1)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_16u_C3R, uint16_t, int16_t, 3)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_32f_C1R, float, float, 1)
+DEFINE_LAYER_DOWN_INIT(rukiPyramidLayerDownInit_32f_C3R, float, float, 3)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_8u_C1R, uint8_t, 1)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_8u_C3R, uint8_t, 3)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_16u_C1R, uint16_t, 1)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_16u_C3R, uint16_t, 3)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_32f_C1R, float, 1)
+DEFINE_LAYER_DOWN(rukiPyramidLayerDown_32f_C3R, float, 3)

@@ -1,0 +1,178 @@
+#include <cmath>
+#include <functional>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Image;
+using rukt::Rng;
+
+enum class Kind { Add, Square, Product, Weighted };
+
+// The definition: every operand widened to double, every operation rounded to double, the result to float.
+double Reference(Kind kind, double d, double s1, double s2, double alpha) {
+  switch (kind) {
+    case Kind::Add:
+      return d + s1;
+    case Kind::Square:
+      return d + s1 * s1;
+    case Kind::Product:
+      return d + s1 * s2;
+    case Kind::Weighted:
+      return (s1 - d) * alpha + d;
+  }
+  return 0;
+}
+
+template <class S>
+struct Call {
+  const char* name;
+  Kind kind;
+  bool masked;
+  // (src1, src2, mask, accumulator, alpha) -> status
+  std::function<Status(const Image<S>&, const Image<S>&, const Image<uint8_t>&, Image<float>&, float)> run;
+};
+
+template <class S>
+void CompareWithReference(const std::vector<Call<S>>& calls) {
+  Rng rng(11);
+  for (const Call<S>& call : calls)
+    for (int trial = 0; trial < 25; ++trial) {
+      const int w = rng.Int(1, 37), h = rng.Int(1, 4);
+      Image<S> a(w, h, 1, sizeof(S) * rng.Int(0, 2), sizeof(S)), b(w, h, 1, sizeof(S) * rng.Int(0, 2));
+      Image<uint8_t> mask(w, h, 1, rng.Int(0, 3), 1);
+      Image<float> acc(w, h, 1, 4 * rng.Int(0, 2), 4 * rng.Int(0, 3));
+      a.Randomize(rng, true);
+      b.Randomize(rng, true);
+      acc.Randomize(rng, true);
+      mask.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : rng.Int(1, 255); });
+      const float alpha = trial % 5 == 0 ? 0.0f : float(rng.Real(-0.5, 1.5));
+      Image<float> expected(w, h);
+      expected.Fill([&](int x, int y, int) {
+        const float d = acc.at(x, y);
+        if (call.masked && mask.at(x, y) == 0) return d;
+        return float(Reference(call.kind, d, double(a.at(x, y)), double(b.at(x, y)), alpha));
+      });
+      ASSERT_EQ(call.run(a, b, mask, acc, alpha), StatusOk) << call.name;
+      ASSERT_TRUE(rukt::SameImage(acc, expected)) << call.name << " trial " << trial << " alpha " << alpha;
+    }
+}
+
+#define PLAIN(name, kind)                                                                                            \
+  {                                                                                                                  \
+#name, Kind::kind, false,                                                                                        \
+        [](auto& a, auto&, auto&, auto& d, float) { return name(a.data(), a.step(), d.data(), d.step(), d.size()); } \
+  }
+#define MASKED(name, kind)                                                                               \
+  {                                                                                                      \
+#name, Kind::kind, true,                                                                             \
+        [](auto& a, auto&, auto& m, auto& d,                                                             \
+           float) { return name(a.data(), a.step(), m.data(), m.step(), d.data(), d.step(), d.size()); } \
+  }
+#define PRODUCT(name)                                                                                    \
+  {                                                                                                      \
+#name, Kind::Product, false,                                                                         \
+        [](auto& a, auto& b, auto&, auto& d,                                                             \
+           float) { return name(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), d.size()); } \
+  }
+#define PRODUCT_MASKED(name)                                                                    \
+  {                                                                                             \
+#name, Kind::Product, true, [](auto& a, auto& b, auto& m, auto& d, float) {                   \
+     return name(a.data(), a.step(), b.data(), b.step(), m.data(), m.step(), d.data(), d.step(), d.size()); \
+   } \
+  }
+#define WEIGHTED(name)                                                                            \
+  {                                                                                               \
+#name, Kind::Weighted, false,                                                                 \
+        [](auto& a, auto&, auto&, auto& d,                                                        \
+           float alpha) { return name(a.data(), a.step(), d.data(), d.step(), d.size(), alpha); } \
+  }
+#define WEIGHTED_MASKED(name)                                                                                         \
+  {                                                                                                                   \
+#name, Kind::Weighted, true,                                                                                      \
+        [](auto& a, auto&, auto& m, auto& d,                                                                          \
+           float alpha) { return name(a.data(), a.step(), m.data(), m.step(), d.data(), d.step(), d.size(), alpha); } \
+  }
+
+TEST(Accumulate, MatchesTheDoubleFormulaFor8u) {
+  CompareWithReference<uint8_t>({PLAIN(rukiAdd_8u32f_C1IR, Add), MASKED(rukiAdd_8u32f_C1IMR, Add),
+                                 PLAIN(rukiAddSquare_8u32f_C1IR, Square), MASKED(rukiAddSquare_8u32f_C1IMR, Square),
+                                 PRODUCT(rukiAddProduct_8u32f_C1IR), PRODUCT_MASKED(rukiAddProduct_8u32f_C1IMR),
+                                 WEIGHTED(rukiAddWeighted_8u32f_C1IR), WEIGHTED_MASKED(rukiAddWeighted_8u32f_C1IMR)});
+}
+
+TEST(Accumulate, MatchesTheDoubleFormulaFor16u) {
+  CompareWithReference<uint16_t>({PLAIN(rukiAdd_16u32f_C1IR, Add), MASKED(rukiAdd_16u32f_C1IMR, Add),
+                                  PLAIN(rukiAddSquare_16u32f_C1IR, Square), MASKED(rukiAddSquare_16u32f_C1IMR, Square),
+                                  PRODUCT(rukiAddProduct_16u32f_C1IR), PRODUCT_MASKED(rukiAddProduct_16u32f_C1IMR),
+                                  WEIGHTED(rukiAddWeighted_16u32f_C1IR),
+                                  WEIGHTED_MASKED(rukiAddWeighted_16u32f_C1IMR)});
+}
+
+TEST(Accumulate, MatchesTheDoubleFormulaFor32f) {
+  CompareWithReference<float>({MASKED(rukiAdd_32f_C1IMR, Add), PLAIN(rukiAddSquare_32f_C1IR, Square),
+                               MASKED(rukiAddSquare_32f_C1IMR, Square), PRODUCT(rukiAddProduct_32f_C1IR),
+                               PRODUCT_MASKED(rukiAddProduct_32f_C1IMR), WEIGHTED(rukiAddWeighted_32f_C1IR),
+                               WEIGHTED_MASKED(rukiAddWeighted_32f_C1IMR)});
+}
+
+TEST(Accumulate, WorkedValues) {
+  float acc = 0.5f;
+  const uint8_t s255 = 255;
+  ASSERT_EQ(rukiAdd_8u32f_C1IR(&s255, 1, &acc, 4, {1, 1}), StatusOk);
+  EXPECT_EQ(acc, 255.5f);
+  const uint16_t s4097 = 4097;
+  acc = 0;
+  ASSERT_EQ(rukiAddSquare_16u32f_C1IR(&s4097, 2, &acc, 4, {1, 1}), StatusOk);
+  EXPECT_EQ(acc, 16785408.0f) << "4097 squared, one less on the store";
+  acc = 0;
+  ASSERT_EQ(rukiAddWeighted_8u32f_C1IR(&s255, 1, &acc, 4, {1, 1}, 0.25f), StatusOk);
+  EXPECT_EQ(acc, 63.75f);
+  acc = INFINITY;
+  ASSERT_EQ(rukiAddWeighted_8u32f_C1IR(&s255, 1, &acc, 4, {1, 1}, 0.5f), StatusOk);
+  EXPECT_TRUE(std::isnan(acc)) << "an infinite accumulator becomes NaN";
+}
+
+TEST(Accumulate, WeightedAverageOfTwoImages) {
+  Rng rng(4);
+  Image<float> a(9, 3, 1, 4), b(9, 3, 1, 8), dst(9, 3);
+  a.Randomize(rng, true);
+  b.Randomize(rng, true);
+  Image<float> expected(9, 3);
+  expected.Fill([&](int x, int y, int) {
+    const double s1 = a.at(x, y), s2 = b.at(x, y);
+    return float((s1 - s2) * double(0.3f) + s2);
+  });
+  ASSERT_EQ(rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst.data(), dst.step(), dst.size(), 0.3f),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameImage(dst, expected));
+  ASSERT_EQ(rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), b.data(), b.step(), b.size(), 0.3f),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameImage(b, expected)) << "in place on the second source";
+  const float ten = 10, two = 2;
+  float out;
+  ASSERT_EQ(rukiAddWeighted_32f_C1R(&ten, 4, &two, 4, &out, 4, {1, 1}, 0.5f), StatusOk);
+  EXPECT_EQ(out, 6.0f);
+}
+
+TEST(Accumulate, ReportsTheFirstBadArgument) {
+  uint16_t src[32] = {};
+  uint8_t mask[32] = {};
+  float acc[32] = {};
+  const RoiSize four = {4, 2};
+  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 9, acc, 16, four), StatusStepNotMultiple);
+  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 7, acc, 16, four), StatusBadStep);
+  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 8, acc, 18, four), StatusStepNotMultiple);
+  EXPECT_EQ(rukiAdd_16u32f_C1IMR(src, 9, mask, 3, acc, 16, four), StatusStepNotMultiple) << "source multiple first";
+  EXPECT_EQ(rukiAdd_32f_C1IMR(acc, 18, mask, 3, acc, 16, four), StatusBadStep) << "32f: every length first";
+  EXPECT_EQ(rukiAdd_32f_C1IMR(acc, 18, mask, 4, acc, 16, four), StatusStepNotMultiple);
+  EXPECT_EQ(rukiAdd_8u32f_C1IMR(mask, 4, nullptr, 4, acc, 16, {0, 0}), StatusNullPointer);
+  EXPECT_EQ(rukiAdd_8u32f_C1IR(mask, 4, acc, 16, {0, 1}), StatusBadSize);
+  EXPECT_EQ(rukiAdd_8u32f_C1IR(mask, 4, acc, -16, four), StatusBadStep);
+  EXPECT_EQ(rukiAddProduct_8u32f_C1IR(mask, 4, nullptr, 4, acc, 16, four), StatusNullPointer);
+  EXPECT_EQ(rukiAddWeighted_32f_C1R(acc, 16, acc, 12, acc, 16, four, 0.5f), StatusBadStep);
+  EXPECT_EQ(rukiAddWeighted_32f_C1R(acc, 16, acc, 18, acc, 16, four, 0.5f), StatusStepNotMultiple);
+}
+
+}  // namespace

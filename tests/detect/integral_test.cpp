@@ -1,0 +1,165 @@
+#include <cmath>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Image;
+using rukt::Rng;
+
+// The table of running sums as the recurrence states it: the row sum so far added to the stored element above.
+// `add(above, rowSum)` is the element type's own addition.
+template <class Out, class Src, class Sum, class Add>
+Image<Out> Reference(const Image<Src>& src, Out val, Sum (*term)(Src), Add add) {
+  const int w = src.width(), h = src.height();
+  Image<Out> table(w + 1, h + 1);
+  for (int x = 0; x <= w; ++x) table.at(x, 0) = val;
+  for (int y = 0; y < h; ++y) {
+    table.at(0, y + 1) = val;
+    Sum sum = 0;
+    for (int x = 0; x < w; ++x) {
+      sum += term(src.at(x, y));
+      table.at(x + 1, y + 1) = add(table.at(x + 1, y), sum);
+    }
+  }
+  return table;
+}
+
+uint32_t Plain(uint8_t s) { return s; }
+uint32_t Square(uint8_t s) { return uint32_t(s) * s; }
+double PlainD(uint8_t s) { return s; }
+double SquareD(uint8_t s) { return double(s) * s; }
+double Float(float s) { return s; }
+
+int32_t Wrap(int32_t above, uint32_t sum) { return int32_t(uint32_t(above) + sum); }
+float Round(float above, double sum) { return float(sum + double(above)); }
+double Exact(double above, double sum) { return sum + above; }
+
+struct Trial {
+  int w, h;
+  Image<uint8_t> src;
+};
+
+Trial RandomTrial(Rng& rng, int trial) {
+  const int w = trial < 4 ? trial + 1 : rng.Int(1, 70), h = rng.Int(1, 6);
+  Trial t{w, h, Image<uint8_t>(w, h, 1, rng.Int(0, 5), size_t(rng.Int(0, 3)))};
+  const bool white = rng.Chance(0.2);
+  t.src.Fill([&](int, int, int) { return white ? 255 : rng.Byte(); });
+  return t;
+}
+
+template <class T>
+Image<T> Table(Rng& rng, int w, int h) {
+  return Image<T>(w + 1, h + 1, 1, int(sizeof(T)) * rng.Int(0, 3), sizeof(T) * size_t(rng.Int(0, 1)));
+}
+
+TEST(Integral, PlainTablesMatchTheRecurrence) {
+  Rng rng(11);
+  for (int trial = 0; trial < 60; ++trial) {
+    Trial t = RandomTrial(rng, trial);
+    const int32_t val = rng.Chance(0.3) ? rng.Int(-2000000000, 2000000000) : rng.Int(-5, 5);
+    Image<int32_t> d32s = Table<int32_t>(rng, t.w, t.h);
+    ASSERT_EQ(rukiIntegral_8u32s_C1R(t.src.data(), t.src.step(), d32s.data(), d32s.step(), t.src.size(), val),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(d32s, Reference<int32_t>(t.src, val, Plain, Wrap))) << "8u32s trial " << trial;
+
+    const float fval = float(rng.Real(-3, 3));
+    Image<float> d32f = Table<float>(rng, t.w, t.h);
+    ASSERT_EQ(rukiIntegral_8u32f_C1R(t.src.data(), t.src.step(), d32f.data(), d32f.step(), t.src.size(), fval),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(d32f, Reference<float>(t.src, fval, PlainD, Round))) << "8u32f trial " << trial;
+
+    Image<float> fsrc(t.w, t.h, 1, 4 * rng.Int(0, 2));
+    // Photo-like values, whose running sums are exact in any grouping, and values of every magnitude.
+    const bool coarse = trial % 2 == 0;
+    fsrc.Fill([&](int, int, int) {
+      return coarse ? float(rng.Int(-4000, 4000)) * 0.25f : float(rng.Real(-1e6, 1e6)) * float(rng.Real(0, 1));
+    });
+    Image<float> f32f = Table<float>(rng, t.w, t.h);
+    ASSERT_EQ(rukiIntegral_32f_C1R(fsrc.data(), fsrc.step(), f32f.data(), f32f.step(), fsrc.size()), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(f32f, Reference<float>(fsrc, 0.0f, Float, Round))) << "32f trial " << trial;
+  }
+}
+
+TEST(Integral, SquaredTablesMatchTheRecurrence) {
+  Rng rng(12);
+  for (int trial = 0; trial < 60; ++trial) {
+    Trial t = RandomTrial(rng, trial);
+    const int32_t val = rng.Int(-100, 100), valSqr = rng.Chance(0.3) ? INT32_MAX - 5 : rng.Int(-100, 100);
+    const double dSqr = rng.Real(-1, 1);
+    const float fval = float(rng.Real(-1, 1));
+    Image<int32_t> a = Table<int32_t>(rng, t.w, t.h), b = Table<int32_t>(rng, t.w, t.h);
+    ASSERT_EQ(rukiSqrIntegral_8u32s_C1R(t.src.data(), t.src.step(), a.data(), a.step(), b.data(), b.step(),
+                                        t.src.size(), val, valSqr),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(a, Reference<int32_t>(t.src, val, Plain, Wrap))) << trial;
+    ASSERT_TRUE(rukt::SameImage(b, Reference<int32_t>(t.src, valSqr, Square, Wrap))) << trial;
+
+    Image<int32_t> c = Table<int32_t>(rng, t.w, t.h);
+    Image<double> d = Table<double>(rng, t.w, t.h);
+    ASSERT_EQ(rukiSqrIntegral_8u32s64f_C1R(t.src.data(), t.src.step(), c.data(), c.step(), d.data(), d.step(),
+                                           t.src.size(), val, dSqr),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(c, Reference<int32_t>(t.src, val, Plain, Wrap))) << trial;
+    ASSERT_TRUE(rukt::SameImage(d, Reference<double>(t.src, dSqr, SquareD, Exact))) << trial;
+
+    Image<float> e = Table<float>(rng, t.w, t.h);
+    Image<double> f = Table<double>(rng, t.w, t.h);
+    ASSERT_EQ(rukiSqrIntegral_8u32f64f_C1R(t.src.data(), t.src.step(), e.data(), e.step(), f.data(), f.step(),
+                                           t.src.size(), fval, dSqr),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(e, Reference<float>(t.src, fval, PlainD, Round))) << trial;
+    ASSERT_TRUE(rukt::SameImage(f, Reference<double>(t.src, dSqr, SquareD, Exact))) << trial;
+  }
+}
+
+TEST(Integral, ThirtyTwoBitTablesWrapAndKeepTheStartValue) {
+  const int w = 37, h = 9;
+  Image<uint8_t> src(w, h);
+  src.Fill([](int, int, int) { return 255; });
+  Image<int32_t> dst(w + 1, h + 1);
+  const int32_t val = INT32_MAX - 1000;
+  ASSERT_EQ(rukiIntegral_8u32s_C1R(src.data(), src.step(), dst.data(), dst.step(), src.size(), val), StatusOk);
+  EXPECT_EQ(uint32_t(dst.at(w, h)), uint32_t(val) + 255u * w * h);
+  EXPECT_EQ(dst.at(0, h), val);
+  EXPECT_EQ(dst.at(3, 1), val + 255 * 3);
+  ASSERT_EQ(rukiIntegral_8u32s_C1R(src.data(), src.step(), dst.data(), dst.step(), src.size(), -7), StatusOk);
+  EXPECT_EQ(dst.at(w, h), -7 + 255 * w * h);
+}
+
+TEST(Integral, ReportsTheFirstBadArgument) {
+  uint8_t src[64] = {};
+  int32_t dst[64];
+  double sqr[64];
+  const struct {
+    const char* what;
+    const uint8_t* src;
+    int srcStep, dstStep, sqrStep;
+    RoiSize size;
+    Status expected;
+  } cases[] = {
+      {"null before size", nullptr, 4, 20, 40, {0, 0}, StatusNullPointer},
+      {"size before step", src, 0, 0, 0, {4, 0}, StatusBadSize},
+      {"source row", src, 3, 20, 40, {4, 2}, StatusBadStep},
+      {"table row", src, 4, 16, 40, {4, 2}, StatusBadStep},
+      {"squares row before a table multiple", src, 4, 22, 36, {4, 2}, StatusBadStep},
+      {"table multiple", src, 4, 22, 40, {4, 2}, StatusStepNotMultiple},
+      {"squares multiple", src, 4, 20, 52, {4, 2}, StatusStepNotMultiple},
+      {"odd source step", src, 5, 20, 40, {4, 2}, StatusOk},
+  };
+  for (const auto& c : cases) {
+    std::memset(dst, 0x5A, sizeof dst);
+    const Status s = rukiSqrIntegral_8u32s64f_C1R(c.src, c.srcStep, dst, c.dstStep, sqr, c.sqrStep, c.size, 0, 0.0);
+    EXPECT_EQ(s, c.expected) << c.what;
+    if (s != StatusOk) {
+      EXPECT_EQ(uint32_t(dst[0]), 0x5A5A5A5Au) << c.what << ": written before refusing";
+    }
+  }
+  float fsrc[16] = {}, fdst[64];
+  EXPECT_EQ(rukiIntegral_32f_C1R(fsrc, 18, fdst, 24, {4, 2}), StatusStepNotMultiple);
+  EXPECT_EQ(rukiIntegral_32f_C1R(fsrc, 15, fdst, 20, {4, 2}), StatusBadStep);
+  EXPECT_EQ(rukiIntegral_8u32f_C1R(src, 4, fdst, 16, {4, 2}, 0.f), StatusBadStep);
+  EXPECT_EQ(rukiSqrIntegral_8u32s_C1R(src, 4, dst, 20, nullptr, 20, {4, 2}, 0, 0), StatusNullPointer);
+}
+
+}  // namespace

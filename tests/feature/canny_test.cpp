@@ -1,0 +1,326 @@
+// Canny edges against a plain statement: magnitudes, sectors, suppression, and a flood from the strong pixels.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Block;
+using rukt::Image;
+using rukt::Rng;
+
+constexpr int kVertical = 3, kHorizontal = 1, kDiagonal = 4, kAntiDiagonal = 2;
+
+// m: stored magnitudes (0 outside the low threshold), code: sector of each pixel; returns 0/255 per pixel.
+std::vector<uint8_t> Edges(int w, int h, const std::vector<double>& m, const std::vector<int>& code, double high) {
+  const auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0 : m[size_t(y) * w + x]; };
+  std::vector<int> state(size_t(w) * h, 0);  // 1 candidate, 2 edge
+  std::deque<int> queue;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double c = at(x, y);
+      if (c == 0) continue;
+      bool keep = false;
+      switch (code[size_t(y) * w + x]) {
+        case kVertical:
+          keep = c > at(x, y - 1) && c >= at(x, y + 1);
+          break;
+        case kHorizontal:
+          keep = c > at(x - 1, y) && c >= at(x + 1, y);
+          break;
+        case kDiagonal:
+          keep = c > at(x - 1, y - 1) && c > at(x + 1, y + 1);
+          break;
+        case kAntiDiagonal:
+          keep = c > at(x + 1, y - 1) && c > at(x - 1, y + 1);
+          break;
+      }
+      if (!keep) continue;
+      state[size_t(y) * w + x] = c > high ? 2 : 1;
+      if (c > high) queue.push_back(y * w + x);
+    }
+  while (!queue.empty()) {
+    const int i = queue.front();
+    queue.pop_front();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = i % w + dx, y = i / w + dy;
+        if (x < 0 || y < 0 || x >= w || y >= h || state[size_t(y) * w + x] != 1) continue;
+        state[size_t(y) * w + x] = 2;
+        queue.push_back(y * w + x);
+      }
+  }
+  std::vector<uint8_t> out(state.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = state[i] == 2 ? 255 : 0;
+  return out;
+}
+
+int PlaneSector(double ax, double ay, bool sameSign) {
+  if (ay > 2.414213562373095 * ax) return kVertical;
+  if (ay < 0.41421356237309503 * ax) return kHorizontal;
+  return sameSign ? kDiagonal : kAntiDiagonal;
+}
+
+::testing::AssertionResult SameEdges(const Image<uint8_t>& dst, const std::vector<uint8_t>& expected) {
+  for (int y = 0; y < dst.height(); ++y)
+    for (int x = 0; x < dst.width(); ++x)
+      if (dst.at(x, y) != expected[size_t(y) * dst.width() + x])
+        return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got " << int(dst.at(x, y)) << " in "
+                                             << dst.width() << "x" << dst.height();
+  if (!dst.PaddingIntact()) return ::testing::AssertionFailure() << "padding written";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Canny, PlanesMatchTheDefinition) {
+  Rng rng(5);
+  for (int trial = 0; trial < 120; ++trial) {
+    const int w = rng.Int(1, 40), h = rng.Int(1, 12);
+    const float low = float(rng.Int(0, 40)), high = low + float(rng.Int(0, 80));
+    int size = 0;
+    ASSERT_EQ(rukiCannyGetSize({w, h}, &size), StatusOk);
+    Block buffer(size_t(size), rng.Int(0, 40));
+    const int coarse = rng.Chance(0.5) ? 10 : 1;  // coarse values give plateaus and ties
+    Image<int16_t> dx(w, h, 1, 2 * rng.Int(0, 2)), dy(w, h, 1, 2 * rng.Int(0, 2));
+    dx.Fill([&](int, int, int) { return coarse * rng.Int(-100 / coarse, 100 / coarse); });
+    dy.Fill([&](int, int, int) { return coarse * rng.Int(-100 / coarse, 100 / coarse); });
+    if (rng.Chance(0.2)) dx.at(0, 0) = dy.at(0, 0) = -32768;
+    std::vector<double> m(size_t(w) * h);
+    std::vector<int> code(m.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int a = std::abs(dx.at(x, y)), b = std::abs(dy.at(x, y));
+        m[size_t(y) * w + x] = a + b > low ? a + b : 0;
+        code[size_t(y) * w + x] = PlaneSector(a, b, (dx.at(x, y) < 0) == (dy.at(x, y) < 0));
+      }
+    Image<uint8_t> dst(w, h, 1, rng.Int(0, 3));
+    ASSERT_EQ(rukiCanny_16s8u_C1R(dx.data(), dx.step(), dy.data(), dy.step(), dst.data(), dst.step(), {w, h}, low, high,
+                                  buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high))) << "16s trial " << trial;
+
+    Image<float> fx(w, h, 1, 4 * rng.Int(0, 2)), fy(w, h, 1, 4 * rng.Int(0, 2));
+    fx.Fill([&](int x, int y, int) { return dx.at(x, y) * 0.37f; });
+    fy.Fill([&](int x, int y, int) { return dy.at(x, y) * 0.37f; });
+    if (rng.Chance(0.3)) fx.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = NAN;
+    if (rng.Chance(0.3)) fy.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = INFINITY;
+    if (rng.Chance(0.3)) fy.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = -0.0f;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float a = fx.at(x, y), b = fy.at(x, y);
+        const double s = double(std::fabs(a)) + double(std::fabs(b));
+        m[size_t(y) * w + x] = s > low ? double(float(s)) : 0;
+        code[size_t(y) * w + x] = PlaneSector(std::fabs(a), std::fabs(b), std::signbit(a) == std::signbit(b));
+      }
+    ASSERT_EQ(rukiCanny_32f8u_C1R(fx.data(), fx.step(), fy.data(), fy.step(), dst.data(), dst.step(), {w, h}, low, high,
+                                  buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high))) << "32f trial " << trial;
+  }
+}
+
+TEST(Canny, PlateausThresholdsAndNotANumber) {
+  Block buffer(4096);
+  uint8_t dst[8];
+  // A horizontal plateau of two equal maxima: the left one survives.
+  const int16_t dx[4] = {0, 50, 50, 0}, dy[4] = {};
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, 10, 20, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 255);
+  EXPECT_EQ(dst[2], 0);
+  // A magnitude equal to the high threshold is not strong; equal to the low one it is 0.
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, 10, 50, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 0);
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, 50, 50, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 0);
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, 49.5f, 49.5f, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 255);
+  // Thresholds that are not numbers pass the checks and find nothing.
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, NAN, 20, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 0);
+  ASSERT_EQ(rukiCanny_16s8u_C1R(dx, 8, dy, 8, dst, 4, {4, 1}, 0, NAN, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[1], 0);
+  const float fx[1] = {300.0f}, fy[1] = {0.0f};
+  ASSERT_EQ(rukiCanny_32f8u_C1R(fx, 4, fy, 4, dst, 1, {1, 1}, 0, 299, buffer.bytes()), StatusOk);
+  EXPECT_EQ(dst[0], 255);
+}
+
+TEST(Canny, ReportsTheFirstBadArgument) {
+  int16_t d[16] = {};
+  uint8_t dst[16];
+  Block buffer(4096);
+  const struct {
+    const char* what;
+    const int16_t* dx;
+    int dxStep, dstStep;
+    RoiSize size;
+    float low, high;
+    Status expected;
+  } cases[] = {
+      {"null", nullptr, 1, 1, {0, 0}, -1, -2, StatusNullPointer},
+      {"size", d, 1, 1, {0, 1}, -1, -2, StatusBadSize},
+      {"short derivative step", d, 7, 4, {4, 1}, -1, -2, StatusBadStep},
+      {"short destination step", d, 8, 3, {4, 1}, -1, -2, StatusBadStep},
+      {"odd derivative step", d, 9, 4, {4, 1}, -1, -2, StatusStepNotMultiple},
+      {"negative low", d, 8, 4, {4, 1}, -1, 2, StatusBadArgument},
+      {"low above high", d, 8, 4, {4, 1}, 3, 2.9f, StatusBadArgument},
+      {"equal thresholds", d, 8, 4, {4, 1}, 3, 3, StatusOk},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rukiCanny_16s8u_C1R(c.dx, c.dxStep, d, 8, dst, c.dstStep, c.size, c.low, c.high, buffer.bytes()),
+              c.expected)
+        << c.what;
+  int size = 0;
+  EXPECT_EQ(rukiCannyGetSize({4, 0}, &size), StatusBadSize);
+  EXPECT_EQ(rukiCannyGetSize({4, 1}, nullptr), StatusNullPointer);
+  EXPECT_EQ(rukiCannyGetSize({65532, 1}, &size), StatusOk);
+  EXPECT_EQ(size, 15 * 65534 + 16 * 65532 + 160);
+  EXPECT_EQ(rukiCannyGetSize({65533, 1}, &size), StatusOk);
+  EXPECT_EQ(size, 27 * 65535 + 16 * 65533 + 160);
+  size = -1;
+  EXPECT_EQ(rukiCannyGetSize({1 << 20, 1 << 12}, &size), StatusSizeOverflow);
+  EXPECT_EQ(size, -1);
+}
+
+// ---- Canny of an 8-bit image ----------------------------------------------------------------------------------
+
+struct Framed {
+  static constexpr int kMargin = 2;
+  Framed(int w, int h, Rng& rng, int levels) : w(w), h(h), pitch(w + 2 * kMargin), pixels(size_t(pitch) * (h + 4)) {
+    for (auto& p : pixels) p = uint8_t(rng.Int(0, levels - 1) * (255 / (levels - 1)));
+  }
+  uint8_t* region() { return pixels.data() + kMargin * pitch + kMargin; }
+  uint8_t at(int x, int y) const { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
+  int w, h, pitch;
+  std::vector<uint8_t> pixels;
+};
+
+// The extended source: each coordinate is judged by its side.
+int Pixel(const Framed& f, int x, int y, int word, int value) {
+  const int kind = word & 15;
+  const bool all = kind == 6;
+  const auto side = [&](int i, int n, int lowFlag, int highFlag, bool& constant) {
+    if (i >= 0 && i < n) return i;
+    if (all || (i < 0 && (word & lowFlag)) || (i >= n && (word & highFlag))) return i;
+    if (kind == 0) constant = true;
+    return std::clamp(i, 0, n - 1);
+  };
+  bool constant = false;
+  const int yy = side(y, f.h, 16, 32, constant), xx = side(x, f.w, 64, 128, constant);
+  return constant ? value : f.at(xx, yy);
+}
+
+TEST(CannyBorder, MatchesTheDefinition) {
+  Rng rng(9);
+  for (int trial = 0; trial < 150; ++trial) {
+    const int type = rng.Chance(0.3) ? 5 : 2;
+    const int mask = type == 5 || rng.Chance(0.5) ? 33 : 55;
+    const int r = mask == 33 ? 1 : 2;
+    const int w = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 40),
+              h = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 12);
+    const int kinds[] = {0, 1, 6};
+    int word = kinds[rng.Int(0, 2)];
+    if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
+    if (rng.Chance(0.2)) word |= 0x300;  // bits above 255 are ignored
+    const int value = rng.Int(0, 255);
+    const int norm = rng.Chance(0.5) ? 2 : 4;
+    Framed f(w, h, rng, rng.Chance(0.5) ? 3 : 256);
+    const float low = float(rng.Int(0, 300)), high = low + float(rng.Int(0, 600));
+    int size = 0;
+    ASSERT_EQ(rukiCannyBorderGetSize({w, h}, 0, mask, 0, &size), StatusOk);
+    Block buffer(size_t(size), rng.Int(0, 40));
+    Image<uint8_t> dst(w, h, 1, rng.Int(0, 3));
+    ASSERT_EQ(rukiCannyBorder_8u_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, type, mask, word,
+                                     uint8_t(value), low, high, norm, buffer.bytes()),
+              StatusOk);
+    const int s3[] = {1, 2, 1}, c3[] = {3, 10, 3}, s5[] = {1, 4, 6, 4, 1}, d3[] = {-1, 0, 1}, d5[] = {-1, -2, 0, 2, 1};
+    const int* smooth = type == 5 ? c3 : r == 1 ? s3 : s5;
+    const int* diff = r == 1 ? d3 : d5;
+    std::vector<double> m(size_t(w) * h);
+    std::vector<int> code(m.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int gx = 0, gy = 0;
+        for (int i = -r; i <= r; ++i)
+          for (int j = -r; j <= r; ++j) {
+            const int p = Pixel(f, x + j, y + i, word, value);
+            gx += smooth[i + r] * diff[j + r] * p;
+            gy += diff[i + r] * smooth[j + r] * p;
+          }
+        const double s = norm == 2 ? double(std::abs(gx) + std::abs(gy)) : std::sqrt(double(gx * gx + gy * gy));
+        m[size_t(y) * w + x] = s > low ? double(float(s)) : 0;
+        const double ax = std::abs(gx), ay = std::abs(gy), k = double(0.41421357f);
+        code[size_t(y) * w + x] = ay > 2 * ax + k * ax   ? kVertical
+                                  : ay < k * ax          ? kHorizontal
+                                  : (gx < 0) == (gy < 0) ? kDiagonal
+                                                         : kAntiDiagonal;
+      }
+    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high)))
+        << "trial " << trial << " type " << type << " mask " << mask << " word " << word << " norm " << norm;
+  }
+}
+
+// Three quarters of these pixels survive suppression, all of them strong: the stack must hold them all.
+TEST(CannyBorder, DenseSurvivorsStayInsideTheBuffer) {
+  const uint8_t tile[4][4] = {{244, 203, 6, 178}, {182, 221, 112, 254}, {190, 2, 33, 66}, {80, 32, 67, 59}};
+  const int w = 64, h = 48;
+  Image<uint8_t> src(w, h);
+  src.Fill([&](int x, int y, int) { return tile[y % 4][x % 4]; });
+  int size = 0;
+  ASSERT_EQ(rukiCannyBorderGetSize({w, h}, 2, 33, 1, &size), StatusOk);
+  Block buffer{size_t(size)};
+  Image<uint8_t> dst(w, h);
+  ASSERT_EQ(rukiCannyBorder_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {w, h}, 2, 33, 1, 0, 0, 0, 2,
+                                   buffer.bytes()),
+            StatusOk);
+  int edges = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) edges += dst.at(x, y) == 255;
+  EXPECT_GT(edges, w * h / 2);
+  // In place gives the same.
+  ASSERT_EQ(rukiCannyBorder_8u_C1R(src.data(), src.step(), src.data(), src.step(), {w, h}, 2, 33, 1, 0, 0, 0, 2,
+                                   buffer.bytes()),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameImage(src, dst));
+}
+
+TEST(CannyBorder, ReportsTheFirstBadArgument) {
+  uint8_t pixels[64] = {};
+  uint8_t dst[64];
+  Block buffer(8192);
+  const struct {
+    const char* what;
+    const uint8_t* src;
+    RoiSize size;
+    int type, mask, word, norm;
+    float low, high;
+    Status expected;
+  } cases[] = {
+      {"Scharr 5x5 before the pointers", nullptr, {4, 4}, 5, 55, 1, 2, 0, 1, StatusBadMaskSize},
+      {"mask", pixels, {4, 4}, 2, 44, 1, 2, 0, 1, StatusBadMaskSize},
+      {"null", nullptr, {4, 4}, 2, 33, 1, 2, 0, 1, StatusNullPointer},
+      {"size", pixels, {0, 4}, 8, 33, 2, 2, 0, 1, StatusBadSize},
+      {"central differences", pixels, {4, 4}, 8, 33, 1, 2, 0, 1, StatusBadArgument},
+      {"norm 1", pixels, {4, 4}, 2, 33, 1, 1, 0, 1, StatusBadArgument},
+      {"negative low", pixels, {4, 4}, 2, 33, 1, 2, -1, 1, StatusBadArgument},
+      {"low above high", pixels, {4, 4}, 2, 33, 1, 2, 2, 1, StatusBadArgument},
+      {"border before nothing", pixels, {4, 4}, 2, 33, 3, 2, 0, 1, StatusBadBorder},
+      {"kind 2", pixels, {4, 4}, 2, 33, 2, 4, 0, 1, StatusBadBorder},
+      {"kind 6 with flags", pixels + 18, {4, 4}, 2, 33, 0x76, 4, 0, 1, StatusOk},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rukiCannyBorder_8u_C1R(c.src, 8, dst, 8, c.size, c.type, c.mask, c.word, 0, c.low, c.high, c.norm,
+                                     buffer.bytes()),
+              c.expected)
+        << c.what;
+  int size = 0;
+  EXPECT_EQ(rukiCannyBorderGetSize({3, 3}, 0, 44, 0, &size), StatusBadMaskSize);
+  EXPECT_EQ(rukiCannyBorderGetSize({0, 3}, 0, 44, 0, &size), StatusBadSize);
+  EXPECT_EQ(rukiCannyBorderGetSize({10, 20}, 0, 33, 0, &size), StatusOk);
+  EXPECT_EQ(size, 288 + 192 + 1056 + 64);
+  EXPECT_EQ(rukiCannyBorderGetSize({4, 20}, 0, 55, 0, &size), StatusOk);
+  EXPECT_EQ(size, 192 + 128 + 768 + 192 + 64);
+}
+
+}  // namespace

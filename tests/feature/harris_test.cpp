@@ -1,0 +1,336 @@
+// The Harris measure and line suppression against a plain statement: extended source, derivatives, products
+// with their border, window means and the per-pixel formulas.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Block;
+using rukt::Image;
+using rukt::Rng;
+
+template <class T>
+struct Framed {
+  static constexpr int kMargin = 5;
+  Framed(int w, int h) : w(w), h(h), pitch(w + 2 * kMargin), pixels(size_t(pitch) * (h + 2 * kMargin)) {}
+  T* region() { return pixels.data() + kMargin * pitch + kMargin; }
+  int step() const { return pitch * int(sizeof(T)); }
+  T& at(int x, int y) { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
+  int w, h, pitch;
+  std::vector<T> pixels;
+};
+
+struct Operator {
+  int type, mask, avgWnd, word;
+  double value;
+};
+
+// Sides read from memory for a word (bit 8 ignored).
+struct SidesOf {
+  explicit SidesOf(int word) {
+    const int kind = word & 7;
+    const bool all = kind == 6 || (word & 240) == 240;
+    constant = kind == 0;
+    top = all || (word & 16), bottom = all || (word & 32), left = all || (word & 64), right = all || (word & 128);
+  }
+  bool constant, top, bottom, left, right;
+};
+
+template <class T>
+struct Model {
+  Framed<T>& f;
+  Operator s;
+  SidesOf sides{s.word};
+
+  double Pixel(int x, int y) const {
+    bool constant = false;
+    const auto side = [&](int i, int n, bool low, bool high) {
+      if (i >= 0 && i < n) return i;
+      if ((i < 0 && low) || (i >= n && high)) return i;
+      if (sides.constant) constant = true;
+      return std::clamp(i, 0, n - 1);
+    };
+    const int yy = side(y, f.h, sides.top, sides.bottom), xx = side(x, f.w, sides.left, sides.right);
+    return constant ? s.value : double(f.at(xx, yy));
+  }
+  // Exact derivatives of integer-valued sources.
+  void Derivatives(int x, int y, double* gx, double* gy) const {
+    if (s.type == 8) {
+      *gx = Pixel(x + 1, y) - Pixel(x - 1, y);
+      *gy = Pixel(x, y - 1) - Pixel(x, y + 1);
+      return;
+    }
+    const int r = s.mask == 55 ? 2 : 1;
+    const int s3[] = {1, 2, 1}, c3[] = {3, 10, 3}, s5[] = {1, 4, 6, 4, 1}, d3[] = {-1, 0, 1}, d5[] = {-1, -2, 0, 2, 1};
+    const int* smooth = s.type == 5 ? c3 : r == 1 ? s3 : s5;
+    const int* diff = r == 1 ? d3 : d5;
+    *gx = *gy = 0;
+    for (int i = -r; i <= r; ++i)
+      for (int j = -r; j <= r; ++j) {
+        *gx += smooth[i + r] * diff[j + r] * Pixel(x + j, y + i);
+        *gy += diff[i + r] * smooth[j + r] * Pixel(x + j, y + i);
+      }
+  }
+  // The products at any window position: beyond a side not read from memory repeated or 0.
+  void Products(int x, int y, float* p) const {
+    const bool outX = (x < 0 && !sides.left) || (x >= f.w && !sides.right);
+    const bool outY = (y < 0 && !sides.top) || (y >= f.h && !sides.bottom);
+    if ((outX || outY) && sides.constant) {
+      p[0] = p[1] = p[2] = 0;
+      return;
+    }
+    if (outX) x = std::clamp(x, 0, f.w - 1);
+    if (outY) y = std::clamp(y, 0, f.h - 1);
+    double gx, gy;
+    Derivatives(x, y, &gx, &gy);
+    p[0] = float(gx * gx), p[1] = float(gx * gy), p[2] = float(gy * gy);
+  }
+  void Means(int x, int y, float* means) const {
+    const int r = s.avgWnd / 2, l = s.avgWnd % 2 == 0 ? r - 1 : r;
+    double sums[3];
+    for (int k = 0; k < 3; ++k) {
+      double total = 0;
+      for (int v = y - l; v <= y + r; ++v) {
+        double row = 0;
+        for (int u = x - l; u <= x + r; ++u) {
+          float p[3];
+          Products(u, v, p);
+          row = u == x - l ? double(p[k]) : row + p[k];
+        }
+        total = v == y - l ? row : total + row;
+      }
+      sums[k] = total;
+    }
+    const double inverse = 1.0 / (double(s.avgWnd) * s.avgWnd);
+    for (int k = 0; k < 3; ++k) means[k] = float(sums[k] * inverse);
+  }
+};
+
+float HarrisOf(const float* m, int avgWnd, float k, float scale) {
+  const double A = m[0], B = m[1], C = m[2], t = A + C, w2 = double(avgWnd) * avgWnd;
+  return float((((A * C) - t * (double(k) * t)) - B * B) * (w2 * w2 * double(scale)));
+}
+
+Operator RandomSetup(Rng& rng) {
+  Operator s;
+  const int types[] = {2, 5, 8};
+  s.type = types[rng.Int(0, 2)];
+  s.mask = s.type == 2 && rng.Chance(0.5) ? 55 : 33;
+  s.avgWnd = rng.Int(1, 6);
+  const int kinds[] = {0, 1, 6};
+  s.word = kinds[rng.Int(0, 2)];
+  if (s.word != 6 && rng.Chance(0.5)) s.word |= rng.Int(1, 15) << 4;
+  if (rng.Chance(0.2)) s.word |= 8;  // the bit of value 8 is ignored
+  s.value = rng.Int(0, 255);
+  return s;
+}
+
+TEST(HarrisCorner, MatchesTheDefinition) {
+  Rng rng(17);
+  for (int trial = 0; trial < 80; ++trial) {
+    const Operator s = RandomSetup(rng);
+    const int w = rng.Int(1, 24), h = rng.Int(1, 14);
+    const float k = float(rng.Real(0.02, 0.2)), scale = float(rng.Real(0.5, 2));
+    const bool bytes = rng.Chance(0.5);
+    Framed<uint8_t> b(w, h);
+    Framed<float> f(w, h);
+    for (auto& p : b.pixels) p = rng.Byte();
+    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = b.pixels[i];
+    int size = 0;
+    ASSERT_EQ(rukiHarrisCornerGetBufferSize({w, h}, s.mask, s.avgWnd, bytes ? 1 : 13, 1, &size), StatusOk);
+    Block buffer(size_t(size), rng.Int(0, 63));
+    Image<float> dst(w, h, 1, 4 * rng.Int(0, 2));
+    const Status status =
+        bytes ? rukiHarrisCorner_8u32f_C1R(b.region(), b.step(), dst.data(), dst.step(), {w, h}, s.type, s.mask,
+                                           s.avgWnd, k, scale, s.word, uint8_t(s.value), buffer.bytes())
+              : rukiHarrisCorner_32f_C1R(f.region(), f.step(), dst.data(), dst.step(), {w, h}, s.type, s.mask, s.avgWnd,
+                                         k, scale, s.word, float(s.value), buffer.bytes());
+    ASSERT_EQ(status, StatusOk);
+    const Model<uint8_t> model{b, s};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float m[3];
+        model.Means(x, y, m);
+        ASSERT_TRUE(rukt::SameBits(dst.at(x, y), HarrisOf(m, s.avgWnd, k, scale)))
+            << "trial " << trial << " type " << s.type << " mask " << s.mask << " window " << s.avgWnd << " word "
+            << s.word << " at " << x << "," << y << ": " << dst.at(x, y);
+      }
+    ASSERT_TRUE(dst.PaddingIntact());
+  }
+}
+
+TEST(HarrisCorner, RampsWindowsAndSteps) {
+  // An 8-bit ramp I = x with central differences and a 3x3 window.
+  Image<uint8_t> ramp(20, 12);
+  ramp.Fill([](int x, int, int) { return x; });
+  Image<float> dst(20, 12);
+  std::vector<uint8_t> buffer(200000);
+  const auto run = [&](int type, int window, int word, uint8_t value) {
+    return rukiHarrisCorner_8u32f_C1R(ramp.data(), ramp.step(), dst.data(), dst.step(), ramp.size(), type, 33, window,
+                                      0.04f, 1, word, value, buffer.data());
+  };
+  ASSERT_EQ(run(8, 3, 1, 0), StatusOk);
+  EXPECT_FLOAT_EQ(dst.at(10, 5), -51.84f);
+  EXPECT_FLOAT_EQ(dst.at(0, 5), -12.96f);
+  EXPECT_FLOAT_EQ(dst.at(1, 5), -29.16f);
+  ASSERT_EQ(run(8, 3, 0, 0), StatusOk);
+  EXPECT_NEAR(dst.at(0, 5), -9.0f, 0.5f);
+  ASSERT_EQ(run(8, 1, 1, 0), StatusOk);
+  EXPECT_FLOAT_EQ(dst.at(10, 5), -0.64f);
+  EXPECT_FLOAT_EQ(dst.at(0, 5), -0.04f);
+  EXPECT_FLOAT_EQ(dst.at(19, 5), -0.04f);
+  ASSERT_EQ(run(2, 3, 1, 0), StatusOk);
+  EXPECT_FLOAT_EQ(dst.at(10, 5), -13271.04f);
+  // Bit 8 of the border word is ignored, with every operator.
+  Image<float> other(20, 12);
+  for (int type : {2, 5, 8}) {
+    ASSERT_EQ(run(type, 3, 1, 0), StatusOk);
+    other = dst;
+    ASSERT_EQ(run(type, 3, 9, 0), StatusOk);
+    EXPECT_TRUE(rukt::SameImage(dst, other)) << type;
+  }
+  // A step of 0 repeats one row: the result of an image of equal rows.
+  Image<uint8_t> rows(20, 12);
+  rows.Fill([](int x, int, int) { return x * x % 97; });
+  ASSERT_EQ(rukiHarrisCorner_8u32f_C1R(rows.data(), rows.step(), other.data(), other.step(), rows.size(), 2, 55, 4,
+                                       0.04f, 1, 1, 0, buffer.data()),
+            StatusOk);
+  ASSERT_EQ(rukiHarrisCorner_8u32f_C1R(rows.data(), 0, dst.data(), dst.step(), rows.size(), 2, 55, 4, 0.04f, 1, 1, 0,
+                                       buffer.data()),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameImage(dst, other));
+  // A flat area below texture: every pixel whose window sees only flat source is exactly 0.
+  Image<float> scene(40, 30);
+  Rng rng(1);
+  scene.Fill([&](int, int y, int) { return y < 10 ? float(rng.Real(0, 255)) : 77.25f; });
+  Image<float> out(40, 30);
+  ASSERT_EQ(rukiHarrisCorner_32f_C1R(scene.data(), scene.step(), out.data(), out.step(), scene.size(), 2, 55, 5, 0.04f,
+                                     1, 1, 0, buffer.data()),
+            StatusOk);
+  for (int y = 15; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(out.at(x, y), 0.0f) << x << "," << y;
+}
+
+TEST(HarrisCorner, LargeWindows) {
+  // From a window of 256 on, avgWnd^4 no longer fits 32 bits.
+  Framed<uint8_t> b(3, 2);
+  Rng rng(6);
+  for (auto& p : b.pixels) p = rng.Byte();
+  const Operator s{8, 33, 300, 1, 0};
+  int size = 0;
+  ASSERT_EQ(rukiHarrisCornerGetBufferSize({3, 2}, 33, 300, 1, 1, &size), StatusOk);
+  Block buffer{size_t(size)};
+  Image<float> dst(3, 2);
+  ASSERT_EQ(rukiHarrisCorner_8u32f_C1R(b.region(), b.step(), dst.data(), dst.step(), {3, 2}, 8, 33, 300, 0.05f, 1e-9f,
+                                       1, 0, buffer.bytes()),
+            StatusOk);
+  const Model<uint8_t> model{b, s};
+  float m[3];
+  model.Means(1, 1, m);
+  EXPECT_TRUE(rukt::SameBits(dst.at(1, 1), HarrisOf(m, 300, 0.05f, 1e-9f)));
+}
+
+TEST(HarrisCorner, ReportsTheFirstBadArgument) {
+  float pixels[64] = {};
+  float dst[64];
+  uint8_t buffer[4096];
+  const struct {
+    const char* what;
+    const float* src;
+    RoiSize size;
+    int step, type, mask, word, window;
+    Status expected;
+  } cases[] = {
+      {"null", nullptr, {0, 0}, 2, 0, 0, 2, 0, StatusNullPointer},
+      {"size", pixels, {0, 2}, 2, 0, 0, 2, 0, StatusBadSize},
+      {"step multiple", pixels, {2, 2}, 2, 0, 0, 2, 0, StatusStepNotMultiple},
+      {"filter type", pixels, {2, 2}, 8, 0, 0, 2, 0, StatusBadFilterType},
+      {"mask", pixels, {2, 2}, 8, 5, 55, 2, 0, StatusBadMaskSize},
+      {"border", pixels, {2, 2}, 8, 2, 55, 2, 0, StatusBadBorder},
+      {"border 8 + 2", pixels, {2, 2}, 8, 2, 55, 10, 0, StatusBadBorder},
+      {"window", pixels, {2, 2}, 8, 2, 55, 1, 0, StatusBadSize},
+      {"negative step", pixels, {2, 2}, -8, 2, 55, 1, 1, StatusBadStep},
+      {"in place", pixels, {2, 2}, 8, 2, 55, 1, 1, StatusInPlaceNotSupported},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rukiHarrisCorner_32f_C1R(c.src, c.step, c.what[0] == 'i' ? pixels : dst, 8, c.size, c.type, c.mask,
+                                       c.window, 0.04f, 1, c.word, 0, buffer),
+              c.expected)
+        << c.what;
+  const uint8_t bytes[64] = {};
+  EXPECT_EQ(rukiHarrisCorner_8u32f_C1R(bytes, 3, dst, 8, {2, 2}, 2, 33, 1, 0.04f, 1, 1, 0, buffer), StatusOk)
+      << "an 8-bit source step need not be a multiple of 4";
+  int size = 0;
+  const struct {
+    RoiSize roi;
+    int mask, window, type, expected;
+  } sizes[] = {{{640, 480}, 33, 3, 13, 155152},
+               {{640, 480}, 55, 5, 1, 159980},
+               {{20, 10}, 33, 3, 13, 6976},
+               {{1, 1}, 33, 1, 13, 348}};
+  for (const auto& s : sizes) {
+    ASSERT_EQ(rukiHarrisCornerGetBufferSize(s.roi, s.mask, s.window, s.type, 1, &size), StatusOk);
+    EXPECT_EQ(size, s.expected) << s.roi.width << "x" << s.roi.height;
+    ASSERT_EQ(rukiLineSuppressionGetBufferSize(s.roi, s.mask, s.window, s.type, 1, &size), StatusOk);
+    EXPECT_EQ(size, s.expected);
+  }
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, -1, 13, 1, &size), StatusBadMaskSize);
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 0, 13, 1, &size), StatusBadSize);
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 44, 0, 13, 1, &size), StatusBadMaskSize);
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 3, 7, 1, &size), StatusBadElementType);
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 3, 1, 3, &size), StatusBadChannelCount);
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 3, 1, 1, nullptr), StatusNullPointer);
+}
+
+TEST(LineSuppression, MatchesTheDefinitionAndTheStepFixture) {
+  Rng rng(23);
+  for (int trial = 0; trial < 60; ++trial) {
+    const Operator s = RandomSetup(rng);
+    const int w = rng.Int(1, 24), h = rng.Int(1, 14);
+    Framed<uint8_t> b(w, h);
+    for (auto& p : b.pixels) p = rng.Chance(0.5) ? 100 : rng.Byte();
+    Image<uint8_t> feature(w, h), dst(w, h, 1, rng.Int(0, 3));
+    feature.Fill([&](int, int, int) { return rng.Byte(); });
+    const float threshold = rng.Chance(0.1) ? NAN : float(rng.Real(0, 40));
+    int size = 0;
+    ASSERT_EQ(rukiLineSuppressionGetBufferSize({w, h}, s.mask, s.avgWnd, 1, 1, &size), StatusOk);
+    Block buffer(size_t(size), rng.Int(0, 63));
+    ASSERT_EQ(
+        rukiLineSuppression_8u_C1R(b.region(), b.step(), feature.data(), feature.step(), dst.data(), dst.step(), {w, h},
+                                   s.type, s.mask, s.avgWnd, threshold, s.word, uint8_t(s.value), buffer.bytes()),
+        StatusOk);
+    const Model<uint8_t> model{b, s};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float m[3];
+        model.Means(x, y, m);
+        const double A = m[0], B = m[1], C = m[2];
+        const bool line = (A + C) * (A + C) > (A * C - B * B) * double(threshold);
+        ASSERT_EQ(dst.at(x, y), line ? 0 : feature.at(x, y)) << "trial " << trial << " at " << x << "," << y;
+      }
+  }
+  // A vertical step between columns 7 and 8.
+  Image<uint8_t> step(16, 8), feature(16, 8), dst(16, 8);
+  step.Fill([](int x, int, int) { return x < 8 ? 50 : 200; });
+  feature.Fill([](int, int, int) { return 255; });
+  std::vector<uint8_t> buffer(100000);
+  ASSERT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), feature.data(), feature.step(), dst.data(), dst.step(),
+                                       step.size(), 8, 33, 3, 10, 1, 0, buffer.data()),
+            StatusOk);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(dst.at(x, y), x >= 6 && x <= 9 ? 0 : 255) << x << "," << y;
+  EXPECT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), feature.data(), feature.step(), feature.data(),
+                                       dst.step(), step.size(), 8, 33, 3, 10, 1, 0, buffer.data()),
+            StatusInPlaceNotSupported);
+  EXPECT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), step.data(), step.step(), dst.data(), dst.step(),
+                                       step.size(), 8, 33, 3, 10, 1, 0, buffer.data()),
+            StatusOk);
+  EXPECT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), feature.data(), -1, dst.data(), dst.step(),
+                                       step.size(), 8, 33, 3, 10, 1, 0, buffer.data()),
+            StatusBadStep);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Window means against the sum of each window, in place and not, with every border kind.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "feature/window_mean.h"
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Rng;
+
+struct Framed {
+  Framed(int w, int h, int margin, Rng& rng)
+      : w(w), h(h), margin(margin), pitch(w + 2 * margin), pixels(size_t(pitch) * (h + 2 * margin)) {
+    for (auto& p : pixels) p = float(rng.Real(-100, 100));
+  }
+  float* region() { return pixels.data() + size_t(margin) * pitch + margin; }
+  float at(int x, int y) const { return pixels[size_t(y + margin) * pitch + x + margin]; }
+  int step() const { return 4 * pitch; }
+  int w, h, margin, pitch;
+  std::vector<float> pixels;
+};
+
+float Expected(const Framed& f, int x, int y, int mw, int mh, int word, float value) {
+  const int kind = word & 15;
+  const bool all = kind == 6 || (word & 240) == 240;
+  const auto source = [&](int u, int v) {
+    bool constant = false;
+    const auto side = [&](int i, int n, int lowFlag, int highFlag) {
+      if (i >= 0 && i < n) return i;
+      if (all || (i < 0 && (word & lowFlag)) || (i >= n && (word & highFlag))) return i;
+      if (kind == 0) constant = true;
+      return std::clamp(i, 0, n - 1);
+    };
+    const int vv = side(v, f.h, 16, 32), uu = side(u, f.w, 64, 128);
+    return constant ? double(value) : double(f.at(uu, vv));
+  };
+  const int ax = (mw - 1) / 2, ay = (mh - 1) / 2;
+  double total = 0;
+  for (int v = 0; v < mh; ++v) {
+    double row = source(x - ax, y - ay + v);
+    for (int u = 1; u < mw; ++u) row += source(x - ax + u, y - ay + v);
+    total = v == 0 ? row : total + row;
+  }
+  return float(total * (1.0 / (double(mw) * mh)));
+}
+
+TEST(WindowMean, MatchesTheWindowSumsInPlaceAndNot) {
+  Rng rng(31);
+  for (int trial = 0; trial < 120; ++trial) {
+    const bool wide = trial % 20 == 0;  // several strips
+    const int w = wide ? rng.Int(2000, 3000) : rng.Int(1, 30), h = wide ? rng.Int(1, 3) : rng.Int(1, 12);
+    const int mw = rng.Int(1, 7), mh = rng.Int(1, 7);
+    const int kinds[] = {0, 1, 6};
+    int word = kinds[rng.Int(0, 2)];
+    if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
+    const float value = float(rng.Real(-10, 10));
+    Framed f(w, h, 4, rng);
+    int size = 0;
+    ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, mw, mh, 13, 1, &size), StatusOk);
+    std::vector<double> buffer(size_t(size) / 8 + 1);
+    std::vector<float> dst(size_t(w) * h);
+    ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(f.region(), f.step(), dst.data(), 4 * w, w, h, mw, mh, word, &value,
+                                            buffer.data()),
+              StatusOk);
+    Framed copy = f;
+    ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(copy.region(), copy.step(), copy.region(), copy.step(), w, h, mw, mh, word,
+                                            &value, buffer.data()),
+              StatusOk);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float e = Expected(f, x, y, mw, mh, word, value);
+        ASSERT_TRUE(rukt::SameBits(dst[size_t(y) * w + x], e))
+            << "trial " << trial << " " << w << "x" << h << " window " << mw << "x" << mh << " word " << word << " at "
+            << x << "," << y;
+        ASSERT_TRUE(rukt::SameBits(copy.at(x, y), e)) << "in place, trial " << trial << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(WindowMean, FixturesAndChecks) {
+  std::vector<double> buffer(8192);
+  float ramp[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, out[20];
+  ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(ramp, 12, out, 12, 3, 3, 3, 3, 1, nullptr, buffer.data()), StatusOk);
+  EXPECT_EQ(out[4], 4.0f);
+  EXPECT_EQ(out[0], 1.3333334f);
+  EXPECT_EQ(out[8], 6.6666665f);
+  float zeros[20] = {};
+  const float value = 2.25f;
+  ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(zeros, 20, out, 20, 5, 4, 3, 3, 0, &value, buffer.data()), StatusOk);
+  EXPECT_EQ(out[0], 1.25f);
+  EXPECT_EQ(out[2], 0.75f);
+  EXPECT_EQ(out[6], 0.0f);
+  ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(zeros, 20, zeros, 20, 5, 4, 3, 3, 0, &value, buffer.data()), StatusOk);
+  EXPECT_EQ(zeros[19], 1.25f);
+  const struct {
+    const char* what;
+    const float* src;
+    int step, width, mask, word;
+    const float* value;
+    Status expected;
+  } cases[] = {
+      {"null", nullptr, 0, 0, 0, 0, nullptr, StatusNullPointer},
+      {"step", ramp, 0, 0, 0, 0, nullptr, StatusBadStep},
+      {"size", ramp, 12, 0, 0, 0, nullptr, StatusBadSize},
+      {"mask", ramp, 12, 3, 0, 0, nullptr, StatusBadMaskSize},
+      {"value", ramp, 12, 3, 3, 0, nullptr, StatusNullPointer},
+      {"kind 2", ramp, 12, 3, 3, 2, nullptr, StatusBadBorder},
+      {"1 x 1 copies whatever the kind", ramp, 12, 3, 1, 2, nullptr, StatusOk},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ruk::WindowMeanBorder_32f_C1R(c.src, c.step, out, 12, c.width, 3, c.mask, c.mask, c.word, c.value,
+                                            buffer.data()),
+              c.expected)
+        << c.what;
+  int size = 0;
+  const struct {
+    int w, h, mw, mh, expected;
+  } sizes[] = {{640, 480, 3, 3, 34752}, {5, 5, 7, 7, 2144}, {1, 1, 1, 1, 92}};
+  for (const auto& s : sizes) {
+    ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(s.w, s.h, s.mw, s.mh, 13, 1, &size), StatusOk);
+    EXPECT_EQ(size, s.expected);
+  }
+  EXPECT_EQ(ruk::WindowMeanBorderGetBufferSize(1, 1, 1, 1, 11, 1, &size), StatusBadElementType);
+  EXPECT_EQ(ruk::WindowMeanBorderGetBufferSize(1, 1, 1, 1, 1, 2, &size), StatusBadChannelCount);
+  EXPECT_EQ(ruk::WindowMeanBorderGetBufferSize(1 << 30, 1 << 10, 3, 3, 13, 1, &size), StatusSizeOverflow);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+/* The public headers compile as C99, and on Windows after <windows.h>. */
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include "rukcv.h"
+
+int rukcv_header_check(void) { return StatusOk; }

@@ -1,0 +1,134 @@
+// The running maximum and minimum row kernels: exact windows on every row, and the described order of
+// comparisons on float rows that hold NaN or signed zeros.
+#include <cmath>
+
+#include "morphology/engine/row_kernels.h"
+#include "support/rukcv_test.h"
+
+namespace {
+
+using namespace ruk::morph;
+
+template <class T>
+std::vector<T> Expected(const std::vector<T>& s, int L, int a, bool dilate) {
+  const int w = int(s.size());
+  std::vector<T> d(s.size());
+  for (int x = 0; x < w; ++x) {
+    T m = s[std::clamp(x - a, 0, w - 1)];
+    for (int i = 0; i < L; ++i) {
+      const T v = s[std::clamp(x - a + i, 0, w - 1)];
+      m = dilate ? std::max(m, v) : std::min(m, v);
+    }
+    d[x] = m;
+  }
+  return d;
+}
+
+template <class T>
+void CheckExactWindows(uint32_t seed) {
+  rukt::Rng rng(seed);
+  for (int n = 0; n < 600; ++n) {
+    const int w = rng.Chance(0.3) ? rng.Int(1, 6) : rng.Int(1, 300);
+    const bool three = rng.Chance(0.3);
+    const int L = three ? 3 : (w == 1 && rng.Chance(0.2) ? 1 : rng.Int(2, rng.Chance(0.2) ? 400 : 70));
+    const int a = rng.Int(0, L - 1);
+    std::vector<T> s(size_t(w) + 16), d(size_t(w) + 16, T(77));
+    for (auto& v : s)
+      v = std::is_floating_point_v<T> ? T(rng.Real(-100, 100)) : T(rng.Int(0, 255) * (sizeof(T) > 1 ? 250 : 1));
+    s.resize(size_t(w));
+    const bool dilate = rng.Chance(0.5);
+    if (three)
+      (dilate ? DilateRowMax3<T> : ErodeRowMin3<T>)(s.data(), d.data(), w, 3, a);
+    else
+      (dilate ? DilateRowMaxGeneric<T> : ErodeRowMinGeneric<T>)(s.data(), d.data(), w, L, a);
+    const std::vector<T> e = Expected(s, L, a, dilate);
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(d[x], e[x]) << "x " << x << ", width " << w << ", L " << L << ", anchor " << a;
+    for (size_t x = size_t(w); x < d.size(); ++x) ASSERT_EQ(d[x], T(77)) << "wrote past the row";
+  }
+}
+
+TEST(RowKernels, GiveTheClippedWindowExtreme) {
+  CheckExactWindows<uint8_t>(1);
+  CheckExactWindows<uint16_t>(2);
+  CheckExactWindows<float>(3);
+  CheckExactWindows<double>(4);
+}
+
+std::string Render(const std::vector<float>& v) {
+  std::string text;
+  for (float x : v)
+    text += (std::isnan(x) ? std::string("nan") : (x == 0 && std::signbit(x)) ? "-0" : rukt::Show(x)) + " ";
+  return text;
+}
+
+TEST(RowKernels, FloatRowsWithNaNOrSignedZerosFollowTheirDesignsOrder) {
+  const float nan = std::nanf(""), z = 0.0f, m = -0.0f;
+  using Kernel = void (*)(const float*, float*, int, int, int);
+  const struct {
+    const char* what;
+    Kernel kernel;
+    int L, anchor;
+    std::vector<float> src, expected;
+  } cases[] = {
+      {"window 3", DilateRowMax3<float>, 3, 1, {1, nan, 2, 3, 4, 5}, {1, 2, nan, 4, 5, 5}},
+      {"window 3, leading NaN", DilateRowMax3<float>, 3, 1, {nan, 1, 2, 3, 4, 5}, {nan, nan, 3, 4, 5, 5}},
+      {"window 3, NaN inside",
+       DilateRowMax3<float>,
+       3,
+       1,
+       {1, 2, 3, nan, 5, 6, 7, 8, 9, 10},
+       {2, 3, 3, 5, nan, 7, 8, 9, 10, 10}},
+      {"generic",
+       DilateRowMaxGeneric<float>,
+       3,
+       1,
+       {1, 2, 3, nan, 5, 6, 7, 8, 9, 10},
+       {2, 3, nan, nan, nan, 7, 8, 9, 10, 10}},
+      {"generic, early NaN",
+       DilateRowMaxGeneric<float>,
+       3,
+       1,
+       {1, nan, 3, 4, 5, 6, 7, 8, 9, 10},
+       {1, 3, 4, 5, 6, 7, 8, 9, 10, 10}},
+      {"generic, last NaN",
+       DilateRowMaxGeneric<float>,
+       3,
+       1,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, nan},
+       {2, 3, 4, 5, 6, 7, 8, 9, 9, nan}},
+      {"window 3 minimum", ErodeRowMin3<float>, 3, 1, {5, nan, 4, 3, 2, 1}, {5, 4, nan, 2, 1, 1}},
+      {"window 3 zeros", DilateRowMax3<float>, 3, 1, {z, m, z, m, z, m}, {z, z, m, z, m, m}},
+      {"generic zeros", DilateRowMaxGeneric<float>, 3, 1, {z, m, z, m, z, m, z, m}, {z, z, m, m, m, z, m, m}},
+      {"short row", DilateRowMaxGeneric<float>, 10, 8, {1, 2, 3}, {2, 3, 3}},
+      {"short row minimum", ErodeRowMinGeneric<float>, 10, 8, {1, 2, 3}, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> d(c.src.size());
+    c.kernel(c.src.data(), d.data(), int(c.src.size()), c.L, c.anchor);
+    bool same = true;
+    for (size_t i = 0; i < d.size(); ++i) same = same && rukt::SameBits(d[i], c.expected[i]);
+    EXPECT_TRUE(same) << c.what << ": got " << Render(d) << "expected " << Render(c.expected);
+  }
+}
+
+// Beyond a block of 63 the ordered kernel widens by doubling; its result is still the window's extreme.
+TEST(RowKernels, LongWindowsOnRowsWithNaNStillCoverTheirWindow) {
+  rukt::Rng rng(9);
+  for (const auto& [L, a] : {std::pair{64, 10}, {200, 150}, {1000, 0}}) {
+    std::vector<float> s(700), d(700);
+    for (auto& v : s) v = float(rng.Real(-5, 5));
+    s[0] = std::nanf("");  // the NaN is kept only where it is the held value; the other outputs are exact
+    DilateRowMaxGeneric<float>(s.data(), d.data(), 700, L, a);
+    std::vector<float> clean(s.begin(), s.end());
+    clean[0] = -100;
+    const std::vector<float> e = Expected(clean, L, a, true);
+    for (int x = 0; x < 700; ++x) {
+      if (!std::isnan(d[x])) {
+        ASSERT_EQ(d[x], e[x]) << "x " << x << ", L " << L;
+      }
+    }
+  }
+}
+
+}  // namespace

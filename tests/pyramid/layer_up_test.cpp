@@ -1,0 +1,295 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "support/rukcv_test.h"
+
+namespace {
+
+using rukt::Image;
+using rukt::Rng;
+
+template <class T>
+struct UpApi;
+#define UP_API(T, TapT, sfx)                                                                               \
+  template <>                                                                                              \
+  struct UpApi<T> {                                                                                        \
+    using Tap = TapT;                                                                                      \
+    static Status GetSize(int ch, RoiSize r, float rate, int k, int* s) {                                  \
+      return ch == 1 ? rukiPyramidLayerUpGetSize_##sfx##_C1R(r, rate, k, s)                                \
+                     : rukiPyramidLayerUpGetSize_##sfx##_C3R(r, rate, k, s);                               \
+    }                                                                                                      \
+    static Status Init(int ch, void** st, RoiSize r, float rate, const Tap* q, int k, int mode, void* b) { \
+      return ch == 1 ? rukiPyramidLayerUpInit_##sfx##_C1R(st, r, rate, q, k, mode, b)                      \
+                     : rukiPyramidLayerUpInit_##sfx##_C3R(st, r, rate, q, k, mode, b);                     \
+    }                                                                                                      \
+    static Status Up(int ch, const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize dr, void* st) {         \
+      return ch == 1 ? rukiPyramidLayerUp_##sfx##_C1R(s, ss, sr, d, ds, dr, st)                            \
+                     : rukiPyramidLayerUp_##sfx##_C3R(s, ss, sr, d, ds, dr, st);                           \
+    }                                                                                                      \
+  };
+UP_API(uint8_t, int16_t, 8u)
+UP_API(uint16_t, int16_t, 16u)
+UP_API(float, float, 32f)
+
+int Mirror(int i, int n) {
+  if (n == 1) return 0;
+  const int p = 2 * (n - 1);
+  i %= p;
+  if (i < 0) i += p;
+  return i < n ? i : p - i;
+}
+
+template <class T>
+std::vector<typename UpApi<T>::Tap> Normalised(const std::vector<typename UpApi<T>::Tap>& k) {
+  const int K = int(k.size()), r = K / 2;
+  std::vector<typename UpApi<T>::Tap> q(K);
+  if constexpr (std::is_same_v<T, float>) {
+    double s = k[r];
+    for (int j = 0; j < r; ++j) s += 2.0 * k[j];
+    for (int j = 0; j <= r; ++j) q[j] = q[K - 1 - j] = std::fabs(s) > 1.1754944e-38 ? float(k[j] / s) : k[j];
+  } else {
+    double t = 4.0 * k[r];
+    for (int j = 0; j < r; ++j) t += 8.0 * k[j];
+    for (int j = 0; j <= r; ++j)
+      q[j] = q[K - 1 - j] = t == 0 ? k[j] : int16_t((long long)std::trunc(4.0 * k[j] / (t / 2) * 8192 + 0.5) >> 1);
+  }
+  return q;
+}
+
+struct Contribution {
+  int t;
+  double w;
+  bool exact;
+  int tap;
+};
+
+template <class Tap>
+std::vector<Contribution> Contributions(int i, double rate, const std::vector<Tap>& q) {
+  const int r = int(q.size()) / 2, rp = q[0] == 0 ? r - 1 : r;
+  const double p = i * rate;
+  const int ip = int(std::trunc(p + 100)) - 100;
+  const double f = p - ip;
+  std::vector<Contribution> out;
+  if (std::fabs(f) > 1.1754944e-38) {
+    for (int j = 0; j < 2 * r; ++j) out.push_back({ip + 1 - r + j, f * q[j] + (1 - f) * q[j + 1], false, 0});
+  } else {
+    for (int j = 0; j <= 2 * rp; ++j) out.push_back({ip - rp + j, double(q[r - rp + j]), true, int(q[r - rp + j])});
+  }
+  return out;
+}
+
+// The definition, scatter by scatter, over whole planes; both passes visit every source index that reaches the
+// destination.
+template <class T>
+Image<T> Reference(const Image<T>& src, const std::vector<typename UpApi<T>::Tap>& q, float rateF, RoiSize d) {
+  const int sw = src.width(), sh = src.height(), ch = src.channels(), K = int(q.size()), r = K / 2;
+  const int dw = d.width, dh = d.height, M = std::max(dw, dh);
+  const double rate = rateF;
+  const int n = int(r / rate + 0.5);
+  const bool is8 = std::is_same_v<T, uint8_t>;
+  std::vector<float> W(size_t(M), 0.0f);
+  for (int i = -n; i <= M + n - 1; ++i)
+    for (const auto& c : Contributions(i, rate, q))
+      if (c.t >= 0 && c.t < M) W[size_t(c.t)] = float(double(W[size_t(c.t)]) + c.w);
+  for (auto& w : W)
+    if (std::fabs(double(w)) > 1.1754944e-38) w = float((is8 ? 32768.0 : 1.0) / double(w));
+  const auto last = [&](int from, int extent) {
+    int i = from;
+    while (Contributions(i + 1, rate, q)[0].t < extent) ++i;
+    return i;
+  };
+  const int lastX = last(sw + n - 1, dw), lastY = last(sh + n - 1, dh);
+  // H rows for source rows -n .. lastY.
+  const int rows = lastY + n + 1;
+  std::vector<double> H(size_t(rows) * dw * ch, 0.0);
+  for (int y = 0; y < rows; ++y) {
+    const int sy = Mirror(y - n, sh);
+    for (int i = -n; i <= lastX; ++i)
+      for (const auto& c : Contributions(i, rate, q)) {
+        if (c.t < 0 || c.t >= dw) continue;
+        for (int k = 0; k < ch; ++k) {
+          double& h = H[(size_t(y) * dw + c.t) * ch + k];
+          const double s = double(src.at(Mirror(i, sw), sy, k));
+          if (is8)
+            h += c.exact ? double((long long)c.tap * (long long)s) : double((long long)std::trunc(c.w * s + 0.5));
+          else
+            h = double(float(h + c.w * s));
+        }
+      }
+    for (int t = 0; t < dw; ++t)
+      for (int k = 0; k < ch; ++k) {
+        double& h = H[(size_t(y) * dw + t) * ch + k];
+        h = is8 ? double((long long)std::trunc(h * double(W[size_t(t)]) + 128) >> 8)
+                : double(float(h * double(W[size_t(t)])));
+      }
+  }
+  Image<T> out(dw, dh, ch);
+  std::vector<double> V(size_t(dh) * dw * ch, 0.0);
+  for (int i = -n; i <= lastY; ++i)
+    for (const auto& c : Contributions(i, rate, q)) {
+      if (c.t < 0 || c.t >= dh) continue;
+      for (int t = 0; t < dw; ++t)
+        for (int k = 0; k < ch; ++k) {
+          double& v = V[(size_t(c.t) * dw + t) * ch + k];
+          const double h = H[(size_t(i + n) * dw + t) * ch + k];
+          if (is8)
+            v += c.exact ? double((long long)c.tap * (long long)h) : double((long long)std::trunc(c.w * h));
+          else
+            v = double(float(v + c.w * h));
+        }
+    }
+  out.Fill([&](int x, int y, int k) -> T {
+    const double v = V[(size_t(y) * dw + x) * ch + k] * double(W[size_t(y)]);
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return T(std::clamp<long long>((long long)std::trunc(v + 2097152) >> 22, 0, 255));
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return v > 65535 ? 65535 : !(v >= 0) ? 0 : T(v);
+    else
+      return float(v);
+  });
+  return out;
+}
+
+template <class T>
+void CompareWithReference(int ch, uint32_t seed) {
+  using Tap = typename UpApi<T>::Tap;
+  Rng rng(seed);
+  for (int trial = 0; trial < 30; ++trial) {
+    const int K = 3 + 2 * rng.Int(0, 2);
+    std::vector<Tap> k(static_cast<size_t>(K));
+    const int kind = rng.Int(0, 2);
+    for (int j = 0; j <= K / 2; ++j) {
+      Tap v = Tap(kind == 0 ? rng.Int(1, 20) : kind == 1 ? rng.Int(-2, 9) : rng.Int(0, 6));
+      if constexpr (std::is_same_v<T, float>) v = Tap(rng.Real(-0.3, 2));
+      k[size_t(j)] = k[size_t(K - 1 - j)] = v;
+    }
+    if (trial % 5 == 0) {  // binomial
+      k.assign(size_t(K), Tap(0));
+      k[0] = Tap(1);
+      for (int m = 1; m < K; ++m)
+        for (int j = m; j > 0; --j) k[size_t(j)] = Tap(k[size_t(j)] + k[size_t(j - 1)]);
+    }
+    const int sw = rng.Int(1, 14), sh = rng.Int(1, 8);
+    const float rates[] = {2.0f, 1.5f, 3.0f, 2.5f, float(rng.Real(1.05, 5))};
+    const float rate = rates[rng.Int(0, 4)];
+    RoiSize lo{}, hi{};
+    ASSERT_EQ(rukiGetPyramidUpROI({sw, sh}, &lo, &hi, rate), StatusOk);
+    const RoiSize d{rng.Int(lo.width, hi.width), rng.Int(lo.height, hi.height)};
+    const RoiSize initRoi{d.width + rng.Int(0, 2), d.height + rng.Int(0, 2)};
+    int size = 0;
+    ASSERT_EQ(UpApi<T>::GetSize(ch, initRoi, rate, K, &size), StatusOk);
+    rukt::Block state(static_cast<size_t>(size), size_t(rng.Int(0, 31)));
+    void* st = nullptr;
+    const Status init = UpApi<T>::Init(ch, &st, initRoi, rate, k.data(), K, 2, state.data());
+    if (init == StatusBadArgument) continue;
+    ASSERT_TRUE(init == StatusOk || init == StatusKernelNotSymmetric) << init;
+    Image<T> src(sw, sh, ch, int(sizeof(T)) * rng.Int(0, 2));
+    src.Randomize(rng);
+    if constexpr (std::is_floating_point_v<T>) src.Fill([&](int, int, int) { return T(rng.Real(-300, 300)); });
+    Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * rng.Int(0, 2));
+    const Image<T> expected = Reference(src, Normalised<T>(k), rate, d);
+    ASSERT_EQ(UpApi<T>::Up(ch, src.data(), src.step(), src.size(), dst.data(), dst.step(), d, st), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(dst, expected))
+        << "trial " << trial << ": " << sw << "x" << sh << " to " << d.width << "x" << d.height << " channels " << ch
+        << " K " << K << " rate " << rate;
+  }
+}
+
+TEST(PyramidLayerUp, MatchesTheDefinition) {
+  for (int ch : {1, 3}) {
+    CompareWithReference<uint8_t>(ch, 11);
+    CompareWithReference<uint16_t>(ch, 12);
+    CompareWithReference<float>(ch, 13);
+  }
+}
+
+template <class T>
+Image<T> Enlarge(const std::vector<typename UpApi<T>::Tap>& k, RoiSize s, RoiSize d, float rate, T value) {
+  int size = 0;
+  EXPECT_EQ(UpApi<T>::GetSize(1, d, rate, int(k.size()), &size), StatusOk);
+  rukt::Block state(static_cast<size_t>(size));
+  void* st = nullptr;
+  EXPECT_EQ(UpApi<T>::Init(1, &st, d, rate, k.data(), int(k.size()), 2, state.data()), StatusOk);
+  Image<T> src(s.width, s.height), dst(d.width, d.height);
+  src.Fill([&](int, int, int) { return value; });
+  EXPECT_EQ(UpApi<T>::Up(1, src.data(), src.step(), s, dst.data(), dst.step(), d, st), StatusOk);
+  return dst;
+}
+
+TEST(PyramidLayerUp, ConstantImagesStayConstantToTheFarEdge) {
+  const struct {
+    std::vector<int16_t> k;
+    RoiSize s, d;
+    float rate;
+  } cases[] = {
+      {{1, 2, 1}, {4, 4}, {12, 12}, 3.0f},     {{1, 4, 6, 4, 1}, {3, 3}, {15, 15}, 5.0f},
+      {{1, 4, 6, 4, 1}, {4, 3}, {8, 6}, 2.0f}, {{1, 4, 6, 4, 1}, {1, 1}, {2, 2}, 2.0f},
+      {{1, 2, 1}, {5, 2}, {7, 3}, 1.5f},
+  };
+  for (const auto& c : cases) {
+    const Image<uint8_t> a = Enlarge<uint8_t>(c.k, c.s, c.d, c.rate, 200);
+    const Image<uint16_t> b = Enlarge<uint16_t>(c.k, c.s, c.d, c.rate, 40000);
+    for (int y = 0; y < c.d.height; ++y)
+      for (int x = 0; x < c.d.width; ++x) {
+        EXPECT_EQ(a.at(x, y), 200) << x << "," << y << " of " << c.d.width << " at " << c.rate;
+        EXPECT_NEAR(b.at(x, y), 40000, 1) << x << "," << y;
+      }
+  }
+  const Image<uint8_t> zero = Enlarge<uint8_t>({0, 0, 0}, {3, 3}, {6, 6}, 2.0f, 99);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(zero.at(x, y), 0);
+}
+
+TEST(PyramidLayerUp, SizesInitAndRefusals) {
+  int size = 0;
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C1R({1, 1}, 2, 3, &size), StatusOk);
+  EXPECT_EQ(size, 406);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_16u_C1R({1, 1}, 2, 3, &size), StatusOk);
+  EXPECT_EQ(size, 397);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_32f_C1R({1, 1}, 2, 3, &size), StatusOk);
+  EXPECT_EQ(size, 412);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C1R({0, 1}, 2, 3, nullptr), StatusBadSize);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C1R({1, 1}, 1, 3, nullptr), StatusBadArgument);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C1R({1, 1}, 10, 4, nullptr), StatusBadArgument);
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C1R({1, 1}, NAN, 3, nullptr), StatusNullPointer);
+  size = 5;
+  EXPECT_EQ(rukiPyramidLayerUpGetSize_8u_C3R({40000, 40000}, 2, 3, &size), StatusSizeOverflow);
+  EXPECT_EQ(size, 5);
+  const int16_t k121[] = {1, 2, 1}, k123[] = {1, 2, 3}, k141[] = {-1, 4, -1}, k494[] = {-4, 9, -4};
+  std::vector<uint8_t> mem(1024);
+  void* st = nullptr;
+  EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, nullptr, 3, 1, mem.data()), StatusNullPointer);
+  EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, k121, 3, 3, mem.data()), StatusBadArgument);
+  EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, k494, 3, 2, mem.data()), StatusBadArgument);
+  EXPECT_EQ(st, nullptr);
+  EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, k123, 3, 2, mem.data()), StatusKernelNotSymmetric);
+  EXPECT_EQ(st, mem.data());
+  EXPECT_EQ(rukiPyramidLayerUpInit_8u_C1R(&st, {4, 4}, 2, k141, 3, 2, mem.data()), StatusOk);
+  // -1 4 -1 keeps its positive centre: a constant stays constant.
+  const uint8_t flat[4] = {90, 90, 90, 90};
+  uint8_t out[16];
+  ASSERT_EQ(rukiPyramidLayerUp_8u_C1R(flat, 2, {2, 2}, out, 4, {4, 4}, st), StatusOk);
+  for (uint8_t v : out) EXPECT_EQ(v, 90);
+  // Destination ranges: a 4 x 3 source at rate 2 takes widths 7, 8 and heights 5, 6; nothing beyond Init's region.
+  int sz = 0;
+  ASSERT_EQ(rukiPyramidLayerUpGetSize_16u_C1R({8, 6}, 2, 3, &sz), StatusOk);
+  rukt::Block state(static_cast<size_t>(sz));
+  ASSERT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {8, 6}, 2, k121, 3, 2, state.data()), StatusOk);
+  uint16_t src[12] = {}, dst[64];
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, dst, 16, {7, 5}, st), StatusOk);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, dst, 16, {8, 6}, st), StatusOk);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, dst, 18, {9, 6}, st), StatusBadSize);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, dst, 16, {6, 6}, st), StatusBadSize);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 9, {4, 3}, dst, 16, {8, 6}, st), StatusStepNotMultiple);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 6, {4, 3}, dst, 16, {8, 6}, st), StatusBadStep);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 0}, dst, 16, {8, 6}, st), StatusBadSize);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, nullptr, 16, {8, 6}, st), StatusNullPointer);
+  uint16_t big[64] = {};
+  ASSERT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {7, 5}, 2, k121, 3, 2, state.data()), StatusOk);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(big, 8, {4, 3}, dst, 16, {8, 6}, st), StatusBadSize) << "beyond Init's region";
+  ASSERT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {8, 6}, NAN, k121, 3, 2, state.data()), StatusOk);
+  EXPECT_EQ(rukiPyramidLayerUp_16u_C1R(src, 8, {4, 3}, dst, 16, {8, 6}, st), StatusBadArgument);
+}
+
+}  // namespace
