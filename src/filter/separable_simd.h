@@ -142,7 +142,7 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except 
 inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
   if (scaling.reciprocal < 0) sum = -sum;
   const int n = scaling.shift;
-  const i32x4 roundUp = (sum >> 31) & ((1 << n) - 1);
+  const i32x4 roundUp = (sum >> 31) & int32_t((uint32_t(1) << n) - 1u);
   return (sum + roundUp) >> n;
 }
 template <class D>
