@@ -92,7 +92,7 @@ struct VectorSum {
       shifts = scaling.powerOfTwo && bound <= 16777216.0;
       symmetric = 2 * largest <= 32767;
       for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
-      narrow = usable && shifts && bound < 32768.0 && std::is_same_v<Dst, int16_t> && scaling.shift < 16;
+      narrow = usable && shifts && bound < 32768.0 && scaling.shift < 16;
       if (narrow)
         storage.Splat(taps, k);
       else if (usable && symmetric)
@@ -152,9 +152,7 @@ struct VectorSum {
       StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
     } else if constexpr (kInteger) {
       const auto lanes = [&](int j) { return LoadLanes(at(j)); };
-      if constexpr (std::is_same_v<Dst, int16_t>) {
-        if (narrow) return Store(out, ShiftTowardZero(NarrowSums(*prepared, k, symmetric, lanes), scaling));
-      }
+      if (narrow) return StoreNarrow(out, ShiftTowardZero(NarrowSums(*prepared, k, symmetric, lanes), scaling));
       i32x4 low, high;
       if (symmetric)
         SymmetricSums(*prepared, k, lanes, low, high);
@@ -314,15 +312,42 @@ constexpr SumForm ColumnSumForm(int k) {
   return SumForm::Once;
 }
 
+// The largest magnitude in `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter
+// bounds of the vector sums.
+double LargestInRows(const int16_t* const* rows, int count, int elements) {
+  using namespace simd;
+  i16x8 high = i16x8{} + int16_t(-32768), low = i16x8{} + int16_t(32767);
+  int scalarHigh = -32768, scalarLow = 32767;
+  for (int i = 0; i < count; ++i) {
+    const int16_t* row = rows[i];
+    int x = 0;
+    for (; x + 8 <= elements; x += 8) {
+      const i16x8 v = Load<i16x8>(row + x);
+      high = Max(high, v);
+      low = Min(low, v);
+    }
+    for (; x < elements; ++x) {
+      scalarHigh = std::max(scalarHigh, int(row[x]));
+      scalarLow = std::min(scalarLow, int(row[x]));
+    }
+  }
+  for (int lane = 0; lane < 8; ++lane) {
+    scalarHigh = std::max(scalarHigh, int(high[lane]));
+    scalarLow = std::min(scalarLow, int(low[lane]));
+  }
+  return std::max(std::abs(double(scalarHigh)), std::abs(double(scalarLow)));
+}
+
 template <SumForm Form, class Row, class Tap, class Dst>
 void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
   simd::TapPairs prepared;
-  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal,
-                                              call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
-                                              prepared);
+  double largest = call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>();
+  if constexpr (std::is_same_v<Row, int16_t>)
+    if (call.rowBound == 0) largest = LargestInRows(call.rows, call.height + call.kernelSize - 1, call.elements);
+  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, largest, prepared);
   for (int y = 0; y < call.height; ++y) {
     Dst* out = dst.row(y);
     const Row* const* window = call.rows + y;

@@ -110,6 +110,17 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
   return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
 }
 
+// Eight 16-bit lanes stored as D, saturating to 8-bit ranges.
+template <class D>
+inline void StoreNarrow(D* out, i16x8 v) {
+  if constexpr (sizeof(D) == 2) {
+    Store(out, v);
+  } else {
+    const __m128i bytes = std::is_same_v<D, uint8_t> ? _mm_packus_epi16(I(v), I(v)) : _mm_packs_epi16(I(v), I(v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  }
+}
+
 // Eight 32-bit lanes already inside D's range, stored as D.
 template <class D>
 inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except for unsigned 16-bit lanes
@@ -131,7 +142,7 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except 
 inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
   if (scaling.reciprocal < 0) sum = -sum;
   const int n = scaling.shift;
-  const i32x4 roundUp = (sum >> 31) & ((1 << n) - 1);
+  const i32x4 roundUp = (sum >> 31) & int32_t((uint32_t(1) << n) - 1u);
   return (sum + roundUp) >> n;
 }
 template <class D>
