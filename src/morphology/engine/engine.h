@@ -19,6 +19,7 @@
 #include "core/image_view.h"
 #include "core/workspace.h"
 #include "morphology/engine/fold.h"
+#include "morphology/engine/rect_order.h"
 
 namespace ruk::morph {
 
@@ -574,7 +575,32 @@ struct MorphJob {
   // order (replicated borders with a general mask or side flags).
   bool engineOrder = false;
   bool tilingOrder = false;
+  // 32f rectangles with replicated borders: images with NaN or -0.0 take the rectangle path's own order.
+  bool rectangleOrder = false;
 };
+
+// The bytes the rectangle path's own order needs for float rows: 2 x the rectangle height rows of the region
+// and a spare one, or one row for a rectangle one row high.
+inline ByteCount MorphRectangleOrderBytes(int width, int channels, int rectHeight) {
+  const ByteCount row = (ByteCount(uint64_t(width) * uint64_t(channels)) * 4).RoundUp(16);
+  return row * ByteCount(rectHeight == 1 ? 1 : 2 * uint64_t(rectHeight) + 1) + 16;
+}
+
+namespace detail {
+
+// A 32f rectangle with replicated borders on an image that holds NaN or -0.0, in the rectangle path's order.
+// The path writes and reads the destination image in its own order, so it takes an image sink.
+template <class Op>
+void RectangleInOrder(const MorphJob<float>& job, const Run& first, int rows, Workspace& space,
+                      const ImageSink<float>& sink) {
+  const int c = job.channels, stride = RowStride<float>(job.roi.width * c);
+  float* work = space.Take<float>(uint64_t(stride) * uint64_t(rows == 1 ? 1 : 2 * rows + 1), 16);
+  ordered::Rectangle<Op>(job.src, job.srcStep, sink.data, sink.step, job.roi.width, job.roi.height, c, first.start,
+                         first.row, first.length, rows, job.mask.anchorX, job.mask.anchorY, work, stride);
+  for (int y = 0; y < job.roi.height; ++y) sink.Finished(y);
+}
+
+}  // namespace detail
 
 // Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
 // The mask must have a member: an empty mask is a copy, which the callers make themselves.
@@ -598,6 +624,15 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   if (floats.engineOrder && job.border.border.kind() == BorderKind::Const)
     for (int c = 0; c < job.channels; ++c)
       floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
+  if constexpr (std::is_same_v<Sink, ImageSink<float>>) {
+    if (job.rectangleOrder && runCount > 0) {
+      bool special = false;
+      for (int y = 0; y < job.roi.height && !special; ++y)
+        special =
+            floats.HasSpecial(OffsetBytes(job.src, std::ptrdiff_t(y) * job.srcStep), job.roi.width * job.channels);
+      if (special) return detail::RectangleInOrder<Op>(job, runs[0], runCount, space, sink);
+    }
+  }
   // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
   // general way.
   if (runCount > 0 && runs[0].length == runs[runCount - 1].length) {
