@@ -166,11 +166,14 @@ struct RowRing {
 template <class Op, class T>
 struct FloatFinish {
   bool clamp = false;
-  bool engineOrder = false;  // constant and in-memory borders
-  bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
-  bool alwaysExact = false;  // the border value itself is a NaN or -0.0
-  int clampColumns = 0;      // leading columns that stay finite although the row is not clamped
-  int lastSpecial = -(1 << 30);
+  bool engineOrder = false;     // constant and in-memory borders
+  bool tilingOrder = false;     // replicated borders with a general mask, or with side flags
+  bool rectangleOrder = false;  // replicated borders with a rectangle: only noted, the caller decides
+  bool alwaysExact = false;     // the border value itself is a NaN or -0.0
+  int clampColumns = 0;         // leading columns that stay finite although the row is not clamped
+  static constexpr int kNoRow = -(1 << 30);
+  int lastSpecial = kNoRow;
+  bool SawSpecial() const { return lastSpecial != kNoRow; }
   int width = 0, height = 0, channels = 1;
   Mask mask;
   Border border;
@@ -203,7 +206,7 @@ struct FloatFinish {
   // Bordered row r has been formed from these n elements.
   void Note(int r, const T* row, int n) {
     if constexpr (std::is_floating_point_v<T>) {
-      if (!engineOrder && !tilingOrder) return;
+      if (!engineOrder && !tilingOrder && !rectangleOrder) return;
       if (HasSpecial(row, n)) lastSpecial = std::max(lastSpecial, r);
     } else {
       (void)r, (void)row, (void)n;
@@ -441,7 +444,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
     T* out = sink.Row(y);
     Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
-    if (floats.engineOrder || floats.tilingOrder)
+    if (floats.engineOrder || floats.tilingOrder || floats.rectangleOrder)
       for (; noted < y + k0 + rh; ++noted) floats.Note(noted, source[noted], n);
     floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
@@ -626,6 +629,18 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
       floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
   if constexpr (std::is_same_v<Sink, ImageSink<float>>) {
     if (job.rectangleOrder && runCount > 0) {
+      // Not in place, the rows are tested as the columns read them and the image is redone in order when one
+      // holds a NaN or -0.0; in place they are tested first.
+      if (!job.inPlace && runCount <= detail::kMaxRuns) {
+        floats.rectangleOrder = true;
+        detail::RectangleDirect<Op>(rows, mask, runs[0].start, runs[0].row, runs[0].length, runCount, space, stride,
+                                    floats, sink);
+        if (floats.SawSpecial()) {
+          Workspace again(work);
+          detail::RectangleInOrder<Op>(job, runs[0], runCount, again, sink);
+        }
+        return;
+      }
       bool special = false;
       for (int y = 0; y < job.roi.height && !special; ++y)
         special =
