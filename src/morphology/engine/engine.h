@@ -605,8 +605,10 @@ void RectangleInOrder(const MorphJob<float>& job, const Run& first, int rows, Wo
 
 }  // namespace detail
 
-// Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
-// The mask must have a member: an empty mask is a copy, which the callers make themselves.
+// Computes the job into the sink, using `work` as scratch (any alignment; at least MorphWorkBytes bytes, and for
+// 32f rectangles with replicated borders MorphRectangleOrderBytes too, both within what GetSize reports). The
+// mask must have a member: an empty mask is a copy, which the callers make themselves. Only an ImageSink gets
+// the rectangle path's own order on 32f images with NaN or -0.0; other sinks get the plain extreme there.
 template <class Op, class T, class Sink>
 void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const Mask& mask = job.mask;
