@@ -70,9 +70,14 @@ void FixedMain(const Lane& row, int w, int k, int a) {
       const int step = left >= 4 ? 4 : 2;
       s += step, left -= step;
     } else {
-      const float o = O(s + 7), S1 = M(Q(s + 3), o), S2 = M(o, Q(s + 15));
-      const float C[4] = {M(P(s + 1), S1), M(S1, P(s + 15)), M(P(s + 5), S2), M(S2, P(s + 19))};
+      // A closing step of 2, 4 or 6 forms only the shared maxima its outputs hold, so it reads no pixel beyond
+      // their windows.
       const int step = std::min(left, 8);
+      const float o = O(s + 7), S1 = M(Q(s + 3), o), S2 = step > 4 ? M(o, Q(s + 15)) : o;
+      float C[4] = {M(P(s + 1), S1), 0, 0, 0};
+      if (step > 2) C[1] = M(S1, P(s + 15));
+      if (step > 4) C[2] = M(P(s + 5), S2);
+      if (step > 6) C[3] = M(S2, P(s + 19));
       for (int m = 0; m < step; ++m) out(s + m) = M(row.S(m % 2 == 0 ? s + m : s + m + 14), C[m / 2]);
       s += step, left -= step;
     }
