@@ -69,7 +69,9 @@ RUK_API Status RUK_CALL rukiMorphologyBorderInit_1u_C1R(RoiSize roiSize, const u
  * smaller (greater for erosion), member by member in row order (a full odd mask: rows first, then the window
  * rows in the order of their index within the part of the region, modulo the mask height); kind 1 with a
  * general mask or side flags does the same, except that near the right edge each mask row takes the edge pixel
- * first and then its members from right to left.
+ * first and then its members from right to left. A rectangle with kind 1 and no side flag is separable: each
+ * maximum keeps its held value unless the other is strictly greater, in the order of the row stage (chosen by
+ * the window, and for small one-channel regions by their size) and of the column stage (chosen by the height).
  * pSpec and pBuffer come from the Init and GetSize functions of the same type and channels, for a region at
  * least as wide. 8u and 32f may work in place (same pointer and step) and then give the out-of-place result.
  * Statuses, in this order: StatusNullPointer (pSrc, pDst, pSpec, pBuffer, and the C3/C4 border value whatever

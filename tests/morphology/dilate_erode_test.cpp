@@ -352,3 +352,59 @@ TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// One 32f column filtered by a vertical mask with border kind 1: returns the output column.
+std::vector<float> Column(const std::vector<uint8_t>& mask, const std::vector<float>& column, bool dilate = true) {
+  const int H = int(mask.size()), h = int(column.size()), w = 3;
+  int specSize = 0, bufferSize = 0;
+  rukiMorphologyBorderGetSize_32f_C1R({w, h}, {1, H}, &specSize, &bufferSize);
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(bufferSize));
+  rukiMorphologyBorderInit_32f_C1R({w, h}, mask.data(), {1, H}, reinterpret_cast<MorphologyBorderSpec*>(spec.data()),
+                                   buffer.data());
+  std::vector<float> src(size_t(w) * h), dst(src.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) src[size_t(y) * w + x] = x == 1 ? column[size_t(y)] : float(y);
+  const auto op = dilate ? rukiDilateBorder_32f_C1R : rukiErodeBorder_32f_C1R;
+  EXPECT_EQ(op(src.data(), w * 4, dst.data(), w * 4, {w, h}, 1, 0,
+               reinterpret_cast<const MorphologyBorderSpec*>(spec.data()), buffer.data()),
+            StatusOk);
+  std::vector<float> out(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) out[size_t(y)] = dst[size_t(y) * w + 1];
+  return out;
+}
+
+// Where one NaN of a column ends up under the height-3 and height-5 column drivers, row by row.
+TEST(DilateErode, FloatRectanglesFollowTheColumnDriversOrder) {
+  const struct {
+    int height, rows;
+    std::vector<std::vector<int>> nanRows;  // for a NaN in source row r, the output rows that are NaN
+  } cases[] = {
+      {3, 8, {{0, 1}, {2}, {}, {4}, {3}, {6}, {5}, {7}}},
+      {5, 12, {{0, 1, 2}, {3}, {}, {5}, {}, {7}, {4}, {9}, {6, 10}, {}, {8}, {11}}},
+  };
+  for (const auto& c : cases)
+    for (int r = 0; r < c.rows; ++r) {
+      std::vector<float> column(static_cast<size_t>(c.rows));
+      for (int y = 0; y < c.rows; ++y) column[size_t(y)] = float(y + 1);
+      column[size_t(r)] = std::nanf("");
+      const std::vector<float> out = Column(std::vector<uint8_t>(size_t(c.height), 1), column);
+      std::vector<int> nan;
+      for (int y = 0; y < c.rows; ++y)
+        if (std::isnan(out[size_t(y)])) nan.push_back(y);
+      EXPECT_EQ(nan, c.nanRows[size_t(r)]) << "height " << c.height << ", NaN in row " << r;
+    }
+  // Height 2 below the anchor row: each maximum keeps its held operand.
+  const float z = 0.0f, m = -0.0f;
+  const std::vector<float> out = Column({1, 1, 0}, {z, m, m, z, m, z});
+  const float expected[6] = {z, z, m, m, z, m};
+  for (int y = 0; y < 6; ++y) EXPECT_TRUE(rukt::SameBits(out[size_t(y)], expected[y])) << "row " << y;
+  // Height 2 from the anchor row down: out(0) holds f(0), out(1) holds f(1).
+  const std::vector<float> nan = Column({1, 1}, {5, std::nanf(""), 7, 8});
+  EXPECT_EQ(nan[0], 5.0f);
+  EXPECT_TRUE(std::isnan(nan[1]));
+  EXPECT_FALSE(std::isnan(nan[2]));
+}
+
+}  // namespace

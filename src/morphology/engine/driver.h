@@ -75,6 +75,7 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
   if (std::is_floating_point_v<T> && Channels == 1 && replicated && header.kind == MorphMaskKind::Rectangle)
     job.clampColumns = SmallRowClampColumns(header, roi);
   job.engineOrder = engine;
+  job.rectangleOrder = std::is_floating_point_v<T> && replicated && header.kind == MorphMaskKind::Rectangle;
   job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
   ImageSink<T> sink{pDst, dstStep};
   MorphApply<Op>(job, pBuffer, sink);

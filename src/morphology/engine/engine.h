@@ -19,6 +19,7 @@
 #include "core/image_view.h"
 #include "core/workspace.h"
 #include "morphology/engine/fold.h"
+#include "morphology/engine/rect_order.h"
 
 namespace ruk::morph {
 
@@ -165,11 +166,14 @@ struct RowRing {
 template <class Op, class T>
 struct FloatFinish {
   bool clamp = false;
-  bool engineOrder = false;  // constant and in-memory borders
-  bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
-  bool alwaysExact = false;  // the border value itself is a NaN or -0.0
-  int clampColumns = 0;      // leading columns that stay finite although the row is not clamped
-  int lastSpecial = -(1 << 30);
+  bool engineOrder = false;     // constant and in-memory borders
+  bool tilingOrder = false;     // replicated borders with a general mask, or with side flags
+  bool rectangleOrder = false;  // replicated borders with a rectangle: only noted, the caller decides
+  bool alwaysExact = false;     // the border value itself is a NaN or -0.0
+  int clampColumns = 0;         // leading columns that stay finite although the row is not clamped
+  static constexpr int kNoRow = -(1 << 30);
+  int lastSpecial = kNoRow;
+  bool SawSpecial() const { return lastSpecial != kNoRow; }
   int width = 0, height = 0, channels = 1;
   Mask mask;
   Border border;
@@ -202,7 +206,7 @@ struct FloatFinish {
   // Bordered row r has been formed from these n elements.
   void Note(int r, const T* row, int n) {
     if constexpr (std::is_floating_point_v<T>) {
-      if (!engineOrder && !tilingOrder) return;
+      if (!engineOrder && !tilingOrder && !rectangleOrder) return;
       if (HasSpecial(row, n)) lastSpecial = std::max(lastSpecial, r);
     } else {
       (void)r, (void)row, (void)n;
@@ -440,7 +444,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
     T* out = sink.Row(y);
     Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
-    if (floats.engineOrder || floats.tilingOrder)
+    if (floats.engineOrder || floats.tilingOrder || floats.rectangleOrder)
       for (; noted < y + k0 + rh; ++noted) floats.Note(noted, source[noted], n);
     floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
@@ -574,10 +578,37 @@ struct MorphJob {
   // order (replicated borders with a general mask or side flags).
   bool engineOrder = false;
   bool tilingOrder = false;
+  // 32f rectangles with replicated borders: images with NaN or -0.0 take the rectangle path's own order.
+  bool rectangleOrder = false;
 };
 
-// Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
-// The mask must have a member: an empty mask is a copy, which the callers make themselves.
+// The bytes the rectangle path's own order needs for float rows: 2 x the rectangle height rows of the region
+// and a spare one, or one row for a rectangle one row high.
+inline ByteCount MorphRectangleOrderBytes(int width, int channels, int rectHeight) {
+  const ByteCount row = (ByteCount(uint64_t(width) * uint64_t(channels)) * 4).RoundUp(16);
+  return row * ByteCount(rectHeight == 1 ? 1 : 2 * uint64_t(rectHeight) + 1) + 16;
+}
+
+namespace detail {
+
+// A 32f rectangle with replicated borders on an image that holds NaN or -0.0, in the rectangle path's order.
+// The path writes and reads the destination image in its own order, so it takes an image sink.
+template <class Op>
+void RectangleInOrder(const MorphJob<float>& job, const Run& first, int rows, Workspace& space,
+                      const ImageSink<float>& sink) {
+  const int c = job.channels, stride = RowStride<float>(job.roi.width * c);
+  float* work = space.Take<float>(uint64_t(stride) * uint64_t(rows == 1 ? 1 : 2 * rows + 1), 16);
+  ordered::Rectangle<Op>(job.src, job.srcStep, sink.data, sink.step, job.roi.width, job.roi.height, c, first.start,
+                         first.row, first.length, rows, job.mask.anchorX, job.mask.anchorY, work, stride);
+  for (int y = 0; y < job.roi.height; ++y) sink.Finished(y);
+}
+
+}  // namespace detail
+
+// Computes the job into the sink, using `work` as scratch (any alignment; at least MorphWorkBytes bytes, and for
+// 32f rectangles with replicated borders MorphRectangleOrderBytes too, both within what GetSize reports). The
+// mask must have a member: an empty mask is a copy, which the callers make themselves. Only an ImageSink gets
+// the rectangle path's own order on 32f images with NaN or -0.0; other sinks get the plain extreme there.
 template <class Op, class T, class Sink>
 void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const Mask& mask = job.mask;
@@ -598,6 +629,27 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   if (floats.engineOrder && job.border.border.kind() == BorderKind::Const)
     for (int c = 0; c < job.channels; ++c)
       floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
+  if constexpr (std::is_same_v<Sink, ImageSink<float>>) {
+    if (job.rectangleOrder && runCount > 0) {
+      // Not in place, the rows are tested as the columns read them and the image is redone in order when one
+      // holds a NaN or -0.0; in place they are tested first.
+      if (!job.inPlace && runCount <= detail::kMaxRuns) {
+        floats.rectangleOrder = true;
+        detail::RectangleDirect<Op>(rows, mask, runs[0].start, runs[0].row, runs[0].length, runCount, space, stride,
+                                    floats, sink);
+        if (floats.SawSpecial()) {
+          Workspace again(work);
+          detail::RectangleInOrder<Op>(job, runs[0], runCount, again, sink);
+        }
+        return;
+      }
+      bool special = false;
+      for (int y = 0; y < job.roi.height && !special; ++y)
+        special =
+            floats.HasSpecial(OffsetBytes(job.src, std::ptrdiff_t(y) * job.srcStep), job.roi.width * job.channels);
+      if (special) return detail::RectangleInOrder<Op>(job, runs[0], runCount, space, sink);
+    }
+  }
   // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
   // general way.
   if (runCount > 0 && runs[0].length == runs[runCount - 1].length) {
