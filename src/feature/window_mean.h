@@ -28,13 +28,20 @@ void RowSumsOf(const In* in, Acc* h, int count) {
 template <class In, class Acc>
 void RowSums(const In* in, Acc* h, int count, int width) {
   switch (width) {
-    case 1: return RowSumsOf<1>(in, h, count);
-    case 2: return RowSumsOf<2>(in, h, count);
-    case 3: return RowSumsOf<3>(in, h, count);
-    case 4: return RowSumsOf<4>(in, h, count);
-    case 5: return RowSumsOf<5>(in, h, count);
-    case 6: return RowSumsOf<6>(in, h, count);
-    case 7: return RowSumsOf<7>(in, h, count);
+    case 1:
+      return RowSumsOf<1>(in, h, count);
+    case 2:
+      return RowSumsOf<2>(in, h, count);
+    case 3:
+      return RowSumsOf<3>(in, h, count);
+    case 4:
+      return RowSumsOf<4>(in, h, count);
+    case 5:
+      return RowSumsOf<5>(in, h, count);
+    case 6:
+      return RowSumsOf<6>(in, h, count);
+    case 7:
+      return RowSumsOf<7>(in, h, count);
     default:
       for (int x = 0; x < count; ++x) h[x] = in[x];
       for (int i = 1; i < width; ++i)
@@ -53,13 +60,20 @@ void ColumnSumsOf(const double* const* rows, double* v, int count) {
 }
 inline void ColumnSums(const double* const* rows, double* v, int count, int height) {
   switch (height) {
-    case 1: return ColumnSumsOf<1>(rows, v, count);
-    case 2: return ColumnSumsOf<2>(rows, v, count);
-    case 3: return ColumnSumsOf<3>(rows, v, count);
-    case 4: return ColumnSumsOf<4>(rows, v, count);
-    case 5: return ColumnSumsOf<5>(rows, v, count);
-    case 6: return ColumnSumsOf<6>(rows, v, count);
-    case 7: return ColumnSumsOf<7>(rows, v, count);
+    case 1:
+      return ColumnSumsOf<1>(rows, v, count);
+    case 2:
+      return ColumnSumsOf<2>(rows, v, count);
+    case 3:
+      return ColumnSumsOf<3>(rows, v, count);
+    case 4:
+      return ColumnSumsOf<4>(rows, v, count);
+    case 5:
+      return ColumnSumsOf<5>(rows, v, count);
+    case 6:
+      return ColumnSumsOf<6>(rows, v, count);
+    case 7:
+      return ColumnSumsOf<7>(rows, v, count);
     default:
       for (int x = 0; x < count; ++x) v[x] = rows[0][x];
       for (int j = 1; j < height; ++j)
@@ -104,6 +118,37 @@ void StreamWindowSums(int outputs, int count, int maskW, int maskH, int ay, doub
   }
 }
 
+// Integer row sums into h, and the column sums v moved by the new row less the one it replaces.
+template <int W>
+void SlideRowSumsOf(const int32_t* in, int32_t* h, int32_t* v, int count, bool leaving) {
+  const int32_t keep = leaving ? -1 : 0;
+  for (int x = 0; x < count; ++x) {
+    int32_t s = in[x];
+    for (int i = 1; i < W; ++i) s += in[x + i];
+    v[x] += s - (h[x] & keep);
+    h[x] = s;
+  }
+}
+inline void SlideRowSums(const int32_t* in, int32_t* h, int32_t* v, int count, int width, bool leaving) {
+  switch (width) {
+    case 1:
+      return SlideRowSumsOf<1>(in, h, v, count, leaving);
+    case 2:
+      return SlideRowSumsOf<2>(in, h, v, count, leaving);
+    case 3:
+      return SlideRowSumsOf<3>(in, h, v, count, leaving);
+    case 4:
+      return SlideRowSumsOf<4>(in, h, v, count, leaving);
+    case 5:
+      return SlideRowSumsOf<5>(in, h, v, count, leaving);
+    default:
+      if (leaving)
+        for (int x = 0; x < count; ++x) v[x] -= h[x];
+      RowSums(in, h, count, width);
+      for (int x = 0; x < count; ++x) v[x] += h[x];
+  }
+}
+
 // The same for integer inputs whose window sums fit 32 bits: the sums are exact in any order, so the column sums
 // slide down the strip. ring: Planes * maskH * count; sums: Planes * count.
 template <int Planes, class Produce, class Consume>
@@ -121,10 +166,7 @@ void StreamWindowSumsExact(int outputs, int count, int maskW, int maskH, int ay,
         const int32_t* in = inputs[p];
         int32_t* h = slot(p, next);
         int32_t* v = sums + ptrdiff_t(p) * count;
-        if (leaving)
-          for (int x = 0; x < count; ++x) v[x] -= h[x];
-        RowSums(in, h, count, maskW);
-        for (int x = 0; x < count; ++x) v[x] += h[x];
+        SlideRowSums(in, h, v, count, maskW, leaving);
       }
     }
     const int32_t* out[Planes];
