@@ -304,17 +304,26 @@ inline void Sectors(const int16_t* gx, const int16_t* gy, const float* stored, i
   const f32x4 low = Splat<f32x4>(float(kTan22f)), high = Splat<f32x4>(float(2.0 + kTan22f));
   const f32x4 margin = Splat<f32x4>(0.05f), zero{};
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const i32x4 sx = {gx[i], gx[i + 1], gx[i + 2], gx[i + 3]}, sy = {gy[i], gy[i + 1], gy[i + 2], gy[i + 3]};
-    const f32x4 ax = Abs(ToFloat(sx)), ay = Abs(ToFloat(sy));
-    const f32x4 p1 = high * ax, p2 = low * ax;
-    const i32x4 vertical = ay > p1, horizontal = ay < p2, same = (sx ^ sy) >= 0;
-    const i32x4 unsure = (Abs(ay - p1) <= margin) | (Abs(ay - p2) <= margin);
-    const i32x4 present = Load<f32x4>(stored + i) != zero;
-    const i32x4 code = (vertical & kVertical) | (~vertical & horizontal & kHorizontal) |
-                       (~vertical & ~horizontal & ((same & kDiagonal) | (~same & kAntiDiagonal)));
-    for (int k = 0; k < 4; ++k)
-      cells[i + k] = present[k] == 0 ? kNone : unsure[k] != 0 ? SectorOfIntegers(sx[k], sy[k]) : uint8_t(code[k]);
+  for (; i + 8 <= n; i += 8) {
+    const i16x8 vx = Load<i16x8>(gx + i), vy = Load<i16x8>(gy + i);
+    const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
+    for (int half = 0; half < 2; ++half) {
+      const i32x4 sx = xs[half], sy = ys[half];
+      const int at = i + 4 * half;
+      const i32x4 present = Load<f32x4>(stored + at) != zero;
+      if (MoveMask(As<u8x16>(present)) == 0) {
+        Store(cells + at, uint32_t(0));
+        continue;
+      }
+      const f32x4 ax = Abs(ToFloat(sx)), ay = Abs(ToFloat(sy));
+      const f32x4 p1 = high * ax, p2 = low * ax;
+      const i32x4 vertical = ay > p1, horizontal = ay < p2, same = (sx ^ sy) >= 0;
+      const i32x4 unsure = (Abs(ay - p1) <= margin) | (Abs(ay - p2) <= margin);
+      const i32x4 code = (vertical & kVertical) | (~vertical & horizontal & kHorizontal) |
+                         (~vertical & ~horizontal & ((same & kDiagonal) | (~same & kAntiDiagonal)));
+      for (int k = 0; k < 4; ++k)
+        cells[at + k] = present[k] == 0 ? kNone : unsure[k] != 0 ? SectorOfIntegers(sx[k], sy[k]) : uint8_t(code[k]);
+    }
   }
   for (; i < n; ++i) cells[i] = stored[i] == 0.0f ? kNone : SectorOfIntegers(gx[i], gy[i]);
 }
@@ -345,12 +354,16 @@ class ImageRows {
         using namespace simd;
         const f64x2 low = Splat<f64x2>(low_);
         int i = 0;
-        for (; i + 4 <= n; i += 4) {  // the sums of squares are exact in 32 bits and in double
-          const i32x4 a = {gx[i], gx[i + 1], gx[i + 2], gx[i + 3]}, b = {gy[i], gy[i + 1], gy[i + 2], gy[i + 3]};
-          const i32x4 squares = a * a + b * b;
-          const f64x2 s0 = SquareRoot(ToDoubleLow(squares)), s1 = SquareRoot(ToDoubleHigh(squares));
-          const f64x2 k0 = As<f64x2>(As<i64x2>(s0) & i64x2(s0 > low)), k1 = As<f64x2>(As<i64x2>(s1) & i64x2(s1 > low));
-          Store(stored + i, ToFloat(k0, k1));
+        for (; i + 8 <= n; i += 8) {  // the sums of squares are exact in 32 bits and in double
+          const i16x8 vx = Load<i16x8>(gx + i), vy = Load<i16x8>(gy + i);
+          const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
+          for (int half = 0; half < 2; ++half) {
+            const i32x4 squares = xs[half] * xs[half] + ys[half] * ys[half];
+            const f64x2 s0 = SquareRoot(ToDoubleLow(squares)), s1 = SquareRoot(ToDoubleHigh(squares));
+            const f64x2 k0 = As<f64x2>(As<i64x2>(s0) & i64x2(s0 > low));
+            const f64x2 k1 = As<f64x2>(As<i64x2>(s1) & i64x2(s1 > low));
+            Store(stored + i + 4 * half, ToFloat(k0, k1));
+          }
         }
         for (; i < n; ++i) {
           const double s = std::sqrt(double(gx[i] * gx[i] + gy[i] * gy[i]));
