@@ -443,3 +443,44 @@ TEST(MorphAdvanced, BitImagesMatchTheDefinition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sizes: two specs and 32 bytes for each of the mask and its odd-sided padding, and a temporary image of the
+// region enlarged by each and two engine buffers.
+TEST(MorphAdvanced, SizesFollowTheFlatSpecSizes) {
+  const struct {
+    RoiSize roi, mask;
+  } cases[] = {{{40, 30}, {4, 2}}, {{7, 3}, {3, 3}}, {{1, 1}, {1, 1}}, {{100, 2}, {6, 5}}};
+  for (const auto& c : cases) {
+    const RoiSize odd = {c.mask.width | 1, c.mask.height | 1};
+    int s = 0, b = 0, s1 = 0, b1 = 0;
+    ASSERT_EQ(rukiMorphologyBorderGetSize_16u_C1R(c.roi, c.mask, &s, &b), StatusOk);
+    ASSERT_EQ(rukiMorphologyBorderGetSize_16u_C1R(c.roi, odd, &s1, &b1), StatusOk);
+    const auto temp = [&](RoiSize m) {
+      return ((c.roi.width + m.width - 1) * 2 + 31) / 32 * 32 * (c.roi.height + m.height - 1);
+    };
+    int state = 0, buffer = 0;
+    ASSERT_EQ(rukiMorphAdvGetSize_16u_C1R(c.roi, c.mask, &state, &buffer), StatusOk);
+    EXPECT_EQ(state, 2 * s + 32 + 2 * s1 + 32);
+    EXPECT_EQ(buffer, temp(c.mask) + 2 * b + temp(odd) + 2 * b1);
+    ASSERT_EQ(rukiMorphologyBorderGetSize_1u_C1R(c.roi, c.mask, &s, &b), StatusOk);
+    ASSERT_EQ(rukiMorphAdvGetSize_1u_C1R(c.roi, c.mask, &state, &buffer), StatusOk);
+    EXPECT_EQ(state, 2 * s + 32);
+    EXPECT_EQ(buffer, (c.roi.width + c.mask.width - 1 + 31) / 32 * 32 * (c.roi.height + c.mask.height - 1) + 2 * b);
+  }
+}
+
+// A constant border with a flagged right side and an even mask reads W - 1 columns beyond the region, not W:
+// here the image ends right after them.
+TEST(MorphAdvanced, FlaggedSidesReadNoFurtherThanTheMasksReach) {
+  State8u s({12, 1}, 4, 1);
+  Image<uint8_t> image(12 + 3, 1);
+  Rng rng(6);
+  image.Randomize(rng);
+  uint8_t dst[12];
+  for (auto op : {rukiMorphOpenBorder_8u_C1R, rukiMorphCloseBorder_8u_C1R})
+    EXPECT_EQ(op(image.data(), image.step(), dst, 12, {12, 1}, 0x80, 5, s.St(), s.buffer->bytes()), StatusOk);
+}
+
+}  // namespace
