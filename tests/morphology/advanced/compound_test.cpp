@@ -229,6 +229,7 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
       {"enlarged row beyond the step", src, 9, out.data(), {8, 1}, 6, StatusBadStep, StatusBadStep},
       {"in place", src, 64, src, {8, 4}, 6, StatusOk, StatusInPlaceNotSupported},
       {"fine", src, 64, out.data(), {8, 4}, 0x16, StatusOk, StatusOk},
+      {"8u C1 constant borders serve the padded width", src, 64, out.data(), {9, 1}, 0, StatusOk, StatusOk},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rukiMorphOpenBorder_8u_C1R(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()),
@@ -267,6 +268,34 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
             StatusBadSize);
   EXPECT_EQ(rukiMorphGradientBorder_8u_C1R(src, 64, out.data(), 64, {1, 1 << 27}, 1, 0, s.St(), s.buffer->bytes()),
             StatusBadSize);
+}
+
+// With constant borders the widths accepted differ between the variants and between opening and closing.
+TEST(MorphAdvanced, ConstantBorderWidthLimits) {
+  int sz = 0, bs = 0;
+  ASSERT_EQ(rukiMorphAdvGetSize_32f_C1R({8, 2}, {4, 1}, &sz, &bs), StatusOk);
+  std::vector<uint8_t> st(static_cast<size_t>(sz)), bf(static_cast<size_t>(bs));
+  const std::vector<uint8_t> mask(4, 1);
+  auto* state = reinterpret_cast<MorphAdvState*>(st.data());
+  ASSERT_EQ(rukiMorphAdvInit_32f_C1R({8, 2}, mask.data(), {4, 1}, state, bf.data()), StatusOk);
+  std::vector<float> src(16, 1.0f), dst(16);
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 64, dst.data(), 64, {11, 1}, 0, 0, state, bf.data()), StatusOk);
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()),
+            StatusBadSize);
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()), StatusOk)
+      << "closings compare with the padded mask's limit";
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C1R(src.data(), 64, dst.data(), 64, {9, 1}, 1, 0, state, bf.data()), StatusBadSize)
+      << "other borders: the second pass serves Init's width";
+  EXPECT_EQ(dst[0], 0.0f) << "the closing of ones with the value 0 around";
+  ASSERT_EQ(rukiMorphAdvGetSize_32f_C3R({8, 2}, {4, 1}, &sz, &bs), StatusOk);
+  std::vector<uint8_t> st3(static_cast<size_t>(sz)), bf3(static_cast<size_t>(bs));
+  auto* state3 = reinterpret_cast<MorphAdvState*>(st3.data());
+  ASSERT_EQ(rukiMorphAdvInit_32f_C3R({8, 2}, mask.data(), {4, 1}, state3, bf3.data()), StatusOk);
+  std::vector<float> wide(48, 1.0f), out(48);
+  const float value[3] = {0, 0, 0};
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C3R(wide.data(), 192, out.data(), 192, {9, 1}, 0, value, state3, bf3.data()),
+            StatusBadSize)
+      << "C3: the second pass serves Init's width";
 }
 
 TEST(MorphAdvanced, NarrowTallConstantBorderRegionsStayInTheBuffer) {
