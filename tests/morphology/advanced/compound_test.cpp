@@ -513,3 +513,47 @@ TEST(MorphAdvanced, FlaggedSidesReadNoFurtherThanTheMasksReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widest and tallest regions that a state accepts, with tiny Init regions and large masks, stay inside the
+// reported buffer (its end is guarded, and under AddressSanitizer it ends the allocation).
+template <class T, int C>
+void LargestRegionsFit() {
+  const int margin = 32;
+  Image<T> backing(80 + 2 * margin, 40 + 2 * margin, C);
+  Rng rng(5);
+  backing.Fill([&](int, int, int) { return T(rng.Int(0, 100)); });
+  const T* src = &backing.at(margin, margin);
+  const T value[4] = {T(1), T(2), T(3), T(4)};
+  std::vector<T> out(size_t(80) * 40 * C);
+  for (RoiSize init : {RoiSize{1, 1}, RoiSize{2, 3}, RoiSize{5, 2}})
+    for (RoiSize m : {RoiSize{1, 9}, RoiSize{2, 4}, RoiSize{7, 1}, RoiSize{15, 9}}) {
+      int sz = 0, bs = 0;
+      ASSERT_EQ((Api<T, C>::GetSize(init, m, &sz, &bs)), StatusOk);
+      Block state(static_cast<size_t>(sz)), buffer(static_cast<size_t>(bs), 31);
+      const std::vector<uint8_t> mask(size_t(m.width) * m.height, 1);
+      auto* s = reinterpret_cast<MorphAdvState*>(state.data());
+      ASSERT_EQ((Api<T, C>::Init(init, mask.data(), m, s, buffer.bytes())), StatusOk);
+      for (int word : {0, 1, 6, 0xF1, 0x50})
+        for (Op op : {kOpen, kClose, kTophat, kGradient}) {
+          int accepted = 0;
+          for (int w = init.width + m.width - 1; w >= 1 && accepted == 0; --w)
+            for (int h = 40; h >= 1; --h)
+              if (Api<T, C>::Run(op, src, backing.step(), out.data(), 80 * C * int(sizeof(T)), {w, h}, word, value, s,
+                                 buffer.bytes()) == StatusOk) {
+                accepted = w;
+                break;
+              }
+          ASSERT_GT(accepted, 0) << "op " << op << " word " << word;
+        }
+    }
+}
+
+TEST(MorphAdvanced, LargestAcceptedRegionsStayInTheBuffer) {
+  LargestRegionsFit<uint8_t, 1>();
+  LargestRegionsFit<float, 4>();
+  LargestRegionsFit<int16_t, 1>();
+}
+
+}  // namespace
