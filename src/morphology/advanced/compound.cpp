@@ -168,15 +168,17 @@ struct GradientSink {
   }
 };
 
-// Float folds that start from the identity stay finite, except the rectangle path with plain replication.
-bool ClampsFloats(int word, MorphMaskKind kind) {
-  return !((word & 15) == 1 && (word & 0xF0) == 0 && kind == MorphMaskKind::Rectangle);
-}
-
+// One flat pass, set up as the exported dilation and erosion set theirs up, so that each pass gives their bits:
+// an empty mask, and a 1 x 1 mask with constant or in-memory borders, copy; float folds from the identity stay
+// finite except on the replicated rectangle path; windows with NaN or -0.0 follow the engine's order of
+// comparisons (constant and in-memory borders) or the tiling order (replicated borders with a general mask or
+// side flags).
 template <class Op, class T, class Sink>
 void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind, int word,
           const T* value, void* work, Sink& sink) {
-  if (kind == MorphMaskKind::Empty) {
+  const Border border{word};
+  const bool engine = border.kindBits() != 1;
+  if (kind == MorphMaskKind::Empty || (engine && mask.width == 1 && mask.height == 1)) {
     for (int y = 0; y < roi.height; ++y) {
       std::memmove(sink.Row(y), OffsetBytes(src, std::ptrdiff_t(y) * srcStep),
                    sizeof(T) * size_t(roi.width) * size_t(channels));
@@ -184,7 +186,11 @@ void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask
     }
     return;
   }
-  MorphJob<T> job{src, srcStep, roi, channels, mask, {Border{word}, value}, false, ClampsFloats(word, kind)};
+  const bool replicated = border.kindBits() == 1 && (word & 0xF0) == 0;
+  MorphJob<T> job{src, srcStep, roi, channels, mask, {border, value}, false};
+  job.clampFloats = !(replicated && kind == MorphMaskKind::Rectangle);
+  job.engineOrder = engine;
+  job.tilingOrder = !engine && !(replicated && kind != MorphMaskKind::General);
   MorphApply<Op>(job, work, sink);
 }
 
