@@ -438,3 +438,31 @@ TEST(Chamfer5x5, ReportsTheFirstBadArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The relaxing methods agree across the output types wherever nothing saturates (small integers are exact floats).
+TEST(Chamfer5x5, RelaxingMethodsAgreeAcrossTypes) {
+  Rng rng(47);
+  const std::vector<std::array<int32_t, 3>> sets = {{3, 4, 5}, {10, 20, 4}, {9, 18, 5}, {2, 3, 4}, {5, 7, 11}};
+  for (int trial = 0; trial < 60; ++trial) {
+    const int w = rng.Int(1, 12), h = rng.Int(1, 12);
+    Image<uint8_t> src = Scene(rng, w, h);
+    src.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = 0;
+    const auto& k = sets[rng.Int(0, int(sets.size()) - 1)];
+    const float real[3] = {float(k[0]), float(k[1]), float(k[2])};
+    Image<uint8_t> d8(w, h);
+    Image<uint16_t> d16(w, h);
+    Image<float> d32(w, h);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u_C1R(src.data(), src.step(), d8.data(), d8.step(), src.size(), k.data()),
+              StatusOk);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u16u_C1R(src.data(), src.step(), d16.data(), d16.step(), src.size(), k.data()),
+              StatusOk);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src.data(), src.step(), d32.data(), d32.step(), src.size(), real),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(d8, d16)) << "trial " << trial;
+    ASSERT_TRUE(rukt::SameImage(d32, d16)) << "trial " << trial;
+  }
+}
+
+}  // namespace
