@@ -91,7 +91,7 @@ Status UndistortRadial(ConstView<T, Channels> src, ImageView<T, Channels> dst, c
   const double xLimit = w - 1, yLimit = h - 1;
   // Positions are formed for a run of columns first, in a loop without branches, then sampled.
   constexpr int kRun = 256;
-  double sxs[kRun], sys[kRun];
+  double sxs[kRun], sys[kRun], as[kRun], bs[kRun], dxs[kRun];
   for (int y = 0; y < h; ++y) {
     const double dy = y - camera.cy, yn = dy / camera.fy, yn2 = yn * yn;
     const double rowTerm = (camera.k1 + camera.k2 * yn2) * yn2, cross = 2 * camera.k2 * yn2;
@@ -100,8 +100,13 @@ Status UndistortRadial(ConstView<T, Channels> src, ImageView<T, Channels> dst, c
       const int n = std::min(kRun, w - x0);
       for (int i = 0; i < n; ++i) {
         const ColumnTerms col = columns[x0 + i];
-        const double t = col.b + rowTerm + cross * col.a;
-        sxs[i] = (x0 + i) + col.dx * t;
+        as[i] = col.a;
+        bs[i] = col.b;
+        dxs[i] = col.dx;
+      }
+      for (int i = 0; i < n; ++i) {
+        const double t = bs[i] + rowTerm + cross * as[i];
+        sxs[i] = (x0 + i) + dxs[i] * t;
         sys[i] = y + dy * t;
       }
       for (int i = 0; i < n; ++i) {
