@@ -453,7 +453,10 @@ class FilteredRows {
 template <int Channels>
 class WholeTapRows {
  public:
+  static constexpr int kMaxTaps = 31;
+
   static bool Serves(const int16_t* q, int K) {
+    if (K > kMaxTaps) return false;
     int sum = 0;
     for (int i = 0; i < K; ++i) {
       if (q[i] < 0 || q[i] % 512 != 0) return false;
@@ -464,13 +467,12 @@ class WholeTapRows {
 
   WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
       : src_(src), K_(K), c_(K / 2), columns_(columns) {
-    for (int i = 0; i < K && i < kMaxTaps; ++i) m_[i] = uint16_t(q[i] / 512);
+    for (int i = 0; i < K; ++i) m_[i] = uint16_t(q[i] / 512);
     const int n = src.width() * Channels, border = c_ * Channels;
     vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
     filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
     rows_ = space.Take<const uint8_t*>(ByteCount::Signed(K));
   }
-  static constexpr int kMaxTaps = 16;  // a kernel of more taps has a zero tap and is not served... see Serves
 
   void Row(int y, int16_t* out) {
     const int w = src_.width(), h = src_.height(), n = w * Channels;

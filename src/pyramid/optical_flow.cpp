@@ -219,10 +219,7 @@ class Tracker {
     Range area{}, summed{1, 0, 1, 0};
     double gxx = 0, gxy = 0, gyy = 0;
     for (int k = 0;;) {
-      Point jlo, jhi;
-      Member::CopyJ(static_cast<const T*>(second.image), second.step, size, J_, win_ * int(sizeof(Window)),
-                    {win_, win_}, q, &jlo, &jhi);
-      area = {std::max(a.x0, jlo.x), std::min(a.x1, jhi.x), std::max(a.y0, jlo.y), std::min(a.y1, jhi.y)};
+      area = SampleJ(second, size, q, a);
       if (area.Empty()) return {Outcome::NoOverlap, q, 0};
       double bx = 0, by = 0;
       const bool matrix = k == 0 || !(area == summed);
@@ -252,6 +249,31 @@ class Tracker {
   const Window* JRow(int y) const { return J_ + std::ptrdiff_t(y) * win_; }
   Deriv* IxRow(int y) { return Ix_ + std::ptrdiff_t(y) * win_; }
   Deriv* IyRow(int y) { return Iy_ + std::ptrdiff_t(y) * win_; }
+
+  // The J window around q, placed as the patch extractor places it, sampled only where it meets the I range:
+  // the extractor's samples, without its rows and columns that no sum reads. Returns that common area.
+  Range SampleJ(const Level& second, RoiSize size, PointF q, const Range& a) {
+    const AxisPlacement px = PlaceAxis(double(q.x) - (win_ - 1) * 0.5, win_, size.width);
+    const AxisPlacement py = PlaceAxis(double(q.y) - (win_ - 1) * 0.5, win_, size.height);
+    const Range area{std::max(a.x0, px.lo), std::min(a.x1, px.hi), std::max(a.y0, py.lo), std::min(a.y1, py.hi)};
+    if (area.Empty()) return area;
+    const ImageView<const T> image(static_cast<const T*>(second.image), second.step, size);
+    const int n = area.x1 - area.x0 + 1, column = px.first + area.x0;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const FixedWeights w =
+          FourWeights(FixedFraction(px.fraction, 16384), FixedFraction(py.fraction, 16384), 16384, 14);
+      const FixedOutput out = ScaledOutput(-7);
+      for (int y = area.y0; y <= area.y1; ++y)
+        FixedFourRow(image.row(py.first + y) + column, image.row(py.first + y + 1) + column,
+                     J_ + std::ptrdiff_t(y) * win_ + area.x0, n, w, out);
+    } else {
+      const FloatWeights w = FourWeights(px.fraction, py.fraction);
+      for (int y = area.y0; y <= area.y1; ++y)
+        FloatFourRow(image.row(py.first + y) + column, image.row(py.first + y + 1) + column,
+                     J_ + std::ptrdiff_t(y) * win_ + area.x0, n, w);
+    }
+    return area;
+  }
 
   // Phase A: bilinear samples of the planes at the inner I positions.
   void SamplePlanes(const Range& a, double cx, double cy) {

@@ -111,9 +111,8 @@ void FixedFourRow(const S* top, const S* bottom, D* out, int n, const FixedWeigh
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
       }
     }
-    // The last 8 or fewer samples as eight ending at n, recomputing some: the same values, stored again.
-    if (i < n && n >= 8) {
-      const int j = n - 8;
+    // Eight at a time, the last ones as eight ending at n (recomputing some: the same values, stored again).
+    const auto eight = [&](int j) {
       const auto load8 = [&](const uint8_t* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
       };
@@ -122,6 +121,10 @@ void FixedFourRow(const S* top, const S* bottom, D* out, int n, const FixedWeigh
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(v, v));
       else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+    };
+    for (; i + 8 <= n; i += 8) eight(i);
+    if (i < n && n >= 8) {
+      eight(n - 8);
       i = n;
     }
   }

@@ -91,7 +91,7 @@ Status UndistortRadial(ConstView<T, Channels> src, ImageView<T, Channels> dst, c
   const double xLimit = w - 1, yLimit = h - 1;
   // Positions are formed for a run of columns first, in a loop without branches, then sampled.
   constexpr int kRun = 256;
-  double sxs[kRun], sys[kRun];
+  double sxs[kRun], sys[kRun], as[kRun], bs[kRun], dxs[kRun];
   for (int y = 0; y < h; ++y) {
     const double dy = y - camera.cy, yn = dy / camera.fy, yn2 = yn * yn;
     const double rowTerm = (camera.k1 + camera.k2 * yn2) * yn2, cross = 2 * camera.k2 * yn2;
@@ -100,8 +100,13 @@ Status UndistortRadial(ConstView<T, Channels> src, ImageView<T, Channels> dst, c
       const int n = std::min(kRun, w - x0);
       for (int i = 0; i < n; ++i) {
         const ColumnTerms col = columns[x0 + i];
-        const double t = col.b + rowTerm + cross * col.a;
-        sxs[i] = (x0 + i) + col.dx * t;
+        as[i] = col.a;
+        bs[i] = col.b;
+        dxs[i] = col.dx;
+      }
+      for (int i = 0; i < n; ++i) {
+        const double t = bs[i] + rowTerm + cross * as[i];
+        sxs[i] = (x0 + i) + dxs[i] * t;
         sys[i] = y + dy * t;
       }
       for (int i = 0; i < n; ++i) {
@@ -136,26 +141,37 @@ Status CreateMap(ImageView<float> xMap, ImageView<float> yMap, const Camera& c, 
   const bool tangential = c.p1 != 0 || c.p2 != 0;
   const int w = xMap.width();
   const Columns columns(buffer, w, c, tangential);
+  // Column terms for a run of columns, then a loop without branches over the run.
+  constexpr int kRun = 256;
+  double a[kRun], b[kRun], dxs[kRun];
   for (int y = 0; y < xMap.height(); ++y) {
     const double dy = y - c.cy, yn = dy / c.fy, yn2 = yn * yn;
-    float* mx = xMap.row(y);
-    float* my = yMap.row(y);
-    if (!tangential) {
-      const double rowTerm = (c.k1 + c.k2 * yn2) * yn2, cross = 2 * c.k2 * yn2;
-      for (int x = 0; x < w; ++x) {
-        const ColumnTerms col = columns[x];
-        const double t = col.b + rowTerm + cross * col.a;
-        mx[x] = float(x + col.dx * t);
-        my[x] = float(y + dy * t);
+    for (int x0 = 0; x0 < w; x0 += kRun) {
+      const int n = std::min(kRun, w - x0);
+      for (int i = 0; i < n; ++i) {
+        const ColumnTerms col = columns[x0 + i];
+        a[i] = col.a;
+        b[i] = col.b;
+        dxs[i] = col.dx;
       }
-    } else {
-      const double rowTangent = 2 * c.p1 * yn;
-      for (int x = 0; x < w; ++x) {
-        const ColumnTerms col = columns[x];
-        const double r2 = col.b + yn2;
-        const double t = c.k1 * r2 + c.k2 * r2 * r2 + rowTangent + 2 * c.p2 * col.a;
-        mx[x] = float(x + col.dx * t + c.fx * c.p2 * r2);
-        my[x] = float(y + dy * t + c.fy * c.p1 * r2);
+      float* mx = xMap.row(y) + x0;
+      float* my = yMap.row(y) + x0;
+      if (!tangential) {
+        const double rowTerm = (c.k1 + c.k2 * yn2) * yn2, cross = 2 * c.k2 * yn2;
+        for (int i = 0; i < n; ++i) {
+          const double t = b[i] + rowTerm + cross * a[i];
+          mx[i] = float((x0 + i) + dxs[i] * t);
+          my[i] = float(y + dy * t);
+        }
+      } else {
+        const double rowTangent = 2 * c.p1 * yn, k1 = c.k1, k2 = c.k2, p2x2 = 2 * c.p2;
+        const double fxp2 = c.fx * c.p2, fyp1 = c.fy * c.p1;
+        for (int i = 0; i < n; ++i) {
+          const double r2 = b[i] + yn2;
+          const double t = k1 * r2 + k2 * r2 * r2 + rowTangent + p2x2 * a[i];
+          mx[i] = float((x0 + i) + dxs[i] * t + fxp2 * r2);
+          my[i] = float(y + dy * t + fyp1 * r2);
+        }
       }
     }
   }

@@ -201,7 +201,10 @@ void CompareWithReference(int ch, uint32_t seed) {
         for (int j = n; j > 0; --j) k[size_t(j)] = Tap(k[size_t(j)] + k[size_t(j - 1)]);
     }
     const bool small = rng.Chance(0.3);
-    const int w = small ? rng.Int(1, K) : rng.Int(K + 1, K + 30), h = small ? rng.Int(1, 40) : rng.Int(K + 1, K + 14);
+    // Every eighth trial is wide, so that rows span several runs of the filters (and pixels straddle them).
+    const bool wide = trial % 8 == 7;
+    const int w = small ? rng.Int(1, K) : wide ? rng.Int(90, 300) : rng.Int(K + 1, K + 30);
+    const int h = small ? rng.Int(1, 40) : wide ? rng.Int(K + 1, K + 4) : rng.Int(K + 1, K + 14);
     const float rates[] = {2.0f, 1.5f, 3.0f, 1.99999f, 2.00001f, float(rng.Real(1.05, 4))};
     const float rate = rates[rng.Int(0, 5)];
     RoiSize d{};

@@ -293,3 +293,28 @@ TEST(PyramidLayerUp, SizesInitAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The binomial kernel at rate 2 has its own 8u path; it must give the definition's bits at every size.
+TEST(PyramidLayerUp, BinomialDoublingMatchesTheDefinition) {
+  Rng rng(31);
+  const std::vector<int16_t> k{1, 4, 6, 4, 1};
+  for (int trial = 0; trial < 24; ++trial) {
+    const int ch = trial % 2 == 0 ? 1 : 3;
+    const int sw = trial < 4 ? trial + 1 : rng.Int(1, 60), sh = rng.Int(1, 6);
+    const RoiSize d{2 * sw - rng.Int(0, sw > 1 ? 1 : 0), 2 * sh - rng.Int(0, sh > 1 ? 1 : 0)};
+    int size = 0;
+    ASSERT_EQ(UpApi<uint8_t>::GetSize(ch, d, 2.0f, 5, &size), StatusOk);
+    rukt::Block state(static_cast<size_t>(size), 7);
+    void* st = nullptr;
+    ASSERT_EQ(UpApi<uint8_t>::Init(ch, &st, d, 2.0f, k.data(), 5, 2, state.data()), StatusOk);
+    Image<uint8_t> src(sw, sh, ch, rng.Int(0, 3)), dst(d.width, d.height, ch, rng.Int(0, 3));
+    src.Randomize(rng);
+    ASSERT_EQ(UpApi<uint8_t>::Up(ch, src.data(), src.step(), src.size(), dst.data(), dst.step(), d, st), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(dst, Reference(src, Normalised<uint8_t>(k), 2.0f, d)))
+        << sw << "x" << sh << " to " << d.width << "x" << d.height << " channels " << ch;
+  }
+}
+
+}  // namespace
