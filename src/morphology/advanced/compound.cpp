@@ -362,11 +362,33 @@ struct BitPlace {
   }
 };
 
-inline bool GetBit(const uint8_t* row, int offset, int x) { return (row[(offset + x) >> 3] >> ((offset + x) & 7)) & 1; }
-inline void PutBit(uint8_t* row, int offset, int x, bool bit) {
-  uint8_t& byte = row[(offset + x) >> 3];
-  const uint8_t m = uint8_t(1u << ((offset + x) & 7));
-  byte = uint8_t(bit ? byte | m : byte & ~m);
+// The bits of a destination byte whose pixels x0 .. x0 + 7 lie in a row of `width` pixels.
+inline uint8_t Bits8Mask(int x0, int width) {
+  const int first = std::max(x0, 0), last = std::min(x0 + 8, width);
+  return first >= last ? 0 : uint8_t(((1u << (last - first)) - 1) << (first - x0));
+}
+
+// Pixels x0 .. x0 + 7 of a row of `width` pixels at bit `offset`, as the bits of a byte; pixels outside the row
+// give 0 and their bytes are not read.
+inline uint8_t Bits8(const uint8_t* row, int offset, int width, int x0) {
+  const int first = std::max(x0, 0), last = std::min(x0 + 8, width);
+  if (first >= last) return 0;
+  const int b0 = (offset + first) >> 3, b1 = (offset + last - 1) >> 3;
+  const unsigned pair = unsigned(row[b0]) | (b1 > b0 ? unsigned(row[b1]) << 8 : 0u);
+  const unsigned bits = (pair >> ((offset + first) & 7)) & ((1u << (last - first)) - 1);
+  return uint8_t(bits << (first - x0));
+}
+
+// Every destination byte that holds region pixels becomes combine(its bits, the source bits at the same pixels);
+// only the region's bits change.
+template <class Combine>
+void CombineRow(uint8_t* dst, int dstOffset, int width, Combine combine) {
+  const int bytes = (dstOffset + width + 7) >> 3;
+  for (int b = 0; b < bytes; ++b) {
+    const int x0 = 8 * b - dstOffset;
+    const uint8_t mask = Bits8Mask(x0, width);
+    dst[b] = uint8_t((dst[b] & ~mask) | (combine(dst[b], x0) & mask));
+  }
 }
 
 struct BitCall {
@@ -448,14 +470,14 @@ struct BitCall {
     uint8_t* engine = result + std::ptrdiff_t(resultStep) * roi.height;
     BitRows<Second>({inner.data, tempStep, inner.offset}, roi, MaskOf(state, true), PassBorder(state, passWord),
                     value != 0, result, resultStep, 0, engine);
+    const bool tophat = compound == Compound::Tophat;
     for (int y = 0; y < roi.height; ++y) {
       const uint8_t* s = pSrc + std::ptrdiff_t(y) * srcStep;
       const uint8_t* r = result + std::ptrdiff_t(y) * resultStep;
-      uint8_t* d = pDst + std::ptrdiff_t(y) * dstStep;
-      for (int x = 0; x < roi.width; ++x) {
-        const bool source = GetBit(s, srcOffset, x), computed = GetBit(r, 0, x);
-        PutBit(d, dstOffset, x, compound == Compound::Tophat ? source && !computed : computed && !source);
-      }
+      CombineRow(pDst + std::ptrdiff_t(y) * dstStep, dstOffset, roi.width, [&](uint8_t, int x0) {
+        const uint8_t source = Bits8(s, srcOffset, roi.width, x0), computed = Bits8(r, 0, roi.width, x0);
+        return uint8_t(tophat ? source & ~computed : computed & ~source);
+      });
     }
     return StatusOk;
   }
@@ -484,9 +506,9 @@ struct BitCall {
                       erodedStep, offset, work);
     // The eroded bits line up with the destination's: whole bytes, but for the region's first and last.
     for (int y = 0; y < roi.height; ++y) {
-      uint8_t* d = dst + std::ptrdiff_t(y) * dstStep;
       const uint8_t* e = eroded + std::ptrdiff_t(y) * erodedStep;
-      for (int x = 0; x < roi.width; ++x) PutBit(d, offset, x, GetBit(d, offset, x) && !GetBit(e, offset, x));
+      CombineRow(dst + std::ptrdiff_t(y) * dstStep, offset, roi.width,
+                 [&](uint8_t d, int x0) { return uint8_t(d & ~e[(x0 + offset) >> 3]); });
     }
     return StatusOk;
   }
