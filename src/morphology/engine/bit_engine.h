@@ -163,21 +163,6 @@ void BitRows(const bits::BitImage& src, RoiSize roi, const Mask& mask, Border bo
     // group's runs folded in.
     int length = 0;
     const auto widen = [&](int extra, int keep) {
-      if (extra > 0 && extra < 64) {
-        // A word and the next hold every bit its windows reach: the doubling runs on the pair in registers.
-        const int count = (keep + 63) >> 6;
-        for (int k = 0; k < count; ++k) {
-          uint64_t low = acc[k], high = acc[k + 1];
-          for (int have = 1; have < extra + 1;) {
-            const int d = std::min(have, extra + 1 - have);
-            low = Op::Pick(low, (low >> d) | (high << (64 - d)));
-            high = Op::Pick(high, high >> d);
-            have += d;
-          }
-          acc[k] = low;
-        }
-        return;
-      }
       for (int have = 1; have < extra + 1;) {
         const int d = std::min(have, extra + 1 - have);
         const int count = (keep + extra - have - d + 1 + 63) >> 6;
