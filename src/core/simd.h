@@ -37,9 +37,24 @@ template <class V>
 inline void Store(void* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
+// Every lane set to s, bit for bit: -0.0 and signalling NaNs arrive unchanged.
 template <class V, class S>
 inline V Splat(S s) {
-  return V{} + static_cast<std::remove_reference_t<decltype(V{}[0])>>(s);
+  using Lane = std::remove_cv_t<std::remove_reference_t<decltype(V{}[0])>>;
+  const Lane lane = static_cast<Lane>(s);
+  if constexpr (std::is_same_v<Lane, float>) {
+    return V(_mm_set1_ps(lane));
+  } else if constexpr (std::is_same_v<Lane, double>) {
+    return V(_mm_set1_pd(lane));
+  } else if constexpr (sizeof(Lane) == 1) {
+    return V(_mm_set1_epi8(char(lane)));
+  } else if constexpr (sizeof(Lane) == 2) {
+    return V(_mm_set1_epi16(short(lane)));
+  } else if constexpr (sizeof(Lane) == 4) {
+    return V(_mm_set1_epi32(int(lane)));
+  } else {
+    return V(_mm_set1_epi64x((long long)(lane)));
+  }
 }
 // Reinterprets the 16 bytes as another lane type.
 template <class To, class From>
