@@ -206,6 +206,61 @@ RUK_API Status RUK_CALL rukiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcS
                                                    int filterType, int filterMask, int avgWndSize, float threshold,
                                                    int borderType, uint8_t borderValue, uint8_t* pBuffer);
 
+/* ---- Eigenvalues, eigenvectors and the minimum eigenvalue ------------------------------------------------------
+ * The structure matrix of each pixel from window means of the derivative products. kernelCode 0: x derivative
+ * Sobel left minus right, 1: Scharr (apertureSize 3 only, scale times 0.6125),
+ * 2: Sobel right minus left; y derivatives grow downwards; apertureSize 3 or 5. The products (16-bit derivatives
+ * of 8-bit sources multiply exactly) are averaged by rukiFilterLowpassBorder_32f_C1R over avgWindow 3 or 5. The
+ * border forms take borderType kind 0 or 1 (flags 16 to 128 read the source's sides from memory; the product
+ * planes take the kind on every side, kind 0 with borderValue) and the others replicate.
+ * With s = 1 / (255 * 4^(apertureSize - 1)) rounded to float and a, b, c the means of Ix*Ix, Ix*Iy, Iy*Iy times
+ * s: the eigenvector records hold l1 >= l2 and the unit eigenvectors (x1, y1) of l1 and (x2, y2) of l2, six
+ * floats a pixel; a pixel whose smaller diagonal entry is below 0.01 times the larger, or whose determinant is,
+ * gets six zeros. The minimum eigenvalue is ((A - sqrt((A - C)^2 + 4 B^2)) + C) * (s / 2) of the means A, B, C.
+ * The destination may be the source of the minimum-eigenvalue functions.
+ * pBuffer: the buffer-size function of the source type (both names give one size) for the same roiSize,
+ * apertureSize and avgWindow.
+ * Statuses, in this order: StatusNullPointer; StatusBadSize; StatusBadStep (steps below the source row or the
+ * destination row: 24 bytes a pixel for the records, 4 for the minimum); StatusStepNotMultiple (float steps);
+ * StatusBadArgument (kernelCode); StatusBadSize (apertureSize, then avgWindow); StatusBadBorder (kind not 0 or
+ * 1); StatusBadArgument (a border word above 255); StatusSizeOverflow from the size functions. */
+RUK_API Status RUK_CALL rukiEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                               int* pBufferSize);
+RUK_API Status RUK_CALL rukiEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                                 int* pBufferSize);
+RUK_API Status RUK_CALL rukiMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                             int* pBufferSize);
+RUK_API Status RUK_CALL rukiMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                               int* pBufferSize);
+RUK_API Status RUK_CALL rukiEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV, int eigStep,
+                                                  RoiSize roiSize, int kernelCode, int apertureSize, int avgWindow,
+                                                  uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV, int eigStep,
+                                                    RoiSize roiSize, int kernelCode, int apertureSize, int avgWindow,
+                                                    uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiEigenValsVecsBorder_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV, int eigStep,
+                                                        RoiSize roiSize, int kernelCode, int apertureSize,
+                                                        int avgWindow, int borderType, float borderValue,
+                                                        uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiEigenValsVecsBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV,
+                                                          int eigStep, RoiSize roiSize, int kernelCode,
+                                                          int apertureSize, int avgWindow, int borderType,
+                                                          uint8_t borderValue, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal, int minValStep,
+                                                RoiSize roiSize, int kernelCode, int apertureSize, int avgWindow,
+                                                uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal, int minValStep,
+                                                  RoiSize roiSize, int kernelCode, int apertureSize, int avgWindow,
+                                                  uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMinEigenValBorder_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal,
+                                                      int minValStep, RoiSize roiSize, int kernelCode, int apertureSize,
+                                                      int avgWindow, int borderType, float borderValue,
+                                                      uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMinEigenValBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal,
+                                                        int minValStep, RoiSize roiSize, int kernelCode,
+                                                        int apertureSize, int avgWindow, int borderType,
+                                                        uint8_t borderValue, uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif

@@ -63,8 +63,15 @@ RUK_API Status RUK_CALL rukiMorphologyBorderInit_1u_C1R(RoiSize roiSize, const u
  * and 128 read the top, bottom, left and right side from memory instead (a pixel beyond two sides comes from
  * memory only when both are flagged). Memory is read only as far as the mask reaches: (H - 1) / 2 rows above,
  * H / 2 below, (W - 1) / 2 columns left and W / 2 right. An empty mask copies the source.
- * 32f: paths that fold from a starting value begin at -FLT_MAX (dilation) or FLT_MAX (erosion), so an infinity
- * survives only as a rectangle mask with border kind 1 and no side flag.
+ * 32f: folds begin at -FLT_MAX (dilation) or FLT_MAX (erosion), so an infinity survives only with a rectangle
+ * mask and border kind 1 without side flags, or with a 1 x 1 mask and border kind 0 or 6, which copies. Where a
+ * window holds a NaN or -0.0, kinds 0 and 6 let each next member replace the held value unless it is strictly
+ * smaller (greater for erosion), member by member in row order (a full odd mask: rows first, then the window
+ * rows in the order of their index within the part of the region, modulo the mask height); kind 1 with a
+ * general mask or side flags does the same, except that near the right edge each mask row takes the edge pixel
+ * first and then its members from right to left. A rectangle with kind 1 and no side flag is separable: each
+ * maximum keeps its held value unless the other is strictly greater, in the order of the row stage (chosen by
+ * the window, and for small one-channel regions by their size) and of the column stage (chosen by the height).
  * pSpec and pBuffer come from the Init and GetSize functions of the same type and channels, for a region at
  * least as wide. 8u and 32f may work in place (same pointer and step) and then give the out-of-place result.
  * Statuses, in this order: StatusNullPointer (pSrc, pDst, pSpec, pBuffer, and the C3/C4 border value whatever

@@ -224,6 +224,35 @@ RUK_API Status RUK_CALL rukiMorphGradientBorder_32f_C4R(const float* pSrc, int s
                                                         RoiSize roiSize, int borderType, const float* borderValue,
                                                         const MorphAdvState* pState, uint8_t* pBuffer);
 
+/* 1-bit images: eight pixels to a byte, pixel x of a row at bit (offset + x) & 7, counted from the least
+ * significant bit, of byte (offset + x) >> 3. Dilation is the OR and erosion the AND over the members; a kind-0
+ * border value makes outside pixels 1 when it is not 0; top-hat is source AND NOT opening, black-hat closing AND
+ * NOT source, the gradient dilation AND NOT erosion. Only the region's bits of the destination change. The same
+ * checks, with steps compared with (width + 7) / 8 bytes and negative bit offsets refused with StatusBadSize
+ * (opening, top-hat and gradient together with the sizes, closing and black-hat after the steps); the width is
+ * limited by Init's + W - 1 alone. */
+RUK_API Status RUK_CALL rukiMorphAdvGetSize_1u_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize);
+RUK_API Status RUK_CALL rukiMorphAdvInit_1u_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize,
+                                                MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphOpenBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst,
+                                                   int dstStep, int dstBitOffset, RoiSize roiSize, int borderType,
+                                                   uint8_t borderValue, const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphCloseBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst,
+                                                    int dstStep, int dstBitOffset, RoiSize roiSize, int borderType,
+                                                    uint8_t borderValue, const MorphAdvState* pState, uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphTophatBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst,
+                                                     int dstStep, int dstBitOffset, RoiSize roiSize, int borderType,
+                                                     uint8_t borderValue, const MorphAdvState* pState,
+                                                     uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphBlackhatBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                                       uint8_t* pDst, int dstStep, int dstBitOffset, RoiSize roiSize,
+                                                       int borderType, uint8_t borderValue, const MorphAdvState* pState,
+                                                       uint8_t* pBuffer);
+RUK_API Status RUK_CALL rukiMorphGradientBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                                       uint8_t* pDst, int dstStep, int dstBitOffset, RoiSize roiSize,
+                                                       int borderType, uint8_t borderValue, const MorphAdvState* pState,
+                                                       uint8_t* pBuffer);
+
 RUK_EXTERN_C_END
 
 #endif

@@ -6,7 +6,7 @@
 
 namespace ruk {
 
-void* CopyBytes(const void* src, void* dst, int len) {
+void* CopyBytes(const void* src, void* dst, std::ptrdiff_t len) {
   if (len < 1) return dst;
   const auto* from = static_cast<const unsigned char*>(src);
   auto* to = static_cast<unsigned char*>(dst);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,13 +15,13 @@ namespace ruk {
 
 // Copies len bytes in ascending order of address, one at a time as far as anyone can tell: a destination that
 // starts inside the source repeats the bytes before it, as a byte loop would.
-void* CopyBytes(const void* src, void* dst, int len);
+void* CopyBytes(const void* src, void* dst, std::ptrdiff_t len);
 
-inline void* ZeroBytes(void* dst, int len) {
+inline void* ZeroBytes(void* dst, std::ptrdiff_t len) {
   if (len > 0) std::memset(dst, 0, size_t(len));
   return dst;
 }
-inline void* FillBytes(uint8_t value, void* dst, int len) {
+inline void* FillBytes(uint8_t value, void* dst, std::ptrdiff_t len) {
   if (len > 0) std::memset(dst, value, size_t(len));
   return dst;
 }
@@ -41,7 +42,7 @@ template <class T>
 Status CopyVector(const T* src, T* dst, int len) {
   if (src == nullptr || dst == nullptr) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  CopyBytes(src, dst, int(sizeof(T)) * len);
+  CopyBytes(src, dst, std::ptrdiff_t(sizeof(T)) * len);  // in bytes, which may exceed an int
   return StatusOk;
 }
 

@@ -1,6 +1,7 @@
-// Running one Haar stage over a region. The region is cut into strips of a row; for each strip the stage's
-// classifiers are taken one after another, each over every masked pixel of the strip, and every pixel's stage
-// sum grows in the state's order. Four neighbouring pixels read their corners as one vector.
+// Running one Haar stage over a region; every pixel's stage sum grows in the state's order. A short float stage
+// is made ready once and runs whole on each group of four neighbouring pixels, their corners read as vectors.
+// Any other stage cuts the region into strips of a row and takes its classifiers one after another, each over
+// every masked pixel of the strip.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -211,15 +211,15 @@ inline int VectorEnd(int w) {
   return blocks > 0 ? Reach + blocks * kLanes<T> : std::min(w, Reach);
 }
 
-// The rows of a pass in groups, each row a part behind the one before it: the leading scalar columns (part -1),
-// the vectors (0 .. chunks - 1) and the trailing columns (chunks). A part reads the row before only where that
-// row is two parts ahead, and the rows' chains along themselves are independent, so they overlap.
-template <class Part>
-inline void Skewed(int rows, int chunks, Part part) {
+// The rows of a pass in groups, each row two stretches behind the one before it: the leading scalar columns
+// (stretch -1), the vectors (0 .. chunks - 1) and the trailing columns (chunks). A stretch reads the row before
+// only where that row is done, and the rows' chains along themselves are independent, so they overlap.
+template <class Stretch>
+inline void Skewed(int rows, int chunks, Stretch stretch) {
   for (int step = -1; step <= chunks + 2 * (rows - 1); ++step)
     for (int r = 0; r < rows; ++r) {
       const int j = step - 2 * r;
-      if (j >= -1 && j <= chunks) part(r, j);
+      if (j >= -1 && j <= chunks) stretch(r, j);
     }
 }
 
@@ -238,7 +238,7 @@ struct ForwardRow {
     if (x > 0) t = ChamferMin(t, ChamferStep(carry, k.a));
     d[x] = carry = t;
   }
-  void Part(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain) {
+  void Stretch(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain) {
     constexpr int L = kLanes<T>;
     const int vectorEnd = VectorEnd<T, Reach>(w), chunks = (vectorEnd - std::min(w, Reach)) / L;
     if (j < 0) {
@@ -260,7 +260,7 @@ struct ForwardRow {
   }
 };
 
-// minSkip: a pixel whose value is not above it can fall no further. Parts run from the row's end.
+// minSkip: a pixel whose value is not above it can fall no further. Stretches run from the row's end.
 template <class T, int Reach>
 struct BackwardRow {
   T* d;
@@ -277,7 +277,7 @@ struct BackwardRow {
     }
     carry = value;
   }
-  void Part(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain, T minSkip) {
+  void Stretch(int j, int w, const ChamferSteps<T>& k, const RowChain<T>& chain, T minSkip) {
     constexpr int L = kLanes<T>;
     const int vectorEnd = VectorEnd<T, Reach>(w), chunks = (vectorEnd - std::min(w, Reach)) / L;
     if (j < 0) {
@@ -315,7 +315,7 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
     chamfer::ForwardRow<T, Reach> group[chamfer::kSkewedRows];
     for (int r = 0; r < rows; ++r)
       group[r] = {src.row(y0 + r), dst.row(y0 + r), near(y0 + r - 1), near(y0 + r - 2), kChamferFar<T>};
-    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Part(j, w, k, chain); });
+    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Stretch(j, w, k, chain); });
   }
   if (zigzag) {
     const int y = h - 1;
@@ -340,7 +340,7 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
     const int rows = std::min(chamfer::kSkewedRows, y0 + 1);
     chamfer::BackwardRow<T, Reach> group[chamfer::kSkewedRows];
     for (int r = 0; r < rows; ++r) group[r] = {dst.row(y0 - r), near(y0 - r + 1), near(y0 - r + 2), kChamferFar<T>};
-    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Part(j, w, k, chain, minSkip); });
+    chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Stretch(j, w, k, chain, minSkip); });
   }
 }
 

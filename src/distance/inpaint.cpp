@@ -11,9 +11,9 @@
 #include "core/plane.h"
 #include "core/vector_utils.h"
 #include "inpaint_state.h"
+#include "morphology/advanced/subtract.h"
 #include "rukcv/distance.h"
 #include "rukcv/morphology.h"
-#include "subtract.h"
 
 namespace ruk {
 namespace {
@@ -108,10 +108,10 @@ inline void SetGradient(const ImageBox<Channels>& image, int x, int y, int axis,
     g[2 * c + axis] = int16_t(AxisGradient<Flags>(sides, before[c], self[c], after[c]));
 }
 
-// InpaintGradient_8u_C1, _C3 and their absolute twins: at every pixel where `select` is not 0, from the box alone;
-// the box's edges take one-sided differences.
+// InpaintGradient_8u_C1, _C3 and their absolute twins: at every pixel of the outer ring (workPlane not 0), from
+// the box alone; the box's edges take one-sided differences.
 template <int Channels, int Flags>
-void InitialGradient(const ImageBox<Channels>& image, const InpaintPlanes& p) {
+void InpaintGradient(const ImageBox<Channels>& image, const InpaintPlanes& p) {
   for (int y = 0; y < p.bh; ++y)
     for (int x = 0; x < p.bw; ++x) {
       if (*p.workAt(x, y) == 0) continue;
@@ -124,7 +124,7 @@ void InitialGradient(const ImageBox<Channels>& image, const InpaintPlanes& p) {
 // whose neighbours are both masked is 0; with one masked, the difference with the other, a neighbour beyond the
 // box standing for the pixel itself; with neither masked the value stays.
 template <int Channels, int Flags>
-void BoundaryGradient(const ImageBox<Channels>& image, const InpaintPlanes& p) {
+void InpaintBoundaryGradient(const ImageBox<Channels>& image, const InpaintPlanes& p) {
   const auto masked = [&](int x, int y) { return x >= 0 && y >= 0 && x < p.bw && y < p.bh && *p.maskAt(x, y) != 0; };
   for (int y = 0; y < p.bh; ++y)
     for (int x = 0; x < p.bw; ++x) {
@@ -182,7 +182,7 @@ void DistanceGradient_32f16s_C1(const float* distance, int distanceStep, int16_t
 // InpaintUpdateGradient_8u_C1, _C3 and their absolute twins, after p became known: its own gradient from its known
 // neighbours, and each neighbour's from the pixel beyond it (central) or from p (one-sided, if it is known).
 template <int Channels, int Flags>
-void UpdateGradient(const ImageBox<Channels>& image, const InpaintPlanes& p, int x, int y) {
+void InpaintUpdateGradient(const ImageBox<Channels>& image, const InpaintPlanes& p, int x, int y) {
   const auto known = [&](int qx, int qy) {
     return qx >= 0 && qy >= 0 && qx < p.bw && qy < p.bh && *p.workAt(qx, qy) == 0;
   };
@@ -343,26 +343,28 @@ class Fill {
       }
     }
     *p_.workAt(x, y) = 0;
-    UpdateGradient<Channels, Flags>(image_, p_, x, y);
+    InpaintUpdateGradient<Channels, Flags>(image_, p_, x, y);
   }
 
   ImageBox<Channels> image_;
   InpaintPlanes p_;
 };
 
+// Before a fill: the gradients of the known pixels within the radius of the mask, those beside the mask from
+// their known neighbours only, and the distance map's gradient over the mask.
 template <int Channels, int Flags>
-void Restore(const ImageBox<Channels>& image, const InpaintPlanes& p, uint8_t* block, const InpaintPlan& plan,
+void Prepare(const ImageBox<Channels>& image, const InpaintPlanes& p, uint8_t* block, const InpaintPlan& plan,
              uint8_t* buffer) {
   const RoiSize plane = {p.bw, p.bh};
   const auto ring = [&](uint32_t spec) {
     rukiDilateBorder_8u_C1R(p.mask, p.maskPitch, p.work, p.maskPitch, plane, BorderReplicate, 0,
                             reinterpret_cast<const MorphologyBorderSpec*>(block + spec), buffer);
-    SubImage_8u_C1(p.mask, p.maskPitch, p.work, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh, 0);
+    SubImage<uint8_t>(p.mask, p.maskPitch, p.work, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh, 0);
   };
   ring(plan.squareSpec);
-  InitialGradient<Channels, Flags>(image, p);
+  InpaintGradient<Channels, Flags>(image, p);
   ring(plan.crossSpec);
-  BoundaryGradient<Channels, Flags>(image, p);
+  InpaintBoundaryGradient<Channels, Flags>(image, p);
   if constexpr (Flags == kLevelWeights)
     DistanceGradient_32f16s_C1(p.distance, p.distancePitch * 4, p.level, p.levelPitch * 2, p.mask, p.maskPitch, p.bw,
                                p.bh, -12);
@@ -390,12 +392,12 @@ Status Inpaint(ConstView<uint8_t, Channels> src, ImageView<uint8_t, Channels> ds
   std::memset(p.gradient, 0, size_t(plan.gradientPitch) * size_t(p.bh));
   if (plan.levelGradientPitch > 0) std::memset(p.level, 0, size_t(plan.levelGradientPitch) * size_t(p.bh));
   if (plan.flags == kLevelWeights) {
-    Restore<Channels, kLevelWeights>(image, p, block, plan, buffer);
+    Prepare<Channels, kLevelWeights>(image, p, block, plan, buffer);
     const Status copied = CopyImage<uint8_t>(p.mask, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh);
     Fill<Channels, kLevelWeights>(image, p).Run();
     return copied;
   }
-  Restore<Channels, kAcrossGradient>(image, p, block, plan, buffer);
+  Prepare<Channels, kAcrossGradient>(image, p, block, plan, buffer);
   const Status copied = CopyImage<uint8_t>(p.mask, p.maskPitch, p.work, p.maskPitch, p.bw, p.bh);
   Fill<Channels, kAcrossGradient>(image, p).Run();
   return copied;

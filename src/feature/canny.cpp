@@ -9,6 +9,8 @@
 #include "core/byte_count.h"
 #include "core/checks.h"
 #include "core/image_view.h"
+#include "core/simd.h"
+#include "core/transform.h"
 #include "core/workspace.h"
 #include "derivative_rows.h"
 #include "rukcv/feature.h"
@@ -54,7 +56,36 @@ bool Strong(Mag c, float high) {
 template <class Mag>
 size_t SuppressRow(const Mag* up, const Mag* mid, const Mag* down, uint8_t* cells, int w, float high, uint32_t first,
                    uint32_t* stack, size_t top) {
-  for (int x = 0; x < w;) {
+  using namespace simd;
+  using V = VectorOf<Mag>;
+  // Four pixels at a time: every sector's test, then the one of each pixel's code. Integer magnitudes are at most
+  // 65536, exact floats, so the strong test is the same in float.
+  const f32x4 highLanes = Splat<f32x4>(high);
+  int x = 0;
+  for (; x + 4 <= w; x += 4) {
+    uint32_t block;
+    std::memcpy(&block, cells + x, 4);
+    if (block == 0) continue;
+    const V c = Load<V>(mid + x + 1);
+    const i32x4 vertical = (c > Load<V>(up + x + 1)) & (c >= Load<V>(down + x + 1));
+    const i32x4 horizontal = (c > Load<V>(mid + x)) & (c >= Load<V>(mid + x + 2));
+    const i32x4 diagonal = (c > Load<V>(up + x)) & (c > Load<V>(down + x + 2));
+    const i32x4 anti = (c > Load<V>(up + x + 2)) & (c > Load<V>(down + x));
+    const i32x4 code = {cells[x], cells[x + 1], cells[x + 2], cells[x + 3]};
+    const i32x4 keep = ((code == kVertical) & vertical) | ((code == kHorizontal) & horizontal) |
+                       ((code == kDiagonal) & diagonal) | ((code == kAntiDiagonal) & anti);
+    f32x4 magnitude;
+    if constexpr (std::is_integral_v<Mag>)
+      magnitude = ToFloat(c);
+    else
+      magnitude = c;
+    const i32x4 strong = keep & (magnitude > highLanes);
+    for (int i = 0; i < 4; ++i) {
+      cells[x + i] = strong[i] != 0 ? kEdge : keep[i] != 0 ? kCandidate : kNone;
+      if (strong[i] != 0) stack[top++] = first + uint32_t(x + i);
+    }
+  }
+  for (; x < w;) {
     if (x + 8 <= w) {  // most of a row holds no survivor of the low threshold
       uint64_t block;
       std::memcpy(&block, cells + x, 8);
@@ -157,19 +188,53 @@ inline uint8_t Sector(double ax, double ay, bool sameSign) {
   return sameSign ? kDiagonal : kAntiDiagonal;
 }
 
+// The sector bounds in float, within 0.01 of the double products for these integers: a pixel whose |dy| lies
+// farther than 0.05 from both takes the float decision, the others the double one.
 struct PlaneRows16s {
   ConstView<int16_t> dx, dy;
   int low;  // the magnitude must exceed it
   void operator()(int y, int32_t* m, uint8_t* cells) const {
+    using namespace simd;
     const int16_t* a = dx.row(y);
     const int16_t* b = dy.row(y);
     const int w = dx.width();
-    for (int x = 0; x < w; ++x) {
+    const i32x4 lowLanes = Splat<i32x4>(low);
+    const f32x4 k1 = Splat<f32x4>(float(kTan67)), k2 = Splat<f32x4>(float(kTan22)), margin = Splat<f32x4>(0.05f);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      const i16x8 va = Load<i16x8>(a + x), vb = Load<i16x8>(b + x);
+      const i32x4 halves[2][2] = {{WidenLow(va), WidenLow(vb)}, {WidenHigh(va), WidenHigh(vb)}};
+      for (int h = 0; h < 2; ++h) {
+        const i32x4 sa = halves[h][0], sb = halves[h][1];
+        const i32x4 ax = (sa ^ (sa >> 31)) - (sa >> 31), ay = (sb ^ (sb >> 31)) - (sb >> 31);
+        const i32x4 sum = ax + ay;
+        const i32x4 kept = sum > lowLanes;
+        const i32x4 magnitude = sum & kept;
+        Store(m + x + 4 * h, magnitude);
+        if (MoveMask(As<u8x16>(kept)) == 0) {
+          Store(cells + x + 4 * h, uint32_t(0));
+          continue;
+        }
+        const f32x4 fa = ToFloat(ax), fb = ToFloat(ay);
+        const f32x4 p1 = k1 * fa, p2 = k2 * fa;
+        const i32x4 vertical = fb > p1, horizontal = fb < p2;
+        const i32x4 unsure = (Abs(fb - p1) <= margin) | (Abs(fb - p2) <= margin);
+        const i32x4 same = (sa ^ sb) >= 0;
+        const i32x4 code = (vertical & kVertical) | (~vertical & horizontal & kHorizontal) |
+                           (~vertical & ~horizontal & ((same & kDiagonal) | (~same & kAntiDiagonal)));
+        for (int i = 0; i < 4; ++i) {
+          const int at = x + 4 * h + i;
+          uint8_t c = magnitude[i] == 0 ? kNone : uint8_t(code[i]);
+          if (c != kNone && unsure[i] != 0) c = Sector(ax[i], ay[i], same[i] != 0);
+          cells[at] = c;
+        }
+      }
+    }
+    for (; x < w; ++x) {
       const int32_t s = std::abs(int32_t(a[x])) + std::abs(int32_t(b[x]));
       m[x] = s > low ? s : 0;
-    }
-    for (int x = 0; x < w; ++x)
       cells[x] = m[x] == 0 ? kNone : Sector(std::abs(a[x]), std::abs(b[x]), (a[x] ^ b[x]) >= 0);
+    }
   }
 };
 
@@ -229,6 +294,40 @@ inline uint8_t SectorOfIntegers(int gx, int gy) {
   return (gx ^ gy) >= 0 ? kDiagonal : kAntiDiagonal;
 }
 
+// The correctly rounded square roots of two doubles.
+inline simd::f64x2 SquareRoot(simd::f64x2 v) { return simd::f64x2(_mm_sqrt_pd(__m128d(v))); }
+
+// The sectors of n pixels with a stored magnitude, four at a time in float: the float bounds lie within 0.01 of
+// the double ones for these integers, so a |gy| farther than 0.05 from both takes the float decision.
+inline void Sectors(const int16_t* gx, const int16_t* gy, const float* stored, int n, uint8_t* cells) {
+  using namespace simd;
+  const f32x4 low = Splat<f32x4>(float(kTan22f)), high = Splat<f32x4>(float(2.0 + kTan22f));
+  const f32x4 margin = Splat<f32x4>(0.05f), zero{};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const i16x8 vx = Load<i16x8>(gx + i), vy = Load<i16x8>(gy + i);
+    const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
+    for (int half = 0; half < 2; ++half) {
+      const i32x4 sx = xs[half], sy = ys[half];
+      const int at = i + 4 * half;
+      const i32x4 present = Load<f32x4>(stored + at) != zero;
+      if (MoveMask(As<u8x16>(present)) == 0) {
+        Store(cells + at, uint32_t(0));
+        continue;
+      }
+      const f32x4 ax = Abs(ToFloat(sx)), ay = Abs(ToFloat(sy));
+      const f32x4 p1 = high * ax, p2 = low * ax;
+      const i32x4 vertical = ay > p1, horizontal = ay < p2, same = (sx ^ sy) >= 0;
+      const i32x4 unsure = (Abs(ay - p1) <= margin) | (Abs(ay - p2) <= margin);
+      const i32x4 code = (vertical & kVertical) | (~vertical & horizontal & kHorizontal) |
+                         (~vertical & ~horizontal & ((same & kDiagonal) | (~same & kAntiDiagonal)));
+      for (int k = 0; k < 4; ++k)
+        cells[at + k] = present[k] == 0 ? kNone : unsure[k] != 0 ? SectorOfIntegers(sx[k], sy[k]) : uint8_t(code[k]);
+    }
+  }
+  for (; i < n; ++i) cells[i] = stored[i] == 0.0f ? kNone : SectorOfIntegers(gx[i], gy[i]);
+}
+
 template <DerivMode MX, DerivMode MY, int R>
 class ImageRows {
  public:
@@ -250,13 +349,33 @@ class ImageRows {
       int16_t gx[kChunk], gy[kChunk];
       DerivRow_8u16s<MX, R>(shifted, n, gx);
       DerivRow_8u16s<MY, R>(shifted, n, gy);
-      for (int i = 0; i < n; ++i) {
-        const int a = gx[i], b = gy[i];
-        const double s = euclidean_ ? std::sqrt(double(a * a + b * b)) : double(std::abs(a) + std::abs(b));
-        const float stored = s > low_ ? float(s) : 0.0f;
-        m[x0 + i] = stored;
-        cells[x0 + i] = stored == 0.0f ? kNone : SectorOfIntegers(a, b);
+      float* stored = m + x0;
+      if (euclidean_) {
+        using namespace simd;
+        const f64x2 low = Splat<f64x2>(low_);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {  // the sums of squares are exact in 32 bits and in double
+          const i16x8 vx = Load<i16x8>(gx + i), vy = Load<i16x8>(gy + i);
+          const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
+          for (int half = 0; half < 2; ++half) {
+            const i32x4 squares = xs[half] * xs[half] + ys[half] * ys[half];
+            const f64x2 s0 = SquareRoot(ToDoubleLow(squares)), s1 = SquareRoot(ToDoubleHigh(squares));
+            const f64x2 k0 = As<f64x2>(As<i64x2>(s0) & i64x2(s0 > low));
+            const f64x2 k1 = As<f64x2>(As<i64x2>(s1) & i64x2(s1 > low));
+            Store(stored + i + 4 * half, ToFloat(k0, k1));
+          }
+        }
+        for (; i < n; ++i) {
+          const double s = std::sqrt(double(gx[i] * gx[i] + gy[i] * gy[i]));
+          stored[i] = s > low_ ? float(s) : 0.0f;
+        }
+      } else {
+        for (int i = 0; i < n; ++i) {
+          const double s = std::abs(gx[i]) + std::abs(gy[i]);
+          stored[i] = s > low_ ? float(s) : 0.0f;
+        }
       }
+      Sectors(gx, gy, stored, n, cells + x0);
     }
   }
 

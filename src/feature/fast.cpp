@@ -167,7 +167,9 @@ struct Detector {
     double r = std::atan2(double(c), double(s));
     if (r < 0) r += 6.283185307179586;
     const float f = 0.15915494f * float(bins);
-    return uint8_t(int(r * double(f)) & 63);
+    // The float constant lies a little off 1 / (2 pi), so an angle just below 2 pi can reach the bin count.
+    const int bin = int(r * double(f));
+    return uint8_t(bin >= bins ? 0 : bin);
   }
 };
 

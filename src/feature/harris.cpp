@@ -96,23 +96,30 @@ enum class Operator { Sobel3, Sobel5, Scharr3, Central };
 template <class Src>
 using GradientOf = std::conditional_t<std::is_same_v<Src, float>, float, int16_t>;
 
-template <class Src>
+template <class Src, bool Exact>
+using SumOf = std::conditional_t<Exact, int32_t, double>;
+template <class Src, bool Exact>
+using ProductOf = std::conditional_t<Exact, int32_t, float>;
+
+template <class Src, bool Exact>
 struct CornerLayout {
-  double* ring;
-  double* sums;
-  float* products[3];
+  SumOf<Src, Exact>* ring;
+  SumOf<Src, Exact>* sums;
+  ProductOf<Src, Exact>* products[3];
   GradientOf<Src>* gx;
   GradientOf<Src>* gy;
   Src* spans;
 };
 
-template <class Src>
-CornerLayout<Src> LayOutCorners(Workspace& workspace, int count, int avgWnd, int radius) {
+template <class Src, bool Exact>
+CornerLayout<Src, Exact> LayOutCorners(Workspace& workspace, int count, int avgWnd, int radius) {
+  using Sum = SumOf<Src, Exact>;
+  using Product = ProductOf<Src, Exact>;
   const ByteCount n = ByteCount(uint64_t(count)), columns = ByteCount(uint64_t(count) + avgWnd - 1);
-  CornerLayout<Src> layout;
-  layout.ring = workspace.Take<double>(ByteCount(3) * ByteCount(uint64_t(avgWnd)) * n, 8);
-  layout.sums = workspace.Take<double>(ByteCount(3) * n, 8);
-  for (float*& p : layout.products) p = workspace.Take<float>(columns, 4);
+  CornerLayout<Src, Exact> layout;
+  layout.ring = workspace.Take<Sum>(ByteCount(3) * ByteCount(uint64_t(avgWnd)) * n, 8);
+  layout.sums = workspace.Take<Sum>(ByteCount(3) * n, 8);
+  for (Product*& p : layout.products) p = workspace.Take<Product>(columns, 4);
   layout.gx = workspace.Take<GradientOf<Src>>(columns, 4);
   layout.gy = workspace.Take<GradientOf<Src>>(columns, 4);
   layout.spans = workspace.Take<Src>(ByteCount(2 * radius + 1) * (columns + ByteCount(2 * radius)), 4);
@@ -125,10 +132,12 @@ struct CornerArgs {
   int border;  // the word with bit 8 cleared
 };
 
-// measure(y, x, A, B, C) receives the window means of the three products at every pixel.
-template <class Src, class Measure>
+// measure(y, x, A, B, C) receives the window means of the three products at every pixel. Exact: the products are
+// integers whose window sums fit 32 bits.
+template <bool Exact, class Src, class Measure>
 void CornerPass(ConstView<Src> src, const CornerArgs& args, Src value, void* buffer, ByteCount budget,
                 Measure&& measure) {
+  using Product = ProductOf<Src, Exact>;
   using Grad = GradientOf<Src>;
   const int w = src.width(), h = src.height(), avgWnd = args.avgWnd;
   const Geometry geo = Geometry::Of(args.mask, avgWnd);
@@ -139,12 +148,12 @@ void CornerPass(ConstView<Src> src, const CornerArgs& args, Src value, void* buf
   int count = std::min(w, 512);
   const auto fits = [&](int k) {
     Workspace counting = Workspace::Counting();
-    LayOutCorners<Src>(counting, k, avgWnd, radius);
+    LayOutCorners<Src, Exact>(counting, k, avgWnd, radius);
     return counting.used().value() <= budget.value();
   };
   while (count > 1 && !fits(count)) count = (count + 1) / 2;
   Workspace workspace(buffer);
-  const CornerLayout<Src> layout = LayOutCorners<Src>(workspace, count, avgWnd, radius);
+  const CornerLayout<Src, Exact> layout = LayOutCorners<Src, Exact>(workspace, count, avgWnd, radius);
   const double inverse = 1.0 / (double(avgWnd) * double(avgWnd));
   const int lo = sides.left ? -geo.l : 0, hi = sides.right ? w - 1 + geo.r : w - 1;
 
@@ -198,37 +207,72 @@ void CornerPass(ConstView<Src> src, const CornerArgs& args, Src value, void* buf
           break;
       }
     };
-    float* const inputs[3] = {layout.products[0], layout.products[1], layout.products[2]};
-    StreamWindowSums<3>(
-        h, n, avgWnd, avgWnd, geo.l, layout.ring, layout.sums, inputs,
-        [&](int j, float* const* in) {
-          int row = j;
-          if ((j < 0 && !sides.top) || (j >= h && !sides.bottom)) {
-            if (zeros) {
-              for (int p = 0; p < 3; ++p) std::fill_n(in[p], columns, 0.0f);
-              return;
-            }
-            row = std::clamp(j, 0, h - 1);
-          }
-          derive(row);
-          for (int i = 0; i < columns; ++i) {
-            const int c = first + i;
-            if ((c < cs || c > ce) && zeros) {
-              in[0][i] = in[1][i] = in[2][i] = 0.0f;
-              continue;
-            }
-            const int at = std::clamp(c, cs, ce) - cs;
-            const double gx = layout.gx[at], gy = layout.gy[at];
-            in[0][i] = float(gx * gx);
-            in[1][i] = float(gx * gy);
-            in[2][i] = float(gy * gy);
-          }
-        },
-        [&](int y, const double* const* sums) {
-          for (int i = 0; i < n; ++i)
-            measure(y, x0 + i, float(sums[0][i] * inverse), float(sums[1][i] * inverse), float(sums[2][i] * inverse));
-        });
+    Product* const inputs[3] = {layout.products[0], layout.products[1], layout.products[2]};
+    const auto produce = [&](int j, Product* const* in) {
+      int row = j;
+      if ((j < 0 && !sides.top) || (j >= h && !sides.bottom)) {
+        if (zeros) {
+          for (int p = 0; p < 3; ++p) std::fill_n(in[p], columns, Product(0));
+          return;
+        }
+        row = std::clamp(j, 0, h - 1);
+      }
+      derive(row);
+      // Inside the derivative span the products of each column; beyond it 0 or the nearest product.
+      const int inside = ce - cs + 1, before = cs - first, after = columns - before - inside;
+      const auto* gx = layout.gx;
+      const auto* gy = layout.gy;
+      Product* xx = in[0] + before;
+      Product* xy = in[1] + before;
+      Product* yy = in[2] + before;
+      if constexpr (Exact) {
+        for (int i = 0; i < inside; ++i) {
+          // The float rounding of each product, an integer again.
+          const int32_t a = gx[i], b = gy[i];
+          xx[i] = Product(float(a * a)), xy[i] = Product(float(a * b)), yy[i] = Product(float(b * b));
+        }
+      } else {
+        for (int i = 0; i < inside; ++i) {
+          const double a = gx[i], b = gy[i];
+          xx[i] = float(a * a), xy[i] = float(a * b), yy[i] = float(b * b);
+        }
+      }
+      for (int p = 0; p < 3; ++p) {
+        Product* out = in[p] + before;
+        std::fill_n(in[p], before, zeros ? Product(0) : out[0]);
+        std::fill_n(out + inside, after, zeros ? Product(0) : out[inside - 1]);
+      }
+    };
+    const auto consume = [&](int y, const auto* const* sums) {
+      for (int i = 0; i < n; ++i)
+        measure(y, x0 + i, float(double(sums[0][i]) * inverse), float(double(sums[1][i]) * inverse),
+                float(double(sums[2][i]) * inverse));
+    };
+    if constexpr (Exact)
+      StreamWindowSumsExact<3>(h, n, avgWnd, avgWnd, geo.l, layout.ring, layout.sums, inputs, produce, consume);
+    else
+      StreamWindowSums<3>(h, n, avgWnd, avgWnd, geo.l, layout.ring, layout.sums, inputs, produce, consume);
   }
+}
+
+// 8-bit sources: the largest product of each operator; its window sum below 2^31 makes every sum exact in 32
+// bits, the mean the same bits as from double sums.
+template <class Src>
+bool ExactSums(Operator op, int avgWnd) {
+  if constexpr (!std::is_same_v<Src, uint8_t>) return false;
+  const double largest = op == Operator::Central   ? 255.0 * 255
+                         : op == Operator::Sobel3  ? 1020.0 * 1020
+                         : op == Operator::Scharr3 ? 4080.0 * 4080
+                                                   : 12240.0 * 12240;
+  return double(avgWnd) * avgWnd * largest < 2147483648.0;
+}
+
+template <class Src, class Measure>
+void Corners(ConstView<Src> src, const CornerArgs& args, Src value, void* buffer, ByteCount budget, Measure&& measure) {
+  if (ExactSums<Src>(args.op, args.avgWnd))
+    CornerPass<true>(src, args, value, buffer, budget, measure);
+  else
+    CornerPass<false>(src, args, value, buffer, budget, measure);
 }
 
 Operator OperatorOf(int filterType, int mask) {
@@ -264,11 +308,11 @@ Status Harris(ConstView<Src> src, ImageView<float> dst, int filterType, int mask
   // The window means undo to window sums: avgWnd^4 in double.
   const double window = double(avgWnd) * double(avgWnd);
   const double factor = window * window * double(scale), kk = k;
-  CornerPass(src, {OperatorOf(filterType, mask), mask, avgWnd, borderType & ~8}, value, buffer, budget,
-             [&](int y, int x, float a, float b, float c) {
-               const double A = a, B = b, C = c, trace = A + C;
-               dst.row(y)[x] = float((((A * C) - trace * (kk * trace)) - B * B) * factor);
-             });
+  Corners(src, {OperatorOf(filterType, mask), mask, avgWnd, borderType & ~8}, value, buffer, budget,
+          [&](int y, int x, float a, float b, float c) {
+            const double A = a, B = b, C = c, trace = A + C;
+            dst.row(y)[x] = float((((A * C) - trace * (kk * trace)) - B * B) * factor);
+          });
   return StatusOk;
 }
 
@@ -281,13 +325,13 @@ Status LineSuppression(ConstView<uint8_t> src, ConstView<uint8_t> feature, Image
   ByteCount budget;
   if (Status error = HarrisSize(dst.size(), mask, avgWnd, ElementType8u, 1, &budget)) return error;
   const double limit = threshold;
-  CornerPass(src, {OperatorOf(filterType, mask), mask, avgWnd, borderType & ~8}, value, buffer, budget,
-             [&](int y, int x, float a, float b, float c) {
-               const double A = a, B = b, C = c, trace = A + C;
-               // A line or an edge has one eigenvalue far above the other; an unordered test keeps the feature.
-               const bool line = trace * trace > (A * C - B * B) * limit;
-               dst.row(y)[x] = line ? 0 : feature.row(y)[x];
-             });
+  Corners(src, {OperatorOf(filterType, mask), mask, avgWnd, borderType & ~8}, value, buffer, budget,
+          [&](int y, int x, float a, float b, float c) {
+            const double A = a, B = b, C = c, trace = A + C;
+            // A line or an edge has one eigenvalue far above the other; an unordered test keeps the feature.
+            const bool line = trace * trace > (A * C - B * B) * limit;
+            dst.row(y)[x] = line ? 0 : feature.row(y)[x];
+          });
   return StatusOk;
 }
 

@@ -217,10 +217,18 @@ Status HoughLine(ConstView<uint8_t> src, PolarLineEntry delta, int threshold, Po
 // ---- The probabilistic transform ------------------------------------------------------------------------------
 
 // The probabilistic block has no alignment slack: its words may lie at any address.
-using UnalignedInt32 = int32_t __attribute__((aligned(1)));
-using UnalignedFloat = float __attribute__((aligned(1)));
-struct UnalignedPoint {
-  UnalignedInt32 x, y;
+template <class T>
+inline T LoadAt(const uint8_t* base, int64_t i) {
+  T v;
+  std::memcpy(&v, base + i * int64_t(sizeof(T)), sizeof v);
+  return v;
+}
+template <class T>
+inline void StoreAt(uint8_t* base, int64_t i, T v) {
+  std::memcpy(base + i * int64_t(sizeof(T)), &v, sizeof v);
+}
+struct __attribute__((packed)) UnalignedPoint {
+  int32_t x, y;
 };
 
 struct ProbHeader {
@@ -251,12 +259,13 @@ class Generator {
 struct ProbSearch {
   int w, h;
   int64_t nt, nr, offset;
-  const UnalignedFloat* table;  // cos * q, sin * q per angle
-  UnalignedInt32* votes;        // [NT][NR]
-  uint8_t* live;                // h rows of w bytes
+  const uint8_t* table;  // floats: cos * q, sin * q per angle
+  uint8_t* votes;        // int32 [NT][NR]
+  uint8_t* live;         // h rows of w bytes
 
   int64_t Distance(int64_t t, int x, int y) const {
-    return int64_t(std::trunc(double(x) * double(table[2 * t]) + double(y) * double(table[2 * t + 1]))) + offset;
+    const double c = LoadAt<float>(table, 2 * t), s = LoadAt<float>(table, 2 * t + 1);
+    return int64_t(std::trunc(double(x) * c + double(y) * s)) + offset;
   }
   // Adds `change` to the cell of every angle at the pixel's distance; distances beyond the axis, which the
   // rounding of the table can reach on the longest axes, are not counted.
@@ -265,8 +274,8 @@ struct ProbSearch {
     for (int64_t t = 0; t < nt; ++t) {
       const int64_t r = Distance(t, x, y);
       if (r < 0 || r >= nr) continue;
-      UnalignedInt32& cell = votes[t * nr + r];
-      cell += change;
+      const int32_t cell = LoadAt<int32_t>(votes, t * nr + r) + change;
+      StoreAt(votes, t * nr + r, cell);
       seen(t, cell);
     }
   }
@@ -307,16 +316,15 @@ Status HoughProbLine(ConstView<uint8_t> src, int threshold, int lineLength, int 
   if (grid.distances < 1) return StatusBadArgument;
   *lineCount = 0;
   const int w = src.width(), h = src.height();
-  ProbSearch search{
-      w,
-      h,
-      grid.angles,
-      grid.distances,
-      grid.offset,
-      reinterpret_cast<const UnalignedFloat*>(reinterpret_cast<const uint8_t*>(spec) + sizeof(ProbHeader)),
-      static_cast<UnalignedInt32*>(buffer),
-      nullptr};
-  search.live = reinterpret_cast<uint8_t*>(search.votes + search.nt * search.nr);
+  ProbSearch search{w,
+                    h,
+                    grid.angles,
+                    grid.distances,
+                    grid.offset,
+                    reinterpret_cast<const uint8_t*>(spec) + sizeof(ProbHeader),
+                    static_cast<uint8_t*>(buffer),
+                    nullptr};
+  search.live = search.votes + 4 * search.nt * search.nr;
   auto* points = reinterpret_cast<UnalignedPoint*>(search.live + ptrdiff_t(w) * h);
   std::memset(search.votes, 0, size_t(search.nt * search.nr) * 4);
   int64_t n = 0;
@@ -342,7 +350,7 @@ Status HoughProbLine(ConstView<uint8_t> src, int threshold, int lineLength, int 
       if (count > best) best = count, winner = t;
     });
     if (winner < 0) continue;
-    const float c = search.table[2 * winner], s = search.table[2 * winner + 1];
+    const float c = LoadAt<float>(search.table, 2 * winner), s = LoadAt<float>(search.table, 2 * winner + 1);
     Point ends[2];
     for (int k = 0; k < 2; ++k) {
       Walk walk = WalkFrom(seed.x, seed.y, c, s, k == 0 ? 1 : -1);

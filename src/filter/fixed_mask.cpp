@@ -14,6 +14,7 @@
 #include "core/border.h"
 #include "core/checks.h"
 #include "core/ring.h"
+#include "filter/cache_size.h"
 #include "filter/filter_simd.h"
 #include "filter/fixed_mask_sizes.h"
 #include "rukcv/filter.h"
@@ -345,7 +346,13 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
   // Float rows of integers take exact float lanes; a row's mark lives in the slot of its line.
   bool exact[kTaps] = {};
   const auto mark = [&](int line) -> bool& { return exact[((line % kTaps) + kTaps) % kTaps]; };
+  // A region beyond the cache has its next source row fetched while this one is filtered.
+  const bool fitsInCache = FitsInCache(int64_t(width) * height, sizeof(T) == 4 ? 3 : 1);
   const auto produce = [&](int line, M* row) {
+    if (!fitsInCache && line + 1 >= 0 && line + 1 < height) {
+      const char* next = reinterpret_cast<const char*>(src.row(line + 1));
+      for (int64_t x = 0; x < int64_t(width) * int64_t(sizeof(T)); x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
+    }
     int from = line;
     if (line < 0 || line >= height) {
       const BorderKind kind = border.on(line < 0 ? Side::Top : Side::Bottom);

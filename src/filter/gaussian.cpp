@@ -224,7 +224,7 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
                                                                  header.borderType, value, divisor, rowScratch});
   };
   // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value).
-  int rowBound = 0;
+  int rowBound = 32768;  // for 16-bit images: no tighter bound worth a scan of each window
   if constexpr (std::is_same_v<T, uint8_t>) {
     double sum = 0;
     for (int j = 0; j < k; ++j) sum += double(taps[j]);

@@ -56,6 +56,9 @@ struct VectorSum {
   bool usable = false;
   bool shifts = false;     // integer sums within 2^24 and a power-of-two reciprocal
   bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
+  bool narrow = false;     // sums that 16-bit lanes hold
+  bool biased = false;     // unsigned values through pmaddwd
+  int32_t bias = 0;        // 32768 times the taps' sum, modulo 2^32
   const simd::TapPairs* prepared;
 
   // largest: the largest magnitude of a value under a tap.
@@ -73,6 +76,15 @@ struct VectorSum {
       if (usable) storage.Widen(taps, k);
     } else if constexpr (kUnsigned) {
       usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
+      // Taps below 2^15 and sums below 2^32: pmaddwd on values biased by -32768 forms the sum modulo 2^32.
+      biased = usable && narrowTaps && fits && bound < 4294967296.0;
+      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      if (biased) {
+        storage.Pair(taps, k);
+        uint32_t tapSum = 0;
+        for (int j = 0; j < k; ++j) tapSum += uint32_t(taps[j]);
+        bias = int32_t(tapSum << 15);
+      }
     } else if constexpr (kInteger) {
       const bool exact =
           (Form == SumForm::Once && bound < 2147483648.0) || (Form == SumForm::Running && bound <= 16777216.0);
@@ -80,30 +92,68 @@ struct VectorSum {
       shifts = scaling.powerOfTwo && bound <= 16777216.0;
       symmetric = 2 * largest <= 32767;
       for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
-      if (usable && symmetric)
+      narrow = usable && shifts && bound < 32768.0 && scaling.shift < 16;
+      if (narrow)
+        storage.Splat(taps, k);
+      else if (usable && symmetric)
         storage.PairHalf(taps, k);
       else if (usable)
         storage.Pair(taps, k);
     }
   }
 
+  // Runs body(K) with the kernel size as a constant for 3 to 11 taps (K = 0 for the others), so that the sums
+  // unroll and the window's row addresses stay in registers.
+  template <class Body>
+  void Dispatch(Body body) const {
+    switch (k) {
+      case 3:
+        return body(std::integral_constant<int, 3>{});
+      case 5:
+        return body(std::integral_constant<int, 5>{});
+      case 7:
+        return body(std::integral_constant<int, 7>{});
+      case 9:
+        return body(std::integral_constant<int, 9>{});
+      case 11:
+        return body(std::integral_constant<int, 11>{});
+      default:
+        return body(std::integral_constant<int, 0>{});
+    }
+  }
+
   // at(j): the address of the first of the lanes under tap j.
-  template <class At>
-  void operator()(At at, Dst* out) const {
+  template <int K, class At>
+  void Apply(At at, Dst* out) const {
     using namespace simd;
+    const int k = K > 0 ? K : this->k;
     if constexpr (kFloat) {
       constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
                                     : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
                                                                       : DoubleOrder::FromFirst;
       DoubleSums<order>(prepared->doubles, k, at, out);
     } else if constexpr (kUnsigned) {
+      if (biased) {
+        i32x4 low, high;
+        IntegerSums(
+            *prepared, k, [&](int j) { return LoadBiased(at(j)); }, low, high);
+        low += bias;
+        high += bias;
+        if (shifts)
+          StoreShifted(out, low, high, scaling);
+        else
+          StoreNarrow(out, ScaleTruncate<Dst>(UnsignedToFloat(low), scaling),
+                      ScaleTruncate<Dst>(UnsignedToFloat(high), scaling));
+        return;
+      }
       f32x4 low, high;
       UnsignedSums(
           taps, k, [&](int j) { return Load<u16x8>(at(j)); }, low, high);
       StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
     } else if constexpr (kInteger) {
-      i32x4 low, high;
       const auto lanes = [&](int j) { return LoadLanes(at(j)); };
+      if (narrow) return StoreNarrow(out, ShiftTowardZero(NarrowSums(*prepared, k, symmetric, lanes), scaling));
+      i32x4 low, high;
       if (symmetric)
         SymmetricSums(*prepared, k, lanes, low, high);
       else
@@ -142,7 +192,10 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   const int end = (width - right) * C;
   int e = anchor * C;
   if (vector.usable)
-    for (; e + Vector::kLanes <= end; e += Vector::kLanes) vector([&](int j) { return start + e + j * C; }, out + e);
+    vector.Dispatch([&](auto size) {
+      for (; e + Vector::kLanes <= end; e += Vector::kLanes)
+        vector.template Apply<size()>([&](int j) { return start + e + j * C; }, out + e);
+    });
   for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
   Dst* tail = out + (width - right) * C;
@@ -259,22 +312,51 @@ constexpr SumForm ColumnSumForm(int k) {
   return SumForm::Once;
 }
 
+// The largest magnitude in `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter
+// bounds of the vector sums.
+double LargestInRows(const int16_t* const* rows, int count, int elements) {
+  using namespace simd;
+  i16x8 high = i16x8{} + int16_t(-32768), low = i16x8{} + int16_t(32767);
+  int scalarHigh = -32768, scalarLow = 32767;
+  for (int i = 0; i < count; ++i) {
+    const int16_t* row = rows[i];
+    int x = 0;
+    for (; x + 8 <= elements; x += 8) {
+      const i16x8 v = Load<i16x8>(row + x);
+      high = Max(high, v);
+      low = Min(low, v);
+    }
+    for (; x < elements; ++x) {
+      scalarHigh = std::max(scalarHigh, int(row[x]));
+      scalarLow = std::min(scalarLow, int(row[x]));
+    }
+  }
+  for (int lane = 0; lane < 8; ++lane) {
+    scalarHigh = std::max(scalarHigh, int(high[lane]));
+    scalarLow = std::min(scalarLow, int(low[lane]));
+  }
+  return std::max(std::abs(double(scalarHigh)), std::abs(double(scalarLow)));
+}
+
 template <SumForm Form, class Row, class Tap, class Dst>
 void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
   simd::TapPairs prepared;
-  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal,
-                                              call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
-                                              prepared);
+  double largest = call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>();
+  if constexpr (std::is_same_v<Row, int16_t>)
+    if (call.rowBound == 0) largest = LargestInRows(call.rows, call.height + call.kernelSize - 1, call.elements);
+  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, largest, prepared);
   for (int y = 0; y < call.height; ++y) {
     Dst* out = dst.row(y);
     const Row* const* window = call.rows + y;
     int x = 0;
     if (vector.usable)
-      for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
-        vector([&](int j) { return window[j] + x; }, out + x);
+      vector.Dispatch([&](auto size) {
+        for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
+          vector.template Apply<size()>([&](int j) { return window[j] + x; }, out + x);
+      });
     for (; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
   }
 }

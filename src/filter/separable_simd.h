@@ -40,8 +40,14 @@ struct TapPairs {
   static constexpr int kMaxTaps = 64;
   union {
     i16x8 pairs[kMaxTaps / 2];
+    i16x8 singles[kMaxTaps];
     f64x2 doubles[kMaxTaps];
   };
+
+  template <class Tap>
+  void Splat(const Tap* taps, int k) {
+    for (int j = 0; j < k; ++j) singles[j] = i16x8{} + int16_t(taps[j]);
+  }
 
   template <class Tap>
   void Pair(const Tap* taps, int k) {
@@ -104,6 +110,17 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
   return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
 }
 
+// Eight 16-bit lanes stored as D, saturating to 8-bit ranges.
+template <class D>
+inline void StoreNarrow(D* out, i16x8 v) {
+  if constexpr (sizeof(D) == 2) {
+    Store(out, v);
+  } else {
+    const __m128i bytes = std::is_same_v<D, uint8_t> ? _mm_packus_epi16(I(v), I(v)) : _mm_packs_epi16(I(v), I(v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  }
+}
+
 // Eight 32-bit lanes already inside D's range, stored as D.
 template <class D>
 inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except for unsigned 16-bit lanes
@@ -125,7 +142,7 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except 
 inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
   if (scaling.reciprocal < 0) sum = -sum;
   const int n = scaling.shift;
-  const i32x4 roundUp = (sum >> 31) & ((1 << n) - 1);
+  const i32x4 roundUp = (sum >> 31) & int32_t((uint32_t(1) << n) - 1u);
   return (sum + roundUp) >> n;
 }
 template <class D>
@@ -161,6 +178,26 @@ inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, 
   IntegerSums(taps, half, folded, low, high);
 }
 
+// Sums that stay below 2^15 with every partial sum: 16-bit lanes hold them exactly, and a power-of-two divisor is
+// a shift toward zero.
+template <class Lanes>
+inline i16x8 NarrowSums(const TapPairs& taps, int k, bool symmetric, Lanes lanes) {
+  i16x8 sum{};
+  if (symmetric) {
+    for (int j = 0; j < k / 2; ++j) sum += (lanes(j) + lanes(k - 1 - j)) * taps.singles[j];
+    if (k % 2 != 0) sum += lanes(k / 2) * taps.singles[k / 2];
+  } else {
+    for (int j = 0; j < k; ++j) sum += lanes(j) * taps.singles[j];
+  }
+  return sum;
+}
+inline i16x8 ShiftTowardZero(i16x8 sum, const Scaling& scaling) {
+  if (scaling.reciprocal < 0) sum = -sum;
+  const int n = scaling.shift;
+  const i16x8 roundUp = (sum >> 15) & int16_t((1 << n) - 1);
+  return (sum + roundUp) >> n;
+}
+
 // Double sums of eight float outputs in a fixed order. taps[j] holds tap j in both lanes.
 enum class DoubleOrder { FromFirst, FirstLast, FromZero };
 
@@ -190,6 +227,14 @@ inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
   }
   Store(out, ToFloat(s[0], s[1]));
   Store(out + 4, ToFloat(s[2], s[3]));
+}
+
+// Unsigned 16-bit values as signed lanes less 32768; the sums add 32768 times the taps' sum back, modulo 2^32.
+inline i16x8 LoadBiased(const uint16_t* p) { return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000)); }
+// An unsigned 32-bit sum rounded once to float: its two 16-bit halves are exact floats.
+inline f32x4 UnsignedToFloat(i32x4 sum) {
+  const u32x4 u = As<u32x4>(sum);
+  return ToFloat(As<i32x4>(u >> 16)) * 65536.0f + ToFloat(As<i32x4>(u & 0xFFFFu));
 }
 
 // Exact double sums of eight unsigned 16-bit outputs, rounded once to float.

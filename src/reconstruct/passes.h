@@ -155,25 +155,42 @@ struct RunKernel {
   }
 
   // One run over row k with mask row m, from the row itself (n null) or from the candidate Ext(n[x], k[x]).
+  // The source of a run: the row itself, the candidate from a neighbour row given whole, or (integers) the
+  // candidate from the 3-wide running extreme of the neighbour row, formed on the fly.
+  enum class Source { Self, Row, Wide };
+
   template <Direction D>
-  static bool Run(T* k, const T* m, const T* n, int w) {
-    return n != nullptr ? RunFrom<D, true>(k, m, n, w) : RunFrom<D, false>(k, m, n, w);
+  static bool Run(T* k, const T* m, const T* n, int w, bool wide = false) {
+    if (n == nullptr) return RunFrom<D, Source::Self>(k, m, n, w);
+    if constexpr (!kFloat)
+      if (wide) return RunFrom<D, Source::Wide>(k, m, n, w);
+    return RunFrom<D, Source::Row>(k, m, n, w);
   }
 
-  template <Direction D, bool kCandidate>
+  template <Direction D, Source S>
   static bool RunFrom(T* k, const T* m, const T* n, int w) {
     const auto source = [&](int x) {
-      if constexpr (kCandidate)
-        return O::Ext(n[x], k[x]);
-      else
+      if constexpr (S == Source::Self) {
         return k[x];
+      } else if constexpr (S == Source::Row) {
+        return O::Ext(n[x], k[x]);
+      } else {
+        const T wide = O::Ext(O::Ext(n[x > 0 ? x - 1 : 0], n[x]), n[x + 1 < w ? x + 1 : w - 1]);
+        return O::Ext(wide, k[x]);
+      }
     };
+    // Wide vectors read the neighbour row one pixel beyond them on either side, so they keep off both ends.
     const auto vectorSource = [&](int x, V kv) {
-      if constexpr (kCandidate)
-        return O::Ext(simd::Load<V>(n + x), kv);
-      else
+      if constexpr (S == Source::Self) {
         return kv;
+      } else if constexpr (S == Source::Row) {
+        return O::Ext(simd::Load<V>(n + x), kv);
+      } else {
+        const V wide = O::Ext(O::Ext(simd::Load<V>(n + x - 1), simd::Load<V>(n + x)), simd::Load<V>(n + x + 1));
+        return O::Ext(wide, kv);
+      }
     };
+    constexpr int kKeep = S == Source::Wide ? 1 : 0;
     bool changed = false;
     const auto scalar = [&](int x, T r) {
       const T result = Step(source(x), r, m[x]);
@@ -193,7 +210,7 @@ struct RunKernel {
     if constexpr (D == Direction::Forward) {
       V last = simd::Broadcast<V>(scalar(0, source(0)));
       int x = 1;
-      for (; x + kLanes <= w; x += kLanes) {
+      for (; x + kLanes <= w - kKeep; x += kLanes) {
         const V kv = simd::Load<V>(k + x);
         const V v = vectorSource(x, kv);
         const V quick = O::Bound(simd::Load<V>(m + x), O::Ext(v, previous(kv, last)));
@@ -204,7 +221,7 @@ struct RunKernel {
     } else {
       V last = simd::Broadcast<V>(scalar(w - 1, source(w - 1)));
       int x = w - 1;  // the pixels from x on are done
-      for (; x - kLanes >= 0; x -= kLanes) {
+      for (; x - kLanes >= kKeep; x -= kLanes) {
         const int s = x - kLanes;
         const V kv = simd::Load<V>(k + s);
         const V v = vectorSource(s, kv);
@@ -306,21 +323,24 @@ class Reconstructor {
     Kernel::template Run<Direction::Backward>(p_.K(y), p_.M(y), nullptr, p_.width);
   }
 
-  bool OwnRun(Direction d, int y, const T* n) {
-    return d == Direction::Forward ? Kernel::template Run<Direction::Forward>(p_.K(y), p_.M(y), n, p_.width)
-                                   : Kernel::template Run<Direction::Backward>(p_.K(y), p_.M(y), n, p_.width);
+  bool OwnRun(Direction d, int y, const T* n, bool wide = false) {
+    return d == Direction::Forward ? Kernel::template Run<Direction::Forward>(p_.K(y), p_.M(y), n, p_.width, wide)
+                                   : Kernel::template Run<Direction::Backward>(p_.K(y), p_.M(y), n, p_.width, wide);
   }
 
   // The vertical step from row n and the runs: with mode above 0 one run in the sweep's direction, else the
   // forward run from the candidate row and the backward run from the row as the first left it.
   bool Update(int y, int n, int mode, T* buffer, Direction d = Direction::Forward) {
     const T* neighbour = p_.K(n);
-    if constexpr (kEight) {
+    // Integer extremes do not depend on the order of comparisons, so their 3-wide row is formed inside the run.
+    constexpr bool kWide = kEight && !std::is_floating_point_v<T>;
+    if constexpr (kEight && !kWide) {
       RunningExtreme3<T, E>(neighbour, buffer, p_.width);
       neighbour = buffer;
     }
-    if (mode > 0) return OwnRun(d, y, neighbour);
-    const bool forward = Kernel::template Run<Direction::Forward>(p_.K(y), p_.M(y), neighbour, p_.width);
+    (void)buffer;
+    if (mode > 0) return OwnRun(d, y, neighbour, kWide);
+    const bool forward = Kernel::template Run<Direction::Forward>(p_.K(y), p_.M(y), neighbour, p_.width, kWide);
     const bool backward = Kernel::template Run<Direction::Backward>(p_.K(y), p_.M(y), nullptr, p_.width);
     return forward || backward;
   }

@@ -45,13 +45,19 @@ class BucketQueue {
   }
   bool Occupied(int level) const { return (occupied_[level >> 6] >> (level & 63) & 1) != 0; }
   bool Empty() const { return Lowest(0) == kLevels; }
-  // The pixel `ahead` places behind the oldest one of an occupied level, if it lies in the same block: its
-  // memory can be fetched while the ones before it are worked on.
+  // The pixel `ahead` places behind the oldest one of an occupied level, if it is queued and at most one block
+  // further: its memory can be fetched while the ones before it are worked on.
   bool Ahead(int level, uint32_t ahead, uint32_t& pixel) const {
+    if (ahead >= block_) return false;
     const Level& q = levels_[level];
-    const uint32_t at = q.headAt + ahead;
-    if (at >= (q.head == q.tail ? q.tailAt : block_)) return false;
-    pixel = words_[Start(q.head) + 1 + at];
+    uint32_t block = q.head, at = q.headAt + ahead;
+    if (at >= block_) {
+      if (block == q.tail) return false;
+      block = words_[Start(block)];
+      at -= block_;
+    }
+    if (block == q.tail && at >= q.tailAt) return false;
+    pixel = words_[Start(block) + 1 + at];
     return true;
   }
   // Takes the oldest pixel of an occupied level.

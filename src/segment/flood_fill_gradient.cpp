@@ -132,6 +132,12 @@ class GradientRule {
     return x;
   }
   void Take(int ny, int l, int r) { std::memset(map_ + ny * stride_ + l, 1, size_t(r) - size_t(l) + 1); }
+  void Prefetch(int y, int x) const {
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, image_.height() - 1); ++row) {
+      __builtin_prefetch(At(row, x));
+      __builtin_prefetch(map_ + row * stride_ + x);
+    }
+  }
   void Done(int y, int l, int r) {
     T* p = image_.row(y) + std::ptrdiff_t(l) * Channels;
     if constexpr (Channels == 1) {

@@ -16,51 +16,52 @@
 namespace ruk {
 namespace {
 
-// The runs of one row that touch run [l, r] of the row below, walked once from left to right.
-template <class M>
-class RowAbove {
- public:
-  RowAbove(const M* row, int width, uint32_t first, int reach)
-      : row_(row), width_(width), index_(first), reach_(reach) {
-    valid_ = row != nullptr && NextNonzeroRun(row, width, 0, l_, r_);
-  }
-  template <class Join>
-  void Touching(int l, int r, Join&& join) {
-    while (valid_ && r_ < l - reach_) Advance();
-    while (valid_ && l_ <= r + reach_) {
-      join(index_);
-      if (r_ > r) return;  // it may touch the next run as well
-      Advance();
-    }
-  }
-
- private:
-  void Advance() {
-    valid_ = NextNonzeroRun(row_, width_, r_ + 2, l_, r_);
-    ++index_;
-  }
-  const M* row_;
-  int width_;
-  uint32_t index_;
-  int reach_;
-  bool valid_ = false;
-  int l_ = 0, r_ = 0;
+// A row's runs as column pairs, kept from one row to the next so that each row is scanned once here.
+struct RunList {
+  int32_t* ends;  // l0, r0, l1, r1, ...
+  int count = 0;
 };
 
+// Joins every run of a row to the runs of the row above that it touches, walking both lists once.
+inline void JoinToRowAbove(const RunList& row, uint32_t first, const RunList& above, uint32_t aboveFirst, int reach,
+                           RunForest& forest) {
+  int j = 0;
+  for (int i = 0; i < row.count; ++i) {
+    const int l = row.ends[2 * i], r = row.ends[2 * i + 1];
+    while (j < above.count && above.ends[2 * j + 1] < l - reach) ++j;
+    for (int k = j; k < above.count && above.ends[2 * k] <= r + reach; ++k) forest.Join(first + i, aboveFirst + k);
+  }
+}
+
+// Pass one: the runs of every row into the forest. The two run lists live at the end of the caller's buffer,
+// beyond the parents: a row holds at most ceil(width / 2) runs, so from a height of 2 on both lists fit after
+// every parent the image can need.
 template <class M>
-void JoinRuns(ConstView<M> markers, bool eightConnected, RunForest& forest) {
+void JoinRuns(ConstView<M> markers, bool eightConnected, RunForest& forest, uint8_t* bufferEnd) {
   const int width = markers.width();
-  uint32_t above = 0;
+  if (markers.height() == 1) {  // no row above, nothing to join
+    for (int l = 0, r = -2; NextNonzeroRun(markers.row(0), width, r + 2, l, r);) forest.Add(0);
+    return;
+  }
+  const std::ptrdiff_t pairs = (std::ptrdiff_t(width) + 1) / 2 * 2;
+  uint8_t* start = bufferEnd - 8 * pairs;
+  auto* lists = reinterpret_cast<int32_t*>(start - (AddressValue(start) & 3));
+  RunList row{lists}, above{lists + pairs};
+  uint32_t aboveFirst = 0;
   for (int y = 0; y < markers.height(); ++y) {
-    const M* row = markers.row(y);
+    const M* pixels = markers.row(y);
     const uint32_t first = forest.count();
-    RowAbove<M> touching(y > 0 ? markers.row(y - 1) : nullptr, width, above, eightConnected ? 1 : 0);
+    row.count = 0;
     int l = 0, r = -2;
-    while (NextNonzeroRun(row, width, r + 2, l, r)) {
-      const uint32_t run = forest.Add(0);
-      touching.Touching(l, r, [&](uint32_t other) { forest.Join(run, other); });
+    while (NextNonzeroRun(pixels, width, r + 2, l, r)) {
+      forest.Add(0);
+      row.ends[2 * row.count] = l;
+      row.ends[2 * row.count + 1] = r;
+      ++row.count;
     }
-    above = first;
+    if (y > 0) JoinToRowAbove(row, first, above, aboveFirst, eightConnected ? 1 : 0, forest);
+    std::swap(row, above);
+    aboveFirst = first;
   }
 }
 
@@ -98,7 +99,8 @@ Status LabelMarkers(ConstView<M> markers, ImageView<L> labels, int minLabel, int
                                 LabelArguments(minLabel, maxLabel, kMarker, norm)))
     return error;
   RunForest forest(reinterpret_cast<uint32_t*>(AlignUp(buffer, 4)));
-  JoinRuns(markers, norm == NormInf, forest);
+  const uint64_t bytes = 6 * uint64_t(markers.width()) * uint64_t(markers.height()) + 32;  // the reported size
+  JoinRuns(markers, norm == NormInf, forest, buffer + bytes);
   const uint32_t components = forest.RankRoots();
   WriteLabels(markers, labels, forest, minLabel, maxLabel, !std::is_same_v<M, L>);
   *pNumber = int(components);

@@ -1,6 +1,7 @@
 // The pixel tests of the plain and range fills and the span rule that runs them: a pixel joins when it passes
 // the test, whatever its neighbours hold, so a span is a maximal run of passing pixels and the fill writes it
-// at once. One-channel 8u tests also answer for 16 pixels at a time, which finds run ends a vector at a time.
+// at once. The 8u tests, the one-channel equality tests and the one-channel 16u band also answer for 16 pixels
+// at a time, which finds run ends a vector at a time.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "core/image_view.h"
 #include "core/simd.h"
+#include "core/transform.h"
 #include "rukcv/types.h"
 
 namespace ruk {
@@ -39,6 +41,21 @@ inline simd::u8x16 ChannelPattern(const int* values, int offset) {
   return v;
 }
 
+// One bit per pixel for 16 one-channel pixels of 16 or 32 bits, from lane masks that `lanes` gives per vector.
+template <class T, class Lanes>
+unsigned WideBits(const T* p, Lanes lanes) {
+  using namespace simd;
+  using V = VectorOf<T>;
+  if constexpr (sizeof(T) == 2) {
+    const __m128i a = I(As<i16x8>(lanes(Load<V>(p)))), b = I(As<i16x8>(lanes(Load<V>(p + 8))));
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+  } else {
+    __m128i m[4];
+    for (int i = 0; i < 4; ++i) m[i] = I(As<i32x4>(lanes(Load<V>(p + 4 * i))));
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m[0], m[1]), _mm_packs_epi32(m[2], m[3]))));
+  }
+}
+
 // Equal to the seed in every channel: floats compare as numbers, so -0.0 matches +0.0 and NaN matches nothing.
 template <class T, int Channels>
 struct EqualTest {
@@ -57,9 +74,12 @@ struct EqualTest {
     return true;
   }
   // One bit per pixel of the 16 from p on.
-  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>) {
+  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t> || Channels == 1) {
     using namespace simd;
-    if constexpr (Channels == 1) {
+    if constexpr (!std::is_same_v<T, uint8_t>) {
+      const VectorOf<T> seed = Splat<VectorOf<T>>(s[0]);
+      return WideBits(p, [&](VectorOf<T> v) { return v == seed; });
+    } else if constexpr (Channels == 1) {
       return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) == Splat<u8x16>(s[0]))));
     } else {
       uint64_t bytes = 0;
@@ -97,16 +117,19 @@ struct BandTest {
     }
     return true;
   }
-  unsigned Bits(const T* p) const requires(std::is_same_v<T, uint8_t>) {
+  unsigned Bits(const T* p) const
+      requires(std::is_same_v<T, uint8_t> || (std::is_same_v<T, uint16_t> && Channels == 1)) {
     using namespace simd;
-    const auto inside = [](u8x16 v, u8x16 lo, u8x16 hi) {
-      return unsigned(MoveMask(As<u8x16>((Max(v, lo) == v) & (Min(v, hi) == v))));
-    };
-    if constexpr (Channels == 1) {
-      return inside(Load<u8x16>(p), Splat<u8x16>(lo[0]), Splat<u8x16>(hi[0]));
+    const auto inside = [](auto v, auto lo, auto hi) { return (Max(v, lo) == v) & (Min(v, hi) == v); };
+    if constexpr (std::is_same_v<T, uint16_t>) {
+      const u16x8 low16 = Splat<u16x8>(lo[0]), high16 = Splat<u16x8>(hi[0]);
+      return WideBits(p, [&](u16x8 v) { return inside(v, low16, high16); });
+    } else if constexpr (Channels == 1) {
+      return unsigned(MoveMask(As<u8x16>(inside(Load<u8x16>(p), Splat<u8x16>(lo[0]), Splat<u8x16>(hi[0])))));
     } else {
       uint64_t bytes = 0;
-      for (int i = 0; i < 3; ++i) bytes |= uint64_t(inside(Load<u8x16>(p + 16 * i), low[i], high[i])) << (16 * i);
+      for (int i = 0; i < 3; ++i)
+        bytes |= uint64_t(unsigned(MoveMask(As<u8x16>(inside(Load<u8x16>(p + 16 * i), low[i], high[i]))))) << (16 * i);
       return PixelBits3(bytes);
     }
   }
@@ -176,6 +199,10 @@ class MatchRule {
     }
   }
   void Done(int, int, int) {}
+  void Prefetch(int y, int x) const {
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, image_.height() - 1); ++row)
+      __builtin_prefetch(image_.row(row) + std::ptrdiff_t(x) * Channels);
+  }
 
  private:
   ImageView<T, Channels> image_;

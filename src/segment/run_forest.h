@@ -22,6 +22,11 @@ class RunForest {
     return count_++;
   }
   uint32_t count() const { return count_; }
+  // `runs` more runs of no pixels yet, each its own set.
+  void AddRuns(uint32_t runs) {
+    for (uint32_t i = count_; i < count_ + runs; ++i) parent_[i] = i, size_[i] = 0;
+    count_ += runs;
+  }
   // One more pixel for a run that is still its own root.
   void Grow(uint32_t run) { ++size_[run]; }
 
@@ -41,6 +46,17 @@ class RunForest {
     if (size_ != nullptr) size_[a] += size_[b];
   }
   uint32_t Size(uint32_t i) { return size_[Find(i)]; }
+
+  // Replaces every parent by whether its set holds at most `limit` pixels (1 or 0), in one pass: a parent is
+  // never above its child, so its entry already names the set's root when the child is reached.
+  void MarkSmallSets(int64_t limit) {
+    for (uint32_t i = 0; i < count_; ++i) {
+      const uint32_t root = parent_[i] == i ? i : parent_[parent_[i]];
+      parent_[i] = root;
+    }
+    for (uint32_t i = 0; i < count_; ++i) parent_[i] = int64_t(size_[parent_[i]]) <= limit ? 1 : 0;
+  }
+  bool Small(uint32_t i) const { return parent_[i] != 0; }
 
   // Replaces every parent by the rank of its set's root among the roots (0, 1, ...), in one pass: a parent is
   // never above its child, so it has been replaced already. Returns the number of sets.

@@ -70,21 +70,21 @@ class GradientGrowth {
       if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       Cell<Channels>& cell = cells_[p];
       // The neighbour with the smallest step gives its label; the later one wins a tie, but a boundary never
-      // displaces a label at an equal step.
-      int best = 256;
+      // displaces a label at an equal step. As one key to minimise, without branches: the step, then a label
+      // before a boundary, then the later neighbour.
+      uint32_t best = ~0u;
       for (int i = 0; i < growth_; ++i) {
         const Cell<Channels>& n = cells_[p + offsets_[i]];
-        if (!IsLabel(n.label)) continue;
-        const int d = Difference(cell, n);
-        if (d < best || (d == best && n.label < kBoundary)) cell.label = n.label, best = d;
+        const uint32_t key = uint32_t(Difference(cell, n)) << 4 | uint32_t(n.label == kBoundary) << 3 | uint32_t(7 - i);
+        best = std::min(best, IsLabel(n.label) ? key : ~0u);
       }
+      cell.label = cells_[p + offsets_[7 - (best & 7)]].label;
+      bool meets = false;  // another label 1 to 253 around p
       for (int i = 0; i < boundary_; ++i) {
         const uint8_t n = cells_[p + offsets_[i]].label;
-        if (n >= 1 && n < kBoundary && n != cell.label) {
-          cell.label = kBoundary;
-          break;
-        }
+        meets |= uint8_t(n - 1) < kBoundary - 1 && n != cell.label;
       }
+      if (meets) cell.label = kBoundary;
       for (int i = 0; i < growth_; ++i) {
         const uint32_t q = p + offsets_[i];
         if (cells_[q].label != 0) continue;

@@ -50,6 +50,14 @@ class SpanStack {
  public:
   SpanStack(FloodFillSegment* base, int width) : base_(base), width_(uint32_t(width)) {}
   bool empty() const { return count_ == 0; }
+  // The row and first column of the span that would be popped next.
+  bool Peek(int& y, int& l) const {
+    if (count_ == 0) return false;
+    const FloodFillSegment s = base_[count_ - 1];
+    y = int(s.index / width_);
+    l = int(s.index - uint32_t(y) * width_);
+    return true;
+  }
   void Push(int y, int l, int r) { base_[count_++] = {uint32_t(y) * width_ + uint32_t(l), uint32_t(r - l + 1)}; }
   void Pop(int& y, int& l, int& r) {
     const FloodFillSegment s = base_[--count_];
@@ -70,6 +78,7 @@ class SpanStack {
 //   SpanStart(ny, x), SpanEnd(ny, y, l, r, x)   the ends of the span grown from candidate x
 //   Take(ny, l, r)                     marks a span as part of the region
 //   Done(y, l, r)                      called once a span's neighbours have been scanned
+//   Prefetch(y, x)                     a hint that the span at column x of row y comes soon
 // With `eightConnected` the neighbouring rows are scanned one column beyond the span on each side.
 template <bool EightConnected, class Rule>
 FillExtent WalkSpans(Rule& rule, int width, int height, Point seed, FloodFillSegment* stackBase) {
@@ -97,6 +106,8 @@ FillExtent WalkSpans(Rule& rule, int width, int height, Point seed, FloodFillSeg
   while (!stack.empty()) {
     int y = 0;
     stack.Pop(y, l, r);
+    // A span that waited long may have left the cache; fetch its rows while this one is worked on.
+    if (int py = 0, pl = 0; stack.Peek(py, pl)) rule.Prefetch(py, pl);
     const int a = EightConnected ? std::max(l - 1, 0) : l;
     const int b = EightConnected ? std::min(r + 1, width - 1) : r;
     for (const int ny : {y - 1, y + 1}) {

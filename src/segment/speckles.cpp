@@ -132,18 +132,17 @@ void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& r
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
     const SpeckleRow<T> up(image + std::ptrdiff_t(y - 1) * step);
     RowFlags(row, y > 0 ? &up : nullptr, size.width, rule, flags);
-    uint32_t run = kNoRun;
+    // Run numbers as a running count of run starts, without a branch on where runs start; then the counts.
+    const uint32_t first = forest.count();
+    uint32_t run = first - 1;
     for (int x = 0; x < size.width; ++x) {
       const uint8_t f = flags[x];
-      if ((f & kBarrierFlag) != 0) {
-        runs[x] = kNoRun;
-      } else if ((f & kJoinsLeft) != 0) {
-        runs[x] = run;
-        forest.Grow(run);
-      } else {
-        runs[x] = run = forest.Add(1);
-      }
+      run += (f & (kBarrierFlag | kJoinsLeft)) == 0 ? 1 : 0;
+      runs[x] = (f & kBarrierFlag) != 0 ? kNoRun : run;
     }
+    forest.AddRuns(run + 1 - first);
+    for (int x = 0; x < size.width; ++x)
+      if (runs[x] != kNoRun) forest.Grow(runs[x]);
     if (y > 0) {
       uint32_t lastHere = kNoRun, lastAbove = kNoRun;
       for (int x = 0; x < size.width; ++x) {
@@ -158,8 +157,8 @@ void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& r
 }
 
 template <class T>
-void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, RunForest& forest,
-               int maxSpeckleSize, uint8_t* flags) {
+void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, const RunForest& forest,
+               uint8_t* flags) {
   uint32_t next = 0;
   for (int y = 0; y < size.height; ++y) {
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
@@ -167,7 +166,7 @@ void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rul
     int start = 0;
     uint32_t run = kNoRun;
     const auto close = [&](int end) {
-      if (run != kNoRun && int64_t(forest.Size(run)) <= maxSpeckleSize)
+      if (run != kNoRun && forest.Small(run))
         for (int x = start; x < end; ++x) row.Set(x, rule.speckle);
       run = kNoRun;
     };
@@ -203,7 +202,8 @@ Status MarkSpeckles(T* image, int step, RoiSize size, T speckle, int maxSpeckleS
   const SpeckleRule<T> rule{speckle, maxDiff};
   auto* bytes = reinterpret_cast<uint8_t*>(image);
   JoinRegions(bytes, step, size, rule, forest, runs, above, flags);
-  MarkSmall(bytes, step, size, rule, forest, maxSpeckleSize, flags);
+  forest.MarkSmallSets(maxSpeckleSize);
+  MarkSmall(bytes, step, size, rule, forest, flags);
   return StatusOk;
 }
 

@@ -2,12 +2,14 @@
 // first-out queue per level, each reached pixel taking a label at once; with the boundary bits a pixel that
 // touches two labels becomes the boundary value instead.
 //
-// The labels live in a plane bordered by the boundary value, so no neighbour access needs a bounds test, with
-// the source levels in a plane of the same layout beside it.
+// The labels live in a plane bordered by the boundary value, so no neighbour access needs a bounds test. With
+// 8-bit markers each label shares a cell with its source level, so one fetch brings both; 16-bit labels keep the
+// levels in a plane of the same layout beside them (cells of four bytes would not fit the buffer of one row).
 #include <algorithm>
 #include <limits>
 
 #include "core/byte_count.h"
+#include "core/image_view.h"
 #include "core/plane.h"
 #include "core/workspace.h"
 #include "segment/bucket_queue.h"
@@ -20,6 +22,8 @@ template <class M>
 class Flood {
  public:
   static constexpr M kBoundary = std::numeric_limits<M>::max();
+  // Elements from one pixel's label (or level) to the next one's.
+  static constexpr int kStride = sizeof(M) == 1 ? 2 : 1;
 
   Flood(M* labels, const uint8_t* levels, uint32_t* nodes, uint64_t pixels, int width, int norm, int flag)
       : labels_(labels),
@@ -36,18 +40,18 @@ class Flood {
   // Queues a seed pixel next to unlabelled ones; with boundary bits, a seed next to another label becomes the
   // boundary, in raster order on the plane as it changes.
   void Seed(uint32_t p) {
-    const M v = labels_[p];
+    const M v = L(p);
     if (v == 0) return;
     for (int i = 0; i < growth_; ++i)
-      if (labels_[p + offsets_[i]] == 0) {
-        queue_.Push(levels_[p], p);
+      if (L(p + offsets_[i]) == 0) {
+        queue_.Push(V(p), p);
         break;
       }
     if (!bounded_ || v == kBoundary) return;
     for (int i = 0; i < seedTests_; ++i) {
-      const M n = labels_[p + offsets_[i]];
+      const M n = L(p + offsets_[i]);
       if (Valid(n) && n != v) {
-        labels_[p] = kBoundary;
+        L(p) = kBoundary;
         return;
       }
     }
@@ -59,9 +63,9 @@ class Flood {
       if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       for (int i = 0; i < growth_; ++i) {
         const uint32_t n = p + offsets_[i];
-        if (labels_[n] != 0) continue;
-        queue_.Push(std::max<int>(levels_[n], k), n);
-        labels_[n] = meetingTests_ == 0 ? labels_[p] : Meeting(n);
+        if (L(n) != 0) continue;
+        queue_.Push(std::max<int>(V(n), k), n);
+        L(n) = meetingTests_ == 0 ? L(p) : Meeting(n);
       }
     }
   }
@@ -69,16 +73,18 @@ class Flood {
  private:
   void Prefetch(uint32_t p) const {
     for (const int row : {offsets_[2], 0, offsets_[3]}) {
-      __builtin_prefetch(labels_ + p + row);
-      __builtin_prefetch(levels_ + p + row);
+      __builtin_prefetch(&L(p + row));
+      if constexpr (kStride == 1) __builtin_prefetch(&levels_[p + row]);
     }
   }
+  M& L(uint32_t p) const { return labels_[std::ptrdiff_t(p) * kStride]; }
+  uint8_t V(uint32_t p) const { return levels_[std::ptrdiff_t(p) * kStride]; }
   static bool Valid(M v) { return v != 0 && v != kBoundary; }
   // The one valid label around n, or the boundary when there are none or several.
   M Meeting(uint32_t n) const {
     M found = 0;
     for (int i = 0; i < meetingTests_; ++i) {
-      const M v = labels_[n + offsets_[i]];
+      const M v = L(n + offsets_[i]);
       if (!Valid(v)) continue;
       if (found == 0)
         found = v;
@@ -106,19 +112,42 @@ void WatershedFlood(const uint8_t* src, int srcStep, M* markers, int markerStep,
   Workspace space(buffer);
   const ByteCount pixels = ByteCount(uint64_t(width)) * ByteCount(uint64_t(height));
   auto* nodes = space.Take<uint32_t>(pixels * 2, 4);
-  M* labels = space.Take<M>(cells);
-  uint8_t* levels = space.Take<uint8_t>(cells, 1);
-  const int labelStep = planeWidth * int(sizeof(M));
-  CopyWithConstBorder<M>(markers, markerStep, width, height, labels, labelStep, planeWidth, planeHeight, 1, 1,
-                         Flood<M>::kBoundary);
-  for (int y = 0; y < height; ++y)
-    std::copy_n(src + std::ptrdiff_t(y) * srcStep, width, levels + std::ptrdiff_t(y + 1) * planeWidth + 1);
+  M* labels;
+  const uint8_t* levels;
+  if constexpr (sizeof(M) == 1) {
+    uint8_t* plane = space.Take<uint8_t>(cells * 2, 1);  // label, level, label, level, ...
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(cells.value()); ++i) plane[2 * i] = Flood<M>::kBoundary;
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = plane + 2 * (std::ptrdiff_t(y + 1) * planeWidth + 1);
+      const M* m = OffsetBytes(markers, std::ptrdiff_t(y) * markerStep);
+      const uint8_t* s = src + std::ptrdiff_t(y) * srcStep;
+      for (int x = 0; x < width; ++x) row[2 * x] = m[x], row[2 * x + 1] = s[x];
+    }
+    labels = plane;
+    levels = plane + 1;
+  } else {
+    labels = space.Take<M>(cells);
+    uint8_t* plane = space.Take<uint8_t>(cells, 1);
+    CopyWithConstBorder<M>(markers, markerStep, width, height, labels, planeWidth * int(sizeof(M)), planeWidth,
+                           planeHeight, 1, 1, Flood<M>::kBoundary);
+    for (int y = 0; y < height; ++y)
+      std::copy_n(src + std::ptrdiff_t(y) * srcStep, width, plane + std::ptrdiff_t(y + 1) * planeWidth + 1);
+    levels = plane;
+  }
   Flood<M> flood(labels, levels, nodes, pixels.value(), width, norm, flag);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) flood.Seed(uint32_t(y + 1) * uint32_t(planeWidth) + uint32_t(x + 1));
   flood.Run();
-  CopyImage<M>(labels + planeWidth + 1, labelStep, markers, markerStep / int(sizeof(M)) * int(sizeof(M)), width,
-               height);
+  if constexpr (sizeof(M) == 1) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = labels + 2 * (std::ptrdiff_t(y + 1) * planeWidth + 1);
+      M* m = OffsetBytes(markers, std::ptrdiff_t(y) * markerStep);
+      for (int x = 0; x < width; ++x) m[x] = row[2 * x];
+    }
+  } else {
+    CopyImage<M>(labels + planeWidth + 1, planeWidth * int(sizeof(M)), markers,
+                 markerStep / int(sizeof(M)) * int(sizeof(M)), width, height);
+  }
 }
 
 template void WatershedFlood<uint8_t>(const uint8_t*, int, uint8_t*, int, int, int, int, int, uint8_t*);

@@ -369,13 +369,14 @@ void CompareTwoPass(Call call, const std::vector<std::array<W, 3>>& sets) {
 }
 
 TEST(Chamfer5x5, TwoPassMatchesBothPassesForEveryType) {
+  // Regular: b > a, c > 2a, 2c > 3b, and c < a + b.
   const std::vector<std::array<int32_t, 3>> integer = {{5, 7, 11},
                                                        {100, 141, 220},
-                                                       {2, 3, 5},
-                                                       {3, 5, 7},
-                                                       {5, 11, 11},
+                                                       {10, 14, 22},
+                                                       {7, 9, 15},
                                                        {20000, 28000, 44000},
-                                                       {1000000, 1400000, 2200000}};
+                                                       {1000000, 1400000, 2200000},
+                                                       {1000000000, 1300000000, 2100000000}};
   CompareTwoPass<uint8_t, int32_t>(
       [](auto& s, auto& d, const int32_t* w) {
         return rukiDistanceTransform_5x5_8u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
@@ -406,6 +407,9 @@ TEST(Chamfer5x5, InPlaceAndSaturationForEveryMethod) {
               StatusOk);
     ASSERT_EQ(rukiDistanceTransform_5x5_8u_C1IR(image.data(), image.step(), image.size(), k.data()), StatusOk);
     ASSERT_TRUE(rukt::SameImage(image, separate)) << "trial " << trial;
+    if (k[0] != INT_MAX) continue;
+    for (int y = 0; y < h; ++y)  // every step costs more than S: the sums saturate instead of wrapping
+      for (int x = 0; x < w; ++x) ASSERT_TRUE(image.at(x, y) == 0 || image.at(x, y) == 255);
   }
   for (const auto& k : sets) {  // no zero anywhere
     Image<uint8_t> src(6, 5), dst(6, 5);
@@ -431,6 +435,34 @@ TEST(Chamfer5x5, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiDistanceTransform_5x5_8u16u_C1R(src, 4, d16, 8, {4, 2}, zero), StatusBadMaskWeight);
   EXPECT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src, 4, d32, 16, {4, 4}, realZero), StatusBadMaskWeight);
   EXPECT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src, 4, d32, 16, {4, 4}, realHalf), StatusOk);
+}
+
+}  // namespace
+
+namespace {
+
+// The relaxing methods agree across the output types wherever nothing saturates (small integers are exact floats).
+TEST(Chamfer5x5, RelaxingMethodsAgreeAcrossTypes) {
+  Rng rng(47);
+  const std::vector<std::array<int32_t, 3>> sets = {{3, 4, 5}, {10, 20, 4}, {9, 18, 5}, {2, 3, 4}, {5, 7, 11}};
+  for (int trial = 0; trial < 60; ++trial) {
+    const int w = rng.Int(1, 12), h = rng.Int(1, 12);
+    Image<uint8_t> src = Scene(rng, w, h);
+    src.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = 0;
+    const auto& k = sets[rng.Int(0, int(sets.size()) - 1)];
+    const float real[3] = {float(k[0]), float(k[1]), float(k[2])};
+    Image<uint8_t> d8(w, h);
+    Image<uint16_t> d16(w, h);
+    Image<float> d32(w, h);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u_C1R(src.data(), src.step(), d8.data(), d8.step(), src.size(), k.data()),
+              StatusOk);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u16u_C1R(src.data(), src.step(), d16.data(), d16.step(), src.size(), k.data()),
+              StatusOk);
+    ASSERT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src.data(), src.step(), d32.data(), d32.step(), src.size(), real),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(d8, d16)) << "trial " << trial;
+    ASSERT_TRUE(rukt::SameImage(d32, d16)) << "trial " << trial;
+  }
 }
 
 }  // namespace

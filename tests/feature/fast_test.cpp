@@ -94,7 +94,8 @@ Result Segment(const Image<uint8_t>& image, int x, int y, const Options& o) {
     }
     double a = std::atan2(double(c), double(s));
     if (a < 0) a += 6.283185307179586;
-    r.bin = int(a * double(0.15915494f * float(o.bins))) & 63;
+    r.bin = int(a * double(0.15915494f * float(o.bins)));
+    if (r.bin == o.bins) r.bin = 0;
   }
   return r;
 }
@@ -197,6 +198,36 @@ TEST(FastN, MatchesThePlainSegmentTest) {
         ASSERT_EQ(e.angle, (o.option & 1) ? float(e.bin * (360.0 / o.bins)) : -1.0f);
         ASSERT_EQ(e.score, (o.option & 32) ? float(scores.at(i, j)) : -1.0f);
       }
+  }
+}
+
+// An angle just below 2 pi times the float constant reaches the bin count: that bin is 0.
+TEST(FastN, TheLastBinWrapsToZero) {
+  const struct {
+    int bins, centre;
+    int d[16];
+  } cases[] = {
+      {27, 138, {75, 95, 87, 116, 87, 116, 87, 95, 75, 77, 34, -63, -137, -63, 34, 77}},
+      {54, 112, {99, 116, 133, 142, 142, 142, 133, 116, 99, 149, -68, 14, -48, 14, -68, 149}},
+      {55, 128, {85, 28, 60, 81, 23, 81, 60, 28, 85, -93, 92, -67, -44, -67, 92, -93}},
+  };
+  const std::vector<Point> circle = CircleOf(3);
+  alignas(8) uint8_t spec[256];
+  for (const auto& c : cases) {
+    Image<uint8_t> image(7, 7);
+    image.Fill([&](int, int, int) { return c.centre; });
+    for (int k = 0; k < 16; ++k)
+      image.at(3 + circle[size_t(k)].x, 3 + circle[size_t(k)].y) = uint8_t(c.centre + c.d[k]);
+    auto* s = reinterpret_cast<FastNDetectorSpec*>(spec);
+    ASSERT_EQ(rukiFastNInit({7, 7}, 3, 9, c.bins, 1 | 4, 10, 1, 1, s), StatusOk);
+    uint8_t corners[49], buffer[1024];
+    int count = 0;
+    ASSERT_EQ(rukiFastN_8u_C1R(image.data(), image.step(), corners, 7, nullptr, 0, &count, {0, 0}, {7, 7}, s, buffer),
+              StatusOk);
+    ASSERT_EQ(count, 1);
+    const Options o{3, 9, c.bins, 1 | 4, 10};
+    EXPECT_EQ(corners[3 * 7 + 3], Segment(image, 3, 3, o).kind | Segment(image, 3, 3, o).bin) << c.bins;
+    EXPECT_EQ(corners[3 * 7 + 3], 64) << c.bins;
   }
 }
 

@@ -253,7 +253,7 @@ TEST(DerivFilters, ReportTheFirstBadArgument) {
       {"kind 5", pixels, 8, 2, 33, 5, StatusBadArgument},
       {"bits above 255", pixels, 8, 2, 33, 0x106, StatusBadArgument},
       {"negative word", pixels, 8, 2, 33, -15, StatusBadArgument},
-      {"replicate, all flags", pixels, 8, 2, 33, 0xF1, StatusOk},
+      {"replicate, all flags", pixels + 5, 16, 2, 33, 0xF1, StatusOk},
   };
   for (const auto& c : cases)
     EXPECT_EQ(

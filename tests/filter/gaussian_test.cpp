@@ -240,7 +240,7 @@ void CompareWithReference(int ch) {
         G::Call(ch, &whole.at(margin, margin), whole.step(), dst.data(), dst.step(), {w, h}, value, s, buffer.bytes()),
         StatusOk)
         << what;
-    ASSERT_TRUE(rukt::SameImage(dst, expected)) << what;
+    ASSERT_TRUE(SameValues(dst, expected)) << what;
     Image<T> copy = whole;
     ASSERT_EQ(G::Call(ch, &copy.at(margin, margin), copy.step(), &copy.at(margin, margin), copy.step(), {w, h}, value,
                       s, buffer.bytes()),
@@ -248,7 +248,9 @@ void CompareWithReference(int ch) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         for (int c = 0; c < ch; ++c)
-          ASSERT_TRUE(rukt::SameBits(copy.at(margin + x, margin + y, c), expected.at(x, y, c)))
+          ASSERT_TRUE((std::is_floating_point_v<T> && std::isnan(double(copy.at(margin + x, margin + y, c))) &&
+                       std::isnan(double(expected.at(x, y, c)))) ||
+                      rukt::SameBits(copy.at(margin + x, margin + y, c), expected.at(x, y, c)))
               << what << " in place at " << x << ", " << y;
   }
 }

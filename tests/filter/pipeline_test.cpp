@@ -79,7 +79,7 @@ void CheckRows(const RowCase<Src, Tap, Dst>& c) {
     const Status status = c.call(src, whole.step(), rows.data(), {w, h}, taps.data(), k, anchor, border,
                                  ch == 1 ? &value[0] : value, divisor, buffer.bytes());
     ASSERT_EQ(status, StatusOk);
-    ASSERT_TRUE(rukt::SameImage(actual, expected))
+    ASSERT_TRUE(SameValues(actual, expected))
         << "family " << int(c.family) << " C" << ch << " k " << k << " anchor " << anchor << " border " << border
         << " divisor " << divisor << " trial " << trial;
   }
@@ -150,6 +150,8 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     // A few distinct rows, listed with repeats as a border would be.
     Image<Row> rows(w, 4, ch);
     rows.Randomize(rng, trial % 5 == 4);
+    if (trial % 2 == 1)  // small values let the stage prove tighter bounds
+      rows.Fill([&](int, int, int) { return RandomValue<Row>(rng, true); });
     std::vector<const Row*> list;
     for (int i = 0; i < h + k - 1; ++i) list.push_back(rows.row(rng.Int(0, 3)));
     Image<Dst> expected(w, h, ch), actual(w, h, ch, rng.Int(0, 2) * int(sizeof(Dst)));
@@ -164,7 +166,7 @@ void CheckColumns(const ColumnCase<Row, Tap, Dst>& c) {
     Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
     ASSERT_EQ(c.call(list.data(), actual.data(), actual.step(), {w, h}, taps.data(), k, divisor, buffer.bytes()),
               StatusOk);
-    ASSERT_TRUE(rukt::SameImage(actual, expected))
+    ASSERT_TRUE(SameValues(actual, expected))
         << "family " << int(c.family) << " C" << ch << " k " << k << " divisor " << divisor << " trial " << trial;
   }
 }
@@ -252,6 +254,14 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
   const auto r25 = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R), {1, 1, 1}, 1,
                                                      {5, 10, 10}, 1, 25);
   EXPECT_EQ(r25[1], 0);
+  // The largest divisors round to 2^31 and 2^24 as floats: a reciprocal of 2^-31, or exactly 2^-24.
+  const auto huge = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R),
+                                                      std::vector<uint8_t>(20, 255), 1, {1, 2, 1}, 1, 2147483647);
+  EXPECT_EQ(huge[10], 0);
+  const auto wide =
+      OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), std::vector<int16_t>(20, -32768),
+                                        1, {-512, -512, -512}, 1, 16777217);
+  EXPECT_EQ(wide[10], 3);  // 3 * 2^24 / 2^24
   // More than 257 large taps: the exact sum still saturates.
   const std::vector<int16_t> many(300, 32767);
   const auto white = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R),

@@ -2,10 +2,13 @@
 // window, for each family, as the tests of the pipelines and of the Gaussian filter check them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <vector>
+
+#include "support/rukcv_test.h"
 
 namespace rukref {
 
@@ -111,6 +114,23 @@ Dst ColumnOutput(ColumnFamily f, const std::vector<Tap>& taps, int divisor, cons
     }
   }
   return Dst();
+}
+
+// Equal images, element by element; any NaN equals any other (which NaN a sum gives is not specified).
+template <class Image>
+::testing::AssertionResult SameValues(const Image& actual, const Image& expected) {
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      for (int c = 0; c < expected.channels(); ++c) {
+        const auto a = actual.at(x, y, c), e = expected.at(x, y, c);
+        if constexpr (std::is_floating_point_v<decltype(a)>)
+          if (std::isnan(a) && std::isnan(e)) continue;
+        if (!rukt::SameBits(a, e))
+          return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ") channel " << c
+                                               << ": got " << rukt::Show(a) << ", expected " << rukt::Show(e);
+      }
+  if (!actual.PaddingIntact()) return ::testing::AssertionFailure() << "the row padding was written";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace rukref

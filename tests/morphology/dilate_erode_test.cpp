@@ -209,6 +209,31 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
     T value[4];
     for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
     const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
+    // The leading columns of a small one-channel float region that the window of the next shorter kernel starts
+    // from the finite extreme (rectangle clipped as the drivers clip it).
+    int clampColumns = 0;
+    if (std::is_floating_point_v<T> && Channels == 1 && rectangle && !clamp && !engine) {
+      int x0 = W, y0 = H, rw = 0, rh = 0;
+      for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+          if (mask[size_t(j) * W + i]) x0 = std::min(x0, i), y0 = std::min(y0, j);
+      while (x0 + rw < W && mask[size_t(y0) * W + x0 + rw]) ++rw;
+      while (y0 + rh < H && mask[size_t(y0 + rh) * W + x0]) ++rh;
+      int rax = ax - x0, cw = w, start = 0, ray = ay - y0, ch = h;
+      if (rax < 0)
+        cw -= std::min(-rax, w - 1), rax = 0;
+      else if (rax >= rw)
+        start = std::min(rax - rw + 1, w - 1), cw -= start, rax = rw - 1;
+      if (ray < 0)
+        ch -= std::min(-ray, h - 1);
+      else if (ray >= rh)
+        ch -= std::min(ray - rh + 1, h - 1);
+      if (rax >= cw) rw -= rax - cw + 1, rax = cw - 1;
+      if (rw - rax > cw) rw = rax + cw;
+      if (cw * 4 * ch < 16385 && cw >= 2 * rw && rw >= 8 && rw <= 14 && rw % 2 == 0 && rax == rw - 1)
+        clampColumns = start + 1;
+    }
+    (void)clampColumns;
 
     Image<T> expected(w, h, Channels);
     for (int y = 0; y < h; ++y)
@@ -294,6 +319,29 @@ TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
                         8, 100, true);
 }
 
+// A small one-channel float region whose rectangle, clipped to what the region can feel, is 8, 10, 12 or 14 wide
+// with the anchor at its right end starts the first computed column from the finite extreme; the columns left of
+// it repeat that column.
+TEST(DilateErode, SmallFloatRegionsStartLongEvenWindowsFromTheFiniteExtreme) {
+  std::vector<uint8_t> mask(17, 0);
+  for (int i = 0; i < 8; ++i) mask[size_t(i)] = 1;  // columns 0 .. 7, the anchor at column 8
+  int specSize = 0, bufferSize = 0;
+  rukiMorphologyBorderGetSize_32f_C1R({20, 3}, {17, 1}, &specSize, &bufferSize);
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(bufferSize));
+  rukiMorphologyBorderInit_32f_C1R({20, 3}, mask.data(), {17, 1}, reinterpret_cast<MorphologyBorderSpec*>(spec.data()),
+                                   buffer.data());
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const auto& [width, clamped] : {std::pair{20, 2}, std::pair{16, 0}}) {
+    std::vector<float> src(size_t(width) * 3, -inf), dst(src.size());
+    ASSERT_EQ(rukiDilateBorder_32f_C1R(src.data(), width * 4, dst.data(), width * 4, {width, 3}, 1, 0,
+                                       reinterpret_cast<const MorphologyBorderSpec*>(spec.data()), buffer.data()),
+              StatusOk);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(dst[size_t(y) * width + x], x < clamped ? -FLT_MAX : -inf) << "width " << width << " at " << x;
+  }
+}
+
 TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
   CheckFamily<uint8_t, 1>({rukiMorphologyBorderGetSize_8u_C1R, rukiMorphologyBorderInit_8u_C1R, rukiDilateBorder_8u_C1R,
                            rukiErodeBorder_8u_C1R},
@@ -301,6 +349,62 @@ TEST(DilateErode, TallRectanglesTakeTheirColumnsByBlocks) {
   CheckFamily<float, 3>({rukiMorphologyBorderGetSize_32f_C3R, rukiMorphologyBorderInit_32f_C3R,
                          rukiDilateBorder_32f_C3R, rukiErodeBorder_32f_C3R},
                         32, 30, true, true);
+}
+
+}  // namespace
+
+namespace {
+
+// One 32f column filtered by a vertical mask with border kind 1: returns the output column.
+std::vector<float> Column(const std::vector<uint8_t>& mask, const std::vector<float>& column, bool dilate = true) {
+  const int H = int(mask.size()), h = int(column.size()), w = 3;
+  int specSize = 0, bufferSize = 0;
+  rukiMorphologyBorderGetSize_32f_C1R({w, h}, {1, H}, &specSize, &bufferSize);
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(bufferSize));
+  rukiMorphologyBorderInit_32f_C1R({w, h}, mask.data(), {1, H}, reinterpret_cast<MorphologyBorderSpec*>(spec.data()),
+                                   buffer.data());
+  std::vector<float> src(size_t(w) * h), dst(src.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) src[size_t(y) * w + x] = x == 1 ? column[size_t(y)] : float(y);
+  const auto op = dilate ? rukiDilateBorder_32f_C1R : rukiErodeBorder_32f_C1R;
+  EXPECT_EQ(op(src.data(), w * 4, dst.data(), w * 4, {w, h}, 1, 0,
+               reinterpret_cast<const MorphologyBorderSpec*>(spec.data()), buffer.data()),
+            StatusOk);
+  std::vector<float> out(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) out[size_t(y)] = dst[size_t(y) * w + 1];
+  return out;
+}
+
+// Where one NaN of a column ends up under the height-3 and height-5 column drivers, row by row.
+TEST(DilateErode, FloatRectanglesFollowTheColumnDriversOrder) {
+  const struct {
+    int height, rows;
+    std::vector<std::vector<int>> nanRows;  // for a NaN in source row r, the output rows that are NaN
+  } cases[] = {
+      {3, 8, {{0, 1}, {2}, {}, {4}, {3}, {6}, {5}, {7}}},
+      {5, 12, {{0, 1, 2}, {3}, {}, {5}, {}, {7}, {4}, {9}, {6, 10}, {}, {8}, {11}}},
+  };
+  for (const auto& c : cases)
+    for (int r = 0; r < c.rows; ++r) {
+      std::vector<float> column(static_cast<size_t>(c.rows));
+      for (int y = 0; y < c.rows; ++y) column[size_t(y)] = float(y + 1);
+      column[size_t(r)] = std::nanf("");
+      const std::vector<float> out = Column(std::vector<uint8_t>(size_t(c.height), 1), column);
+      std::vector<int> nan;
+      for (int y = 0; y < c.rows; ++y)
+        if (std::isnan(out[size_t(y)])) nan.push_back(y);
+      EXPECT_EQ(nan, c.nanRows[size_t(r)]) << "height " << c.height << ", NaN in row " << r;
+    }
+  // Height 2 below the anchor row: each maximum keeps its held operand.
+  const float z = 0.0f, m = -0.0f;
+  const std::vector<float> out = Column({1, 1, 0}, {z, m, m, z, m, z});
+  const float expected[6] = {z, z, m, m, z, m};
+  for (int y = 0; y < 6; ++y) EXPECT_TRUE(rukt::SameBits(out[size_t(y)], expected[y])) << "row " << y;
+  // Height 2 from the anchor row down: out(0) holds f(0), out(1) holds f(1).
+  const std::vector<float> nan = Column({1, 1}, {5, std::nanf(""), 7, 8});
+  EXPECT_EQ(nan[0], 5.0f);
+  EXPECT_TRUE(std::isnan(nan[1]));
+  EXPECT_FALSE(std::isnan(nan[2]));
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ TEST(MorphologyBudget, TheEngineFitsTheReportedBuffer) {
     const ruk::ByteCount needed = ruk::morph::MorphWorkBytes(w, v.channels, v.elementBytes, W, H);
     ASSERT_FALSE(buffer < needed) << "variant " << int(v.variant) << ", width " << w << ", mask " << W << "x" << H
                                   << ": " << needed.value() << " bytes needed, " << buffer.value() << " reported";
+    if (v.elementBytes == 4) {
+      ASSERT_FALSE(buffer < ruk::morph::MorphRectangleOrderBytes(w, v.channels, H))
+          << "float rectangles in order, variant " << int(v.variant) << ", width " << w << ", mask " << W << "x" << H;
+    }
   }
 }
 

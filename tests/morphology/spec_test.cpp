@@ -126,3 +126,61 @@ TEST(DilateErode, ReportsTheFirstBadArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spec sized for one region serves every region no wider, of any height, inside the reported buffer: a 5 x 5
+// mask with a constant border, sized for 100 x 100 and run on 100 x 5, and sized for 6 x 100 and run on 5 x 100.
+TEST(DilateErode, ShorterAndNarrowerRegionsStayInsideTheReportedBuffer) {
+  const struct {
+    RoiSize sized, run;
+  } cases[] = {{{100, 100}, {100, 5}}, {{6, 100}, {5, 100}}, {{1920, 1080}, {1920, 5}}};
+  std::vector<uint8_t> mask(25, 1);
+  mask[0] = 0;  // not a rectangle
+  for (const auto& c : cases) {
+    int specSize = 0, bufferSize = 0;
+    ASSERT_EQ(rukiMorphologyBorderGetSize_8u_C1R(c.sized, {5, 5}, &specSize, &bufferSize), StatusOk);
+    rukt::Block spec{size_t(specSize)}, buffer{size_t(bufferSize)};
+    ASSERT_EQ(rukiMorphologyBorderInit_8u_C1R(c.sized, mask.data(), {5, 5},
+                                              static_cast<MorphologyBorderSpec*>(spec.data()), buffer.bytes()),
+              StatusOk);
+    std::vector<uint8_t> src(size_t(c.run.width) * c.run.height, 7), dst(src.size());
+    src[0] = 200;
+    EXPECT_EQ(rukiDilateBorder_8u_C1R(src.data(), c.run.width, dst.data(), c.run.width, c.run, 0, 9,
+                                      static_cast<const MorphologyBorderSpec*>(spec.data()), buffer.bytes()),
+              StatusOk);
+    EXPECT_EQ(dst[0], 200);
+    EXPECT_EQ(dst[size_t(c.run.width) * c.run.height - 1], 9);
+  }
+}
+
+// With every side read from memory, an even mask reads (H - 1) / 2 rows above, H / 2 below, (W - 1) / 2 columns
+// left and W / 2 right, and no further: here the image ends where that reach does.
+TEST(DilateErode, MemoryBordersReadOnlyTheMasksReach) {
+  const int w = 9, h = 6, W = 4, H = 4, left = 1, right = 2, up = 1, down = 2;
+  const int stride = w + left + right;
+  std::vector<uint8_t> memory(size_t(stride) * (h + up + down));
+  for (size_t i = 0; i < memory.size(); ++i) memory[i] = uint8_t(i * 37);
+  const std::vector<uint8_t> mask(size_t(W) * H, 1);
+  int specSize = 0, bufferSize = 0;
+  rukiMorphologyBorderGetSize_8u_C1R({w, h}, {W, H}, &specSize, &bufferSize);
+  rukt::Block spec{size_t(specSize)}, buffer{size_t(bufferSize)};
+  rukiMorphologyBorderInit_8u_C1R({w, h}, mask.data(), {W, H}, static_cast<MorphologyBorderSpec*>(spec.data()),
+                                  buffer.bytes());
+  const uint8_t* region = memory.data() + size_t(up) * stride + left;
+  for (const int border : {6, 1 + 0xF0, 0xF0}) {
+    std::vector<uint8_t> dst(size_t(w) * h);
+    ASSERT_EQ(rukiDilateBorder_8u_C1R(region, stride, dst.data(), w, {w, h}, border, 0,
+                                      static_cast<const MorphologyBorderSpec*>(spec.data()), buffer.bytes()),
+              StatusOk);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t expected = 0;
+        for (int j = 0; j < H; ++j)
+          for (int i = 0; i < W; ++i) expected = std::max(expected, memory[size_t(y + j) * stride + size_t(x + i)]);
+        ASSERT_EQ(dst[size_t(y) * w + x], expected) << "border " << border << " at (" << x << ", " << y << ")";
+      }
+  }
+}
+
+}  // namespace

@@ -95,25 +95,29 @@ TEST(LabelMarkers, MatchesARasterOrderLabelling) {
 }
 
 TEST(LabelMarkers, LabelsEveryComponentOfACheckerboardInTheReportedBuffer) {
-  for (int w : {1, 2, 3, 31, 32}) {
-    const int h = 9;
-    Image<uint8_t> markers(w, h);
-    markers.Fill([](int x, int y, int) { return (x + y) % 2 == 0 ? 255 : 0; });
-    int bytes = 0;
-    ASSERT_EQ(rukiLabelMarkersGetBufferSize_8u32s_C1R({w, h}, &bytes), StatusOk);
-    rukt::Block buffer(size_t(bytes), 1);
-    Image<int32_t> labels(w, h);
-    int number = 0;
-    ASSERT_EQ(rukiLabelMarkers_8u32s_C1R(markers.data(), markers.step(), labels.data(), labels.step(), {w, h}, 1,
-                                         2147483646, 1, &number, buffer.bytes()),
-              StatusOk);
-    EXPECT_EQ(number, (w * h + 1) / 2) << w;
-    EXPECT_EQ(labels.at(0, h - 1), 4 * w + 1) << w;
-    ASSERT_EQ(rukiLabelMarkers_8u32s_C1R(markers.data(), markers.step(), labels.data(), labels.step(), {w, h}, 1,
-                                         2147483646, 0, &number, buffer.bytes()),
-              StatusOk);
-    EXPECT_EQ(number, w == 1 ? 5 : 1) << w;
-  }
+  // A checkerboard has the most runs a row can hold; two rows leave the least room beside the forest.
+  for (int h : {1, 2, 3, 9})
+    for (int w : {1, 2, 3, 4, 5, 31, 32}) {
+      Image<uint8_t> markers(w, h);
+      markers.Fill([](int x, int y, int) { return (x + y) % 2 == 0 ? 255 : 0; });
+      int bytes = 0;
+      ASSERT_EQ(rukiLabelMarkersGetBufferSize_8u32s_C1R({w, h}, &bytes), StatusOk);
+      rukt::Block buffer(size_t(bytes), 1);
+      Image<int32_t> labels(w, h);
+      int number = 0;
+      ASSERT_EQ(rukiLabelMarkers_8u32s_C1R(markers.data(), markers.step(), labels.data(), labels.step(), {w, h}, 1,
+                                           2147483646, 1, &number, buffer.bytes()),
+                StatusOk);
+      EXPECT_EQ(number, (w * h + 1) / 2) << w << "x" << h;
+      const int x = (h - 1) % 2;  // the first marker of the last row follows all those of the rows before
+      if (x < w) {
+        EXPECT_EQ(labels.at(x, h - 1), ((w * (h - 1) + 1) / 2) + 1) << w << "x" << h;
+      }
+      ASSERT_EQ(rukiLabelMarkers_8u32s_C1R(markers.data(), markers.step(), labels.data(), labels.step(), {w, h}, 1,
+                                           2147483646, 0, &number, buffer.bytes()),
+                StatusOk);
+      EXPECT_EQ(number, w == 1 ? (h + 1) / 2 : h == 1 ? (w + 1) / 2 : 1) << w << "x" << h;
+    }
 }
 
 TEST(LabelMarkers, ReportsTheFirstBadArgument) {

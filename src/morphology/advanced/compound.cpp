@@ -20,6 +20,7 @@
 #include "core/plane.h"
 #include "core/workspace.h"
 #include "morphology/advanced/subtract.h"
+#include "morphology/engine/bit_engine.h"
 #include "morphology/engine/engine.h"
 #include "morphology/spec/spec.h"
 #include "rukcv/morphology_advanced.h"
@@ -98,11 +99,8 @@ Status GetSize(MorphVariant variant, int pixelBytes, RoiSize roi, RoiSize mask, 
   return StatusOk;
 }
 
-Status Init(MorphVariant variant, int pixelBytes, RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState,
-            void* pBuffer) {
-  if (Status error = FirstError(Pointers(pMask, pState, pBuffer), Size(roi), Size(mask))) return error;
-  const AdvancedSizes sizes = SizesOf(variant, pixelBytes, roi, mask);
-  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+// Writes the header and the two masks; rows of runs are told apart only where the engine uses them.
+void WriteState(MorphVariant variant, RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState, ByteCount buffer) {
   AdvancedState header;
   header.initWidth = roi.width;
   header.initHeight = roi.height;
@@ -111,7 +109,7 @@ Status Init(MorphVariant variant, int pixelBytes, RoiSize roi, const uint8_t* pM
   const bool rowRuns = variant == MorphVariant::U16C1 || variant == MorphVariant::S16C1;
   MorphRect rect;
   header.kind = MorphClassifyMask(pMask, mask.width, mask.height, rowRuns, &rect);
-  header.bufferBytes = sizes.buffer.AsInt();
+  header.bufferBytes = buffer.AsInt();
   auto* bytes = static_cast<uint8_t*>(pState);
   std::memcpy(bytes, &header, sizeof header);
   const std::ptrdiff_t count = std::ptrdiff_t(mask.width) * mask.height;
@@ -119,6 +117,14 @@ Status Init(MorphVariant variant, int pixelBytes, RoiSize roi, const uint8_t* pM
   // The reflection through the centre: the bytes in reverse order.
   uint8_t* reflected = bytes + AdvancedState::kMaskOffset + count;
   for (std::ptrdiff_t i = 0; i < count; ++i) reflected[i] = pMask[count - 1 - i];
+}
+
+Status Init(MorphVariant variant, int pixelBytes, RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState,
+            void* pBuffer) {
+  if (Status error = FirstError(Pointers(pMask, pState, pBuffer), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = SizesOf(variant, pixelBytes, roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  WriteState(variant, roi, pMask, mask, pState, sizes.buffer);
   return StatusOk;
 }
 
@@ -162,15 +168,17 @@ struct GradientSink {
   }
 };
 
-// Float folds that start from the identity stay finite, except the rectangle path with plain replication.
-bool ClampsFloats(int word, MorphMaskKind kind) {
-  return !((word & 15) == 1 && (word & 0xF0) == 0 && kind == MorphMaskKind::Rectangle);
-}
-
+// One flat pass, set up as the exported dilation and erosion set theirs up, so that each pass gives their bits:
+// an empty mask, and a 1 x 1 mask with constant or in-memory borders, copy; float folds from the identity stay
+// finite except on the replicated rectangle path; windows with NaN or -0.0 follow the engine's order of
+// comparisons (constant and in-memory borders) or the tiling order (replicated borders with a general mask or
+// side flags).
 template <class Op, class T, class Sink>
 void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind, int word,
           const T* value, void* work, Sink& sink) {
-  if (kind == MorphMaskKind::Empty) {
+  const Border border{word};
+  const bool engine = border.kindBits() != 1;
+  if (kind == MorphMaskKind::Empty || (engine && mask.width == 1 && mask.height == 1)) {
     for (int y = 0; y < roi.height; ++y) {
       std::memmove(sink.Row(y), OffsetBytes(src, std::ptrdiff_t(y) * srcStep),
                    sizeof(T) * size_t(roi.width) * size_t(channels));
@@ -178,7 +186,11 @@ void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask
     }
     return;
   }
-  MorphJob<T> job{src, srcStep, roi, channels, mask, {Border{word}, value}, false, ClampsFloats(word, kind)};
+  const bool replicated = border.kindBits() == 1 && (word & 0xF0) == 0;
+  MorphJob<T> job{src, srcStep, roi, channels, mask, {border, value}, false};
+  job.clampFloats = !(replicated && kind == MorphMaskKind::Rectangle);
+  job.engineOrder = engine;
+  job.tilingOrder = !engine && !(replicated && kind != MorphMaskKind::General);
   MorphApply<Op>(job, work, sink);
 }
 
@@ -315,6 +327,189 @@ Status AdvancedExport(MorphVariant variant, const T* pSrc, int srcStep, T* pDst,
     return call.template TwoPasses<DilateOp, ErodeOp>(C);
 }
 
+// ---- 1-bit images ------------------------------------------------------------------------------------------
+// The state is the mask half alone: its temporary image counts one byte per pixel of the enlarged Init region.
+
+AdvancedSizes BitSizesOf(RoiSize roi, RoiSize mask) {
+  const MorphSpecSizes plain = MorphSpecSizesOf(MorphVariant::Bit, roi, mask);
+  return {plain.spec * 2 + 32, TempBytes(roi, mask.width, mask.height, 1) + plain.buffer * 2};
+}
+
+Status BitGetSize(RoiSize roi, RoiSize mask, int* pStateSize, int* pBufferSize) {
+  if (Status error = FirstError(Pointers(pStateSize, pBufferSize), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = BitSizesOf(roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  *pStateSize = sizes.state.AsInt();
+  *pBufferSize = sizes.buffer.AsInt();
+  return StatusOk;
+}
+
+Status BitInit(RoiSize roi, const uint8_t* pMask, RoiSize mask, void* pState, void* pBuffer) {
+  if (Status error = FirstError(Pointers(pMask, pState, pBuffer), Size(roi), Size(mask))) return error;
+  const AdvancedSizes sizes = BitSizesOf(roi, mask);
+  if (!sizes.state.FitsInt() || !sizes.buffer.FitsInt()) return StatusSizeOverflow;
+  WriteState(MorphVariant::Bit, roi, pMask, mask, pState, sizes.buffer);
+  return StatusOk;
+}
+
+// A 1-bit image position: the byte of its first pixel and a bit offset of 0 to 7.
+struct BitPlace {
+  const uint8_t* data;
+  int offset;
+  static BitPlace At(const uint8_t* row, int64_t bit) {
+    const int64_t byte = bit >> 3;  // floor, also for bits left of the row's start
+    return {row + byte, int(bit - 8 * byte)};
+  }
+};
+
+inline bool GetBit(const uint8_t* row, int offset, int x) { return (row[(offset + x) >> 3] >> ((offset + x) & 7)) & 1; }
+inline void PutBit(uint8_t* row, int offset, int x, bool bit) {
+  uint8_t& byte = row[(offset + x) >> 3];
+  const uint8_t m = uint8_t(1u << ((offset + x) & 7));
+  byte = uint8_t(bit ? byte | m : byte & ~m);
+}
+
+struct BitCall {
+  const uint8_t* pSrc;
+  int srcStep, srcOffset;
+  uint8_t* pDst;
+  int dstStep, dstOffset;
+  RoiSize roi;
+  int word;
+  uint8_t value;
+  const void* pState;
+  uint8_t* pBuffer;
+
+  // Opening, top-hat and gradient test the offsets with the sizes, closing and black-hat after the steps.
+  Status CommonChecks(bool offsetsWithSizes) const {
+    const auto offsets = [&] { return srcOffset < 0 || dstOffset < 0 ? StatusBadSize : StatusOk; };
+    const auto steps = [&] {
+      const int64_t bytes = (int64_t(roi.width) + 7) >> 3;
+      return srcStep < bytes || dstStep < bytes ? StatusBadStep : StatusOk;
+    };
+    const auto borderCheck = [&] {
+      const int kind = word & 15;
+      return kind == 0 || kind == 1 || kind == 6 ? StatusOk : StatusBadBorder;
+    };
+    return FirstError(Pointers(pSrc, pDst, pState, pBuffer), offsetsWithSizes ? offsets() : StatusOk, Size(roi), steps,
+                      offsetsWithSizes ? StatusOk : offsets(), borderCheck);
+  }
+
+  Mask MaskOf(const AdvancedState& state, bool reflected) const {
+    static const uint8_t kMember = 1;
+    const int W = state.maskWidth, H = state.maskHeight, ax = (W - 1) >> 1, ay = (H - 1) >> 1;
+    if (state.kind == MorphMaskKind::Empty) return {&kMember, 1, 1, 0, 0};  // a copy
+    return reflected ? Mask{state.Reflected(pState), W, H, W - 1 - ax, H - 1 - ay}
+                     : Mask{AdvancedState::Mask(pState), W, H, ax, ay};
+  }
+  Border PassBorder(const AdvancedState& state, int passWord) const {
+    return state.kind == MorphMaskKind::Empty ? Border{1} : Border{passWord};
+  }
+
+  template <class First, class Second>
+  Status TwoPasses(Compound compound) const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const int ax = (W - 1) >> 1, ay = (H - 1) >> 1, axR = W - 1 - ax, ayR = H - 1 - ay;
+    const int kind = word & 15;
+    const int passWord = kind == 6 ? 6 : word;
+    const Border border{passWord};
+    const int addLeft = border.inMemory(Side::Left) ? axR : 0, addRight = border.inMemory(Side::Right) ? ax : 0;
+    const int addTop = border.inMemory(Side::Top) ? ayR : 0, addBottom = border.inMemory(Side::Bottom) ? ay : 0;
+    const int64_t wide = int64_t(roi.width) + addLeft + addRight, tall = int64_t(roi.height) + addTop + addBottom;
+    const auto widthCheck = [&] { return roi.width > int64_t(state.initWidth) + W - 1 ? StatusBadSize : StatusOk; };
+    const auto tempCheck = [&] {
+      const ByteCount capacity = TempBytes({state.initWidth, state.initHeight}, W, H, 1);
+      return capacity < ByteCount::Signed(wide).RoundUp(32) * ByteCount::Signed(tall) ? StatusBadSize : StatusOk;
+    };
+    const auto firstStep = [&] { return srcStep < (wide + 7) >> 3 ? StatusBadStep : StatusOk; };
+    const auto inPlace = [&] {
+      return compound != Compound::Open && compound != Compound::Close && pSrc == pDst ? StatusInPlaceNotSupported
+                                                                                       : StatusOk;
+    };
+    if (Status error = FirstError(widthCheck, tempCheck, firstStep, inPlace)) return error;
+    const RoiSize enlarged = {int(wide), int(tall)};
+    const int tempStep = int(((wide + 7) >> 3) + 8);
+    uint8_t* temp = pBuffer;
+    uint8_t* work = temp + std::ptrdiff_t(tempStep) * enlarged.height;
+    const uint8_t* top = pSrc - std::ptrdiff_t(addTop) * srcStep;
+    const BitPlace origin = BitPlace::At(top, int64_t(srcOffset) - addLeft);
+    BitRows<First>({origin.data, srcStep, origin.offset}, enlarged, MaskOf(state, false), PassBorder(state, passWord),
+                   value != 0, temp, tempStep, 0, work);
+    const BitPlace inner = BitPlace::At(temp + std::ptrdiff_t(addTop) * tempStep, addLeft);
+    if (compound == Compound::Open || compound == Compound::Close) {
+      BitRows<Second>({inner.data, tempStep, inner.offset}, roi, MaskOf(state, true), PassBorder(state, passWord),
+                      value != 0, pDst, dstStep, dstOffset, work);
+      return StatusOk;
+    }
+    // The second pass into a row-aligned image of its own, then the bits combined with the source.
+    uint8_t* result = work;
+    const int resultStep = int(((int64_t(roi.width) + 7) >> 3) + 8);
+    uint8_t* engine = result + std::ptrdiff_t(resultStep) * roi.height;
+    BitRows<Second>({inner.data, tempStep, inner.offset}, roi, MaskOf(state, true), PassBorder(state, passWord),
+                    value != 0, result, resultStep, 0, engine);
+    for (int y = 0; y < roi.height; ++y) {
+      const uint8_t* s = pSrc + std::ptrdiff_t(y) * srcStep;
+      const uint8_t* r = result + std::ptrdiff_t(y) * resultStep;
+      uint8_t* d = pDst + std::ptrdiff_t(y) * dstStep;
+      for (int x = 0; x < roi.width; ++x) {
+        const bool source = GetBit(s, srcOffset, x), computed = GetBit(r, 0, x);
+        PutBit(d, dstOffset, x, compound == Compound::Tophat ? source && !computed : computed && !source);
+      }
+    }
+    return StatusOk;
+  }
+
+  Status Gradient() const {
+    const AdvancedState state = AdvancedState::Read(pState);
+    const int W = state.maskWidth, H = state.maskHeight;
+    const auto widthCheck = [&] { return roi.width > int64_t(state.initWidth) + W - 1 ? StatusBadSize : StatusOk; };
+    const auto tempCheck = [&] {
+      const ByteCount capacity = TempBytes({state.initWidth, state.initHeight}, W, H, 1);
+      return capacity < ByteCount::Signed(roi.width).RoundUp(32) * ByteCount::Signed(roi.height) ? StatusBadSize
+                                                                                                 : StatusOk;
+    };
+    const auto inPlace = [&] { return pSrc == pDst ? StatusInPlaceNotSupported : StatusOk; };
+    if (Status error = FirstError(widthCheck, tempCheck, inPlace)) return error;
+    const Border border = PassBorder(state, word);
+    const BitPlace src = BitPlace::At(pSrc, srcOffset);
+    uint8_t* dst = pDst + (dstOffset >> 3);
+    const int offset = dstOffset & 7;
+    uint8_t* eroded = pBuffer;
+    const int erodedStep = int(((int64_t(roi.width) + offset + 7) >> 3) + 8);
+    uint8_t* work = eroded + std::ptrdiff_t(erodedStep) * roi.height;
+    BitRows<BitDilate>({src.data, srcStep, src.offset}, roi, MaskOf(state, false), border, value != 0, dst, dstStep,
+                       offset, work);
+    BitRows<BitErode>({src.data, srcStep, src.offset}, roi, MaskOf(state, false), border, value != 0, eroded,
+                      erodedStep, offset, work);
+    // The eroded bits line up with the destination's: whole bytes, but for the region's first and last.
+    for (int y = 0; y < roi.height; ++y) {
+      uint8_t* d = dst + std::ptrdiff_t(y) * dstStep;
+      const uint8_t* e = eroded + std::ptrdiff_t(y) * erodedStep;
+      for (int x = 0; x < roi.width; ++x) PutBit(d, offset, x, GetBit(d, offset, x) && !GetBit(e, offset, x));
+    }
+    return StatusOk;
+  }
+};
+
+template <Compound C>
+Status BitExport(const uint8_t* pSrc, int srcStep, int srcOffset, uint8_t* pDst, int dstStep, int dstOffset,
+                 RoiSize roi, int word, uint8_t value, const void* pState, uint8_t* pBuffer) {
+  const BitCall call{pSrc, srcStep, srcOffset, pDst, dstStep, dstOffset, roi, word, value, pState, pBuffer};
+  const bool offsetsWithSizes = C != Compound::Close && C != Compound::Blackhat;
+  if (Status error = call.CommonChecks(offsetsWithSizes)) return error;
+  // Offsets of eight or more move the pointers by whole bytes.
+  BitCall folded = call;
+  folded.pSrc += srcOffset >> 3, folded.srcOffset &= 7;
+  folded.pDst += dstOffset >> 3, folded.dstOffset &= 7;
+  if constexpr (C == Compound::Gradient)
+    return folded.Gradient();
+  else if constexpr (C == Compound::Open || C == Compound::Tophat)
+    return folded.TwoPasses<BitErode, BitDilate>(C);
+  else
+    return folded.TwoPasses<BitDilate, BitErode>(C);
+}
+
 }  // namespace
 }  // namespace ruk::morph
 
@@ -406,3 +601,24 @@ DEFINE_ADV_C1(rukiMorphGradientBorder_16s_C1R, Gradient, S16C1, int16_t)
 DEFINE_ADV_C1(rukiMorphGradientBorder_32f_C1R, Gradient, F32C1, float)
 DEFINE_ADV_CN(rukiMorphGradientBorder_32f_C3R, Gradient, F32C3, float, 3)
 DEFINE_ADV_CN(rukiMorphGradientBorder_32f_C4R, Gradient, F32C4, float, 4)
+
+#define DEFINE_ADV_1U(name, compound)                                                                          \
+  Status RUK_CALL name(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_t* pDst, int dstStep,         \
+                       int dstBitOffset, RoiSize roiSize, int borderType, uint8_t borderValue,                 \
+                       const MorphAdvState* pState, uint8_t* pBuffer) {                                        \
+    return ruk::morph::BitExport<Compound::compound>(pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset, \
+                                                     roiSize, borderType, borderValue, pState, pBuffer);       \
+  }
+
+Status RUK_CALL rukiMorphAdvGetSize_1u_C1R(RoiSize roiSize, RoiSize maskSize, int* pSize, int* pBufferSize) {
+  return ruk::morph::BitGetSize(roiSize, maskSize, pSize, pBufferSize);
+}
+Status RUK_CALL rukiMorphAdvInit_1u_C1R(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, MorphAdvState* pState,
+                                        uint8_t* pBuffer) {
+  return ruk::morph::BitInit(roiSize, pMask, maskSize, pState, pBuffer);
+}
+DEFINE_ADV_1U(rukiMorphOpenBorder_1u_C1R, Open)
+DEFINE_ADV_1U(rukiMorphCloseBorder_1u_C1R, Close)
+DEFINE_ADV_1U(rukiMorphTophatBorder_1u_C1R, Tophat)
+DEFINE_ADV_1U(rukiMorphBlackhatBorder_1u_C1R, Blackhat)
+DEFINE_ADV_1U(rukiMorphGradientBorder_1u_C1R, Gradient)

@@ -2,6 +2,7 @@
 // engine for everything else.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -14,6 +15,29 @@ namespace ruk::morph {
 
 template <class T>
 constexpr bool kRefusesInPlace = std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>;
+
+// Rectangles on small one-channel float regions: a window of 8, 10, 12 or 14 whose anchor ends it is served by
+// the kernel one shorter, which starts the region's first output from the finite extreme. The region and the
+// rectangle are those after the clip to what the region can feel; the clipped-off columns left of that output
+// repeat it. Answers how many leading columns of every row stay finite.
+inline int SmallRowClampColumns(const MorphSpecHeader& spec, RoiSize roi) {
+  int rw = spec.rect.width, rax = spec.anchorX - spec.rect.x, width = roi.width, start = 0;
+  if (rax < 0) {
+    width -= std::min(-rax, roi.width - 1), rax = 0;
+  } else if (rax >= rw) {
+    start = std::min(rax - rw + 1, roi.width - 1), width -= start, rax = rw - 1;
+  }
+  int rh = spec.rect.height, ray = spec.anchorY - spec.rect.y, height = roi.height;
+  if (ray < 0)
+    height -= std::min(-ray, roi.height - 1);
+  else if (ray >= rh)
+    height -= std::min(ray - rh + 1, roi.height - 1);
+  if (rax >= width) rw -= rax - width + 1, rax = width - 1;
+  if (rw - rax > width) rw = rax + width;
+  const bool small = uint32_t(width) * 4u * uint32_t(height) < 16385u;
+  const bool served = small && width >= 2 * rw && (rw == 8 || rw == 10 || rw == 12 || rw == 14) && rax == rw - 1;
+  return served ? start + 1 : 0;
+}
 
 // `value` holds the border value of every channel; `valueGiven` is false for a null C3 or C4 value pointer.
 template <class Op, class T, int Channels>
@@ -48,7 +72,10 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
   job.mask = {MorphSpecHeader::Mask(pSpec), header.maskWidth, header.maskHeight, header.anchorX, header.anchorY};
   const bool replicated = border.kindBits() == 1 && (borderType & 0xF0) == 0;
   job.clampFloats = !(replicated && header.kind == MorphMaskKind::Rectangle);
+  if (std::is_floating_point_v<T> && Channels == 1 && replicated && header.kind == MorphMaskKind::Rectangle)
+    job.clampColumns = SmallRowClampColumns(header, roi);
   job.engineOrder = engine;
+  job.rectangleOrder = std::is_floating_point_v<T> && replicated && header.kind == MorphMaskKind::Rectangle;
   job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
   ImageSink<T> sink{pDst, dstStep};
   MorphApply<Op>(job, pBuffer, sink);

@@ -1,11 +1,12 @@
 // Flat dilation and erosion of one image by any mask and border: the entry that the drivers, the compound
 // operations and inpainting share.
 //
-// Each source row is copied once, with its side borders, into a ring of bordered rows, so every border word,
-// every mask and an in-place call read the same kind of row, and no read reaches beyond the mask's reach.
-// Rectangles are computed rows first, then columns. Other masks are split into horizontal runs, longest first:
-// the rows whose runs have the current length are folded into an accumulator, which is then widened to the next
-// length, so each run costs about one load.
+// No read reaches beyond the mask's reach. Rectangles, when the destination is not the source, take their columns
+// straight from the caller's rows and then widen one bordered row. Everything else copies each source row once,
+// with its side borders, into a ring of bordered rows, so every border word, every mask and an in-place call read
+// the same kind of row: a rectangle filters each bordered row once and folds the filtered rows, and other masks
+// are split into horizontal runs, longest first, the rows whose runs have the current length folded into an
+// accumulator that is then widened to the next length, so each run costs about one load.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "core/image_view.h"
 #include "core/workspace.h"
 #include "morphology/engine/fold.h"
+#include "morphology/engine/rect_order.h"
 
 namespace ruk::morph {
 
@@ -118,10 +120,8 @@ struct BorderedRows {
   }
 
   void Build(int r, T* out) const {
-    Side vertical = Side::Top;
     if (r < 0 || r >= height) {
-      vertical = r < 0 ? Side::Top : Side::Bottom;
-      if (!border.border.inMemory(vertical)) {
+      if (!border.border.inMemory(r < 0 ? Side::Top : Side::Bottom)) {
         if (border.border.kind() == BorderKind::Const) return Fill(out, left + width + right);
         r = r < 0 ? 0 : height - 1;
       }
@@ -145,7 +145,7 @@ struct BorderedRows {
   }
 };
 
-// A ring of `count` rows of `stride` elements that holds bordered rows first .. first + count - 1.
+// A ring of `count` rows of `stride` elements; row r lives in slot r modulo count.
 template <class T>
 struct RowRing {
   T* base;
@@ -166,10 +166,14 @@ struct RowRing {
 template <class Op, class T>
 struct FloatFinish {
   bool clamp = false;
-  bool engineOrder = false;  // constant and in-memory borders
-  bool tilingOrder = false;  // replicated borders with a general mask, or with side flags
-  bool alwaysExact = false;  // the border value itself is a NaN or -0.0
-  int lastSpecial = -(1 << 30);
+  bool engineOrder = false;     // constant and in-memory borders
+  bool tilingOrder = false;     // replicated borders with a general mask, or with side flags
+  bool rectangleOrder = false;  // replicated borders with a rectangle: only noted, the caller decides
+  bool alwaysExact = false;     // the border value itself is a NaN or -0.0
+  int clampColumns = 0;         // leading columns that stay finite although the row is not clamped
+  static constexpr int kNoRow = -(1 << 30);
+  int lastSpecial = kNoRow;
+  bool SawSpecial() const { return lastSpecial != kNoRow; }
   int width = 0, height = 0, channels = 1;
   Mask mask;
   Border border;
@@ -180,15 +184,30 @@ struct FloatFinish {
     else
       return (void)v, false;
   }
+  static bool HasSpecial(const T* row, int n) {
+    if constexpr (std::is_same_v<T, float>) {
+      using simd::f32x4, simd::i32x4, simd::u32x4;
+      i32x4 any{};
+      int v = 0;
+      for (; v + 4 <= n; v += 4) {
+        const f32x4 x = simd::Load<f32x4>(row + v);
+        const i32x4 nan = simd::As<i32x4>(_mm_cmpunord_ps(__m128(x), __m128(x)));
+        any |= nan | (simd::As<u32x4>(x) == 0x80000000u);
+      }
+      for (; v < n; ++v)
+        if (Special(row[v])) return true;
+      return (any[0] | any[1] | any[2] | any[3]) != 0;
+    } else {
+      for (int v = 0; v < n; ++v)
+        if (Special(row[v])) return true;
+      return false;
+    }
+  }
   // Bordered row r has been formed from these n elements.
   void Note(int r, const T* row, int n) {
     if constexpr (std::is_floating_point_v<T>) {
-      if (!engineOrder && !tilingOrder) return;
-      for (int v = 0; v < n; ++v)
-        if (Special(row[v])) {
-          lastSpecial = std::max(lastSpecial, r);
-          return;
-        }
+      if (!engineOrder && !tilingOrder && !rectangleOrder) return;
+      if (HasSpecial(row, n)) lastSpecial = std::max(lastSpecial, r);
     } else {
       (void)r, (void)row, (void)n;
     }
@@ -210,6 +229,7 @@ struct FloatFinish {
   void Row(T* out, int y, int windowTop, const Pixel& pixel) const {
     if constexpr (std::is_floating_point_v<T>) {
       if (clamp) ClampToIdentity<Op>(out, width * channels);
+      if (!clamp && clampColumns > 0) ClampToIdentity<Op>(out, clampColumns * channels);
       if (tilingOrder && lastSpecial >= windowTop) return TilingRow(out, y, pixel);
       if (!engineOrder || (!alwaysExact && lastSpecial < windowTop)) return;
       const int W2 = mask.width | 1, H2 = mask.height | 1, ax2 = (W2 - 1) / 2, ay2 = (H2 - 1) / 2;
@@ -277,6 +297,34 @@ struct FloatFinish {
   }
 };
 
+// out[u] for u < count outputs: the extreme over the runs of origin(row)[(u + start) * c ...]. Widening to a
+// group's length and folding in the group's runs is one pass; a last group of single members writes out.
+template <class Op, class T, class Origin>
+void FoldRuns(const Origin& origin, const Run* runs, int runCount, T* acc, T* out, int count, int c) {
+  const T* others[kMaxRuns];
+  int k = 0;
+  const T* current = nullptr;
+  int length = 0;
+  while (k < runCount) {
+    const int next = runs[k].length;
+    int members = 0;
+    for (; k < runCount && runs[k].length == next; ++k) others[members++] = origin(runs[k].row) + runs[k].start * c;
+    const int n = (count + next - 1) * c;
+    T* to = k == runCount && next == 1 ? out : acc;
+    if (current == nullptr && members == 1 && to == acc) {
+      current = others[0];
+    } else if (current == nullptr) {
+      PickRows<Op>(others, members, to, n);
+      current = to;
+    } else {
+      Widen<Op>(current, acc, to, n, length - next, c, others, members);
+      current = to;
+    }
+    length = next;
+  }
+  if (current != out) Widen<Op>(current, acc, out, count * c, length - 1, c);
+}
+
 template <class Op, class T, class Sink>
 void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, T* ring, T* acc,
                  int stride, FloatFinish<Op, T>& finish, Sink& sink) {
@@ -306,31 +354,7 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
         }
       std::memcpy(out, acc, sizeof(T) * size_t(w) * size_t(c));
     } else {
-      // Widening to a group's length and folding in the group's runs is one pass; a last group of single
-      // members writes the destination.
-      const T* others[kMaxRuns];
-      int k = 0;
-      const T* current = nullptr;
-      int length = 0;
-      while (k < runCount) {
-        const int next = runs[k].length;
-        int count = 0;
-        for (; k < runCount && runs[k].length == next; ++k)
-          others[count++] = bordered[y - ay + runs[k].row] + runs[k].start * c;
-        const int n = (w + next - 1) * c;
-        T* to = k == runCount && next == 1 ? out : acc;
-        if (current == nullptr && count == 1 && to == acc) {
-          current = others[0];
-        } else if (current == nullptr) {
-          PickRows<Op>(others, count, to, n);
-          current = to;
-        } else {
-          Widen<Op>(current, acc, to, n, length - next, c, others, count);
-          current = to;
-        }
-        length = next;
-      }
-      if (current != out) Widen<Op>(current, acc, out, w * c, length - 1, c);
+      FoldRuns<Op>([&](int j) { return bordered[y - ay + j]; }, runs, runCount, acc, out, w, c);
     }
     finish.Row(out, y, y - ay, pixel);
     sink.Finished(y);
@@ -357,6 +381,7 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
       Fold2<Op>(filtered[y + first], filtered[y + first + 1], out, n);
     for (int j = 2; j < rh; ++j) FoldInto<Op>(out, filtered[y + first + j], n);
     if (finish.clamp) ClampToIdentity<Op>(out, n);
+    if (!finish.clamp && finish.clampColumns > 0) ClampToIdentity<Op>(out, finish.clampColumns * c);
     sink.Finished(y);
   }
 }
@@ -408,7 +433,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     if (x >= w + right) return constantSides ? rows.border.value[k] : source[r][(left + w - 1) * c + k];
     return source[r][(x + left) * c + k];
   };
-  const auto finish = [&](int y) {
+  const auto finishFrom = [&](int y, T* line) {
     const auto edge = [&](Side side, T* to, const T* pixel, int pixels) {
       if (border.inMemory(side)) return;
       if (border.kind() == BorderKind::Const) return rows.Fill(to, pixels);
@@ -419,15 +444,26 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     edge(Side::Right, line + (ax + w + right) * c, line + (ax + w - 1) * c, rx - right);
     T* out = sink.Row(y);
     Widen<Op>(line + x0 * c, line + x0 * c, out, w * c, rw - 1, c);
-    if (floats.engineOrder || floats.tilingOrder)
+    if (floats.engineOrder || floats.tilingOrder || floats.rectangleOrder)
       for (; noted < y + k0 + rh; ++noted) floats.Note(noted, source[noted], n);
     floats.Row(out, y, y + k0, pixel);
     sink.Finished(y);
   };
+  const auto finish = [&](int y) { finishFrom(y, line); };
   constexpr int kDirectRows = 8;
   if (rh <= kDirectRows) {
-    const T* picked[kDirectRows];
-    for (int y = 0; y < rows.height; ++y) {
+    // Two output rows share the rh - 1 source rows that both their windows hold.
+    T* second = space.Take<T>(uint64_t(stride), 16);
+    T* secondColumn = second + (ax - left) * c;
+    const T* picked[kDirectRows + 1];
+    int y = 0;
+    for (; rh > 1 && y + 1 < rows.height; y += 2) {
+      for (int j = 0; j <= rh; ++j) picked[j] = source[y + k0 + j];
+      PickPair<Op>(picked, rh, column, secondColumn, n);
+      finishFrom(y, line);
+      finishFrom(y + 1, second);
+    }
+    for (; y < rows.height; ++y) {
       for (int j = 0; j < rh; ++j) picked[j] = source[y + k0 + j];
       PickRows<Op>(picked, rh, column, n);
       finish(y);
@@ -461,6 +497,67 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
   }
 }
 
+// A general mask up to 3 x 3 when the source stays unwritten: the columns whose windows stay inside the region
+// are folded straight from the caller's rows, the edge columns member by member.
+template <class Op, class T, class Sink>
+void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, Workspace& space,
+                   int stride, FloatFinish<Op, T>& floats, Sink& sink) {
+  const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight(), ay = mask.anchorY;
+  const Border border = rows.border.border;
+  const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
+  T* acc = space.Take<T>(uint64_t(stride), 16);
+  T* constant = nullptr;
+  if (border.kind() == BorderKind::Const && !(border.inMemory(Side::Top) && border.inMemory(Side::Bottom))) {
+    constant = space.Take<T>(uint64_t(stride), 16);
+    rows.Fill(constant, left + w + right);
+  }
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  const bool constantSides = border.kind() == BorderKind::Const;
+  const auto pixel = [&](int x, int r, int k) {
+    const T* row = source[r];
+    if (x < -left) return constantSides ? rows.border.value[k] : row[left * c + k];
+    if (x >= w + right) return constantSides ? rows.border.value[k] : row[(left + w - 1) * c + k];
+    return row[(x + left) * c + k];
+  };
+  // An edge column, member by member from the bordered source; the mask's rows are resolved once per row.
+  constexpr int kMostRows = 3;
+  const T* rowAt[kMostRows];
+  const auto edge = [&](T* out, int x) {
+    for (int k = 0; k < c; ++k) {
+      bool first = true;
+      T held{};
+      for (int j = 0; j < mask.height; ++j)
+        for (int i = 0; i < mask.width; ++i) {
+          if (!mask.member(i, j)) continue;
+          const int column = x + i - ax;
+          T v;
+          if (column < -left)
+            v = constantSides ? rows.border.value[k] : rowAt[j][left * c + k];
+          else if (column >= w + right)
+            v = constantSides ? rows.border.value[k] : rowAt[j][(left + w - 1) * c + k];
+          else
+            v = rowAt[j][(column + left) * c + k];
+          held = first ? v : Op::Pick(held, v);
+          first = false;
+        }
+      out[x * c + k] = held;
+    }
+  };
+  int noted = -ay;
+  for (int y = 0; y < rows.height; ++y) {
+    if (floats.engineOrder || floats.tilingOrder)
+      for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
+    T* out = sink.Row(y);
+    FoldRuns<Op>([&](int j) { return source[y - ay + j] + left * c; }, runs, runCount, acc, out + ax * c, w - ax - rx,
+                 c);
+    for (int j = 0; j < mask.height; ++j) rowAt[j] = source[y - ay + j];
+    for (int x = 0; x < ax; ++x) edge(out, x);
+    for (int x = w - rx; x < w; ++x) edge(out, x);
+    floats.Row(out, y, y - ay, pixel);
+    sink.Finished(y);
+  }
+}
+
 }  // namespace detail
 
 // What one call computes: the image, the mask, the border and whether the destination is the source.
@@ -476,14 +573,42 @@ struct MorphJob {
   // Float results of paths that fold from the identity stay finite; the rectangle path with replicated borders
   // starts from the pixels themselves.
   bool clampFloats = true;
+  int clampColumns = 0;
   // Float windows with NaN or -0.0 follow the engine's order (constant and in-memory borders) or the tiling
   // order (replicated borders with a general mask or side flags).
   bool engineOrder = false;
   bool tilingOrder = false;
+  // 32f rectangles with replicated borders: images with NaN or -0.0 take the rectangle path's own order.
+  bool rectangleOrder = false;
 };
 
-// Computes the job into the sink, using `work` (at least MorphWorkBytes bytes, any alignment) as scratch.
-// The mask must have a member: an empty mask is a copy, which the callers make themselves.
+// The bytes the rectangle path's own order needs for float rows: 2 x the rectangle height rows of the region
+// and a spare one, or one row for a rectangle one row high.
+inline ByteCount MorphRectangleOrderBytes(int width, int channels, int rectHeight) {
+  const ByteCount row = (ByteCount(uint64_t(width) * uint64_t(channels)) * 4).RoundUp(16);
+  return row * ByteCount(rectHeight == 1 ? 1 : 2 * uint64_t(rectHeight) + 1) + 16;
+}
+
+namespace detail {
+
+// A 32f rectangle with replicated borders on an image that holds NaN or -0.0, in the rectangle path's order.
+// The path writes and reads the destination image in its own order, so it takes an image sink.
+template <class Op>
+void RectangleInOrder(const MorphJob<float>& job, const Run& first, int rows, Workspace& space,
+                      const ImageSink<float>& sink) {
+  const int c = job.channels, stride = RowStride<float>(job.roi.width * c);
+  float* work = space.Take<float>(uint64_t(stride) * uint64_t(rows == 1 ? 1 : 2 * rows + 1), 16);
+  ordered::Rectangle<Op>(job.src, job.srcStep, sink.data, sink.step, job.roi.width, job.roi.height, c, first.start,
+                         first.row, first.length, rows, job.mask.anchorX, job.mask.anchorY, work, stride);
+  for (int y = 0; y < job.roi.height; ++y) sink.Finished(y);
+}
+
+}  // namespace detail
+
+// Computes the job into the sink, using `work` as scratch (any alignment; at least MorphWorkBytes bytes, and for
+// 32f rectangles with replicated borders MorphRectangleOrderBytes too, both within what GetSize reports). The
+// mask must have a member: an empty mask is a copy, which the callers make themselves. Only an ImageSink gets
+// the rectangle path's own order on 32f images with NaN or -0.0; other sinks get the plain extreme there.
 template <class Op, class T, class Sink>
 void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const Mask& mask = job.mask;
@@ -495,6 +620,7 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const int runCount = detail::GatherRuns(mask, runs);
   detail::FloatFinish<Op, T> floats;
   floats.clamp = job.clampFloats;
+  floats.clampColumns = job.clampColumns;
   floats.engineOrder = std::is_floating_point_v<T> && job.engineOrder;
   floats.tilingOrder = std::is_floating_point_v<T> && job.tilingOrder;
   floats.width = job.roi.width, floats.height = job.roi.height, floats.channels = job.channels;
@@ -503,6 +629,27 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   if (floats.engineOrder && job.border.border.kind() == BorderKind::Const)
     for (int c = 0; c < job.channels; ++c)
       floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
+  if constexpr (std::is_same_v<Sink, ImageSink<float>>) {
+    if (job.rectangleOrder && runCount > 0) {
+      // Not in place, the rows are tested as the columns read them and the image is redone in order when one
+      // holds a NaN or -0.0; in place they are tested first.
+      if (!job.inPlace && runCount <= detail::kMaxRuns) {
+        floats.rectangleOrder = true;
+        detail::RectangleDirect<Op>(rows, mask, runs[0].start, runs[0].row, runs[0].length, runCount, space, stride,
+                                    floats, sink);
+        if (floats.SawSpecial()) {
+          Workspace again(work);
+          detail::RectangleInOrder<Op>(job, runs[0], runCount, again, sink);
+        }
+        return;
+      }
+      bool special = false;
+      for (int y = 0; y < job.roi.height && !special; ++y)
+        special =
+            floats.HasSpecial(OffsetBytes(job.src, std::ptrdiff_t(y) * job.srcStep), job.roi.width * job.channels);
+      if (special) return detail::RectangleInOrder<Op>(job, runs[0], runCount, space, sink);
+    }
+  }
   // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
   // general way.
   if (runCount > 0 && runs[0].length == runs[runCount - 1].length) {
@@ -521,6 +668,10 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
       detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, floats, sink);
       return;
     }
+  }
+  if (!job.inPlace && runCount > 0 && mask.width <= 3 && mask.height <= 3 && job.roi.width >= mask.width) {
+    detail::GeneralDirect<Op>(rows, mask, runs, runCount, space, stride, floats, sink);
+    return;
   }
   T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);
   T* acc = space.Take<T>(uint64_t(stride), 16);

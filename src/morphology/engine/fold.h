@@ -65,12 +65,18 @@ void PickRowsOf(const T* const* pointers, T* out, int n) {
   // Local copies: a byte store could otherwise alias the pointer array and force a reload per vector.
   const T* rows[Count];
   for (int k = 0; k < Count; ++k) rows[k] = pointers[k];
+  const auto pick = [&](int at) {
+    V a = simd::Load<V>(rows[0] + at);
+    for (int k = 1; k < Count; ++k) a = Op::Pick(a, simd::Load<V>(rows[k] + at));
+    return a;
+  };
   int v = 0;
-  for (; v + kLanes <= n; v += kLanes) {
-    V a = simd::Load<V>(rows[0] + v);
-    for (int k = 1; k < Count; ++k) a = Op::Pick(a, simd::Load<V>(rows[k] + v));
+  for (; v + 2 * kLanes <= n; v += 2 * kLanes) {
+    const V a = pick(v), b = pick(v + kLanes);
     simd::Store(out + v, a);
+    simd::Store(out + v + kLanes, b);
   }
+  for (; v + kLanes <= n; v += kLanes) simd::Store(out + v, pick(v));
   for (; v < n; ++v) {
     T a = rows[0][v];
     for (int k = 1; k < Count; ++k) a = Op::Pick(a, rows[k][v]);
@@ -116,6 +122,49 @@ void PickRows(const T* const* rows, int count, T* out, int n) {
         break;
     }
     first = false;
+  }
+}
+
+// first[v] = the extreme of rows[0 .. count - 1][v] and second[v] that of rows[1 .. count][v]: the rows both
+// hold are picked once.
+template <class Op, int Count, class T>
+void PickPairOf(const T* const* pointers, T* first, T* second, int n) {
+  using V = VectorOf<T>;
+  constexpr int kLanes = simd::kLanes<V>;
+  const T* rows[Count + 1];
+  for (int k = 0; k <= Count; ++k) rows[k] = pointers[k];
+  int v = 0;
+  for (; v + kLanes <= n; v += kLanes) {
+    V shared = simd::Load<V>(rows[1] + v);
+    for (int k = 2; k < Count; ++k) shared = Op::Pick(shared, simd::Load<V>(rows[k] + v));
+    simd::Store(first + v, Op::Pick(simd::Load<V>(rows[0] + v), shared));
+    simd::Store(second + v, Op::Pick(shared, simd::Load<V>(rows[Count] + v)));
+  }
+  for (; v < n; ++v) {
+    T shared = rows[1][v];
+    for (int k = 2; k < Count; ++k) shared = Op::Pick(shared, rows[k][v]);
+    first[v] = Op::Pick(rows[0][v], shared);
+    second[v] = Op::Pick(shared, rows[Count][v]);
+  }
+}
+
+template <class Op, class T>
+void PickPair(const T* const* rows, int count, T* first, T* second, int n) {
+  switch (count) {
+    case 2:
+      return PickPairOf<Op, 2>(rows, first, second, n);
+    case 3:
+      return PickPairOf<Op, 3>(rows, first, second, n);
+    case 4:
+      return PickPairOf<Op, 4>(rows, first, second, n);
+    case 5:
+      return PickPairOf<Op, 5>(rows, first, second, n);
+    case 6:
+      return PickPairOf<Op, 6>(rows, first, second, n);
+    case 7:
+      return PickPairOf<Op, 7>(rows, first, second, n);
+    default:
+      return PickPairOf<Op, 8>(rows, first, second, n);
   }
 }
 

@@ -85,66 +85,69 @@ void RowExtreme3Ordered(const T* s, T* d, int w, int a) {
   }
 }
 
+// `stride` elements lie between neighbouring pixels, so one channel of interleaved pixels can be filtered.
 template <class Op, class T>
-void RowExtremeGenericOrdered(const T* s, T* d, int w, int length, int anchor) {
+void RowExtremeGenericOrdered(const T* src, T* dst, int w, int length, int anchor, int stride = 1) {
   const auto pick = [](T kept, T candidate) { return Op::Pick(kept, candidate); };
+  const auto s = [&](int i) { return src[std::ptrdiff_t(i) * stride]; };
+  const auto d = [&](int i) -> T& { return dst[std::ptrdiff_t(i) * stride]; };
   const int L = std::min(length, 63), a = std::min(anchor, 62);
   T slot[64];
   const int g = std::min(L - a, w);
-  T m = s[0];
-  for (int e = 1; e < g; ++e) m = pick(m, s[e]);
-  d[0] = m;
+  T m = s(0);
+  for (int e = 1; e < g; ++e) m = pick(m, s(e));
+  d(0) = m;
   for (int j = 1; j <= a && j < w; ++j) {
     const int e = L - a + j - 1;
-    if (e < w) m = pick(m, s[e]);
-    d[j] = m;
+    if (e < w) m = pick(m, s(e));
+    d(j) = m;
   }
   int o = std::min(a + 1, w), b = o - a;
   const auto backward = [&] {
-    T t = slot[L - 1] = s[b + L - 1];
-    for (int j = L - 2; j >= 1; --j) slot[j] = t = pick(t, s[b + j]);
-    d[o] = pick(t, s[b]);
+    T t = slot[L - 1] = s(b + L - 1);
+    for (int j = L - 2; j >= 1; --j) slot[j] = t = pick(t, s(b + j));
+    d(o) = pick(t, s(b));
   };
   for (; b + 2 * L <= w; o += L + 1, b += L + 1) {
     backward();
-    T f = s[b + L];
-    d[o + 1] = pick(slot[1], f);
+    T f = s(b + L);
+    d(o + 1) = pick(slot[1], f);
     for (int j = 2; j <= L - 1; ++j) {
-      f = pick(f, s[b + L + j - 1]);
-      d[o + j] = pick(slot[j], f);
+      f = pick(f, s(b + L + j - 1));
+      d(o + j) = pick(slot[j], f);
     }
-    d[o + L] = pick(f, s[b + 2 * L - 1]);
+    d(o + L) = pick(f, s(b + 2 * L - 1));
   }
   if (b + L <= w && o < w) {
     backward();
     const int written = w - L - b + 1;
     if (b + L < w) {
-      T f = s[b + L];
-      d[o + 1] = pick(slot[1], f);
+      T f = s(b + L);
+      d(o + 1) = pick(slot[1], f);
       for (int j = 2; b + L + j - 1 < w; ++j) {
-        f = pick(f, s[b + L + j - 1]);
-        d[o + j] = pick(slot[j], f);
+        f = pick(f, s(b + L + j - 1));
+        d(o + j) = pick(slot[j], f);
       }
     }
     o += written;
   }
   if (o < w) {
-    T r = s[w - 1];
-    for (int e = w - 2; e >= w - 1 - a; --e) r = pick(r, s[e]);
-    d[w - 1] = r;
-    for (int x = w - 2; x >= o; --x) d[x] = r = pick(r, s[x - a]);
+    T r = s(w - 1);
+    for (int e = w - 2; e >= w - 1 - a; --e) r = pick(r, s(e));
+    d(w - 1) = r;
+    for (int x = w - 2; x >= o; --x) d(x) = r = pick(r, s(x - a));
   }
   // Windows longer than a block: the neighbour's value is the kept one.
   int covered = 63;
   if (length <= 63) return;
   while (covered <= anchor) {
     const int k = std::min(anchor + 1 - covered, covered);
-    for (int x = w - 1; x >= 1; --x) d[x] = pick(d[std::max(x - k, 0)], d[x]);
+    for (int x = w - 1; x >= 1; --x) d(x) = pick(d(std::max(x - k, 0)), d(x));
     covered += k;
   }
   while (covered < length) {
     const int k = std::min(length - covered, covered);
-    for (int x = 0; x <= w - 2; ++x) d[x] = pick(d[std::min(x + k, w - 1)], d[x]);
+    for (int x = 0; x <= w - 2; ++x) d(x) = pick(d(std::min(x + k, w - 1)), d(x));
     covered += k;
   }
 }

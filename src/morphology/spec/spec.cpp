@@ -197,7 +197,6 @@ Status MorphologyBorderInit(MorphVariant variant, RoiSize roi, const uint8_t* pM
   const bool rowRuns = variant == MorphVariant::U16C1 || variant == MorphVariant::S16C1;
   header.kind = MorphClassifyMask(pMask, mask.width, mask.height, rowRuns, &header.rect);
   if (variant == MorphVariant::Bit && header.kind != MorphMaskKind::Empty) header.kind = MorphMaskKind::General;
-  header.bufferBytes = sizes.buffer.AsInt();
   std::memcpy(pSpec, &header, sizeof header);
   std::memcpy(pSpec + MorphSpecHeader::kMaskOffset, pMask, size_t(mask.width) * size_t(mask.height));
   return StatusOk;

@@ -1,9 +1,8 @@
 // The binary morphology spec: what Init learns from a mask, the sizes that GetSize reports, and the reading of a
 // laid-out spec by the drivers.
 //
-// The spec holds no pointers. It records the mask's shape and a copy of its bytes, and the size of the work
-// buffer that the caller was told to supply; the drivers use the buffer that each call passes and only read the
-// spec, so threads may share it.
+// The spec holds no pointers. It records the mask's shape and a copy of its bytes; the drivers use the work
+// buffer that each call passes and only read the spec, so threads may share it.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +38,7 @@ struct MorphSpecHeader {
   int32_t anchorY = 0;
   MorphMaskKind kind = MorphMaskKind::Empty;
   MorphRect rect;
-  int32_t bufferBytes = 0;  // the work buffer size reported for this spec's parameters
-  int32_t reserved[3] = {};
+  int32_t reserved[4] = {};
 
   static MorphSpecHeader Read(const void* spec) {
     MorphSpecHeader header;

@@ -229,6 +229,7 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
       {"enlarged row beyond the step", src, 9, out.data(), {8, 1}, 6, StatusBadStep, StatusBadStep},
       {"in place", src, 64, src, {8, 4}, 6, StatusOk, StatusInPlaceNotSupported},
       {"fine", src, 64, out.data(), {8, 4}, 0x16, StatusOk, StatusOk},
+      {"8u C1 constant borders serve the padded width", src, 64, out.data(), {9, 1}, 0, StatusOk, StatusOk},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rukiMorphOpenBorder_8u_C1R(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()),
@@ -269,12 +270,41 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
             StatusBadSize);
 }
 
+// With constant borders the widths accepted differ between the variants and between opening and closing.
+TEST(MorphAdvanced, ConstantBorderWidthLimits) {
+  int sz = 0, bs = 0;
+  ASSERT_EQ(rukiMorphAdvGetSize_32f_C1R({8, 2}, {4, 1}, &sz, &bs), StatusOk);
+  std::vector<uint8_t> st(static_cast<size_t>(sz)), bf(static_cast<size_t>(bs));
+  const std::vector<uint8_t> mask(4, 1);
+  auto* state = reinterpret_cast<MorphAdvState*>(st.data());
+  ASSERT_EQ(rukiMorphAdvInit_32f_C1R({8, 2}, mask.data(), {4, 1}, state, bf.data()), StatusOk);
+  std::vector<float> src(16, 1.0f), dst(16);
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 64, dst.data(), 64, {11, 1}, 0, 0, state, bf.data()), StatusOk);
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()),
+            StatusBadSize);
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()), StatusOk)
+      << "closings compare with the padded mask's limit";
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C1R(src.data(), 64, dst.data(), 64, {9, 1}, 1, 0, state, bf.data()), StatusBadSize)
+      << "other borders: the second pass serves Init's width";
+  EXPECT_EQ(dst[0], 0.0f) << "the closing of ones with the value 0 around";
+  ASSERT_EQ(rukiMorphAdvGetSize_32f_C3R({8, 2}, {4, 1}, &sz, &bs), StatusOk);
+  std::vector<uint8_t> st3(static_cast<size_t>(sz)), bf3(static_cast<size_t>(bs));
+  auto* state3 = reinterpret_cast<MorphAdvState*>(st3.data());
+  ASSERT_EQ(rukiMorphAdvInit_32f_C3R({8, 2}, mask.data(), {4, 1}, state3, bf3.data()), StatusOk);
+  std::vector<float> wide(48, 1.0f), out(48);
+  const float value[3] = {0, 0, 0};
+  EXPECT_EQ(rukiMorphCloseBorder_32f_C3R(wide.data(), 192, out.data(), 192, {9, 1}, 0, value, state3, bf3.data()),
+            StatusBadSize)
+      << "C3: the second pass serves Init's width";
+}
+
 TEST(MorphAdvanced, NarrowTallConstantBorderRegionsStayInTheBuffer) {
   State8u s({640, 480}, 41, 1);
   Image<uint8_t> src(32, 6000), dst(32, 6000);
   Rng rng(2);
   src.Randomize(rng);
-  for (Status (*op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*, uint8_t*) :
+  for (Status(RUK_CALL * op)(const uint8_t*, int, uint8_t*, int, RoiSize, int, uint8_t, const MorphAdvState*,
+                             uint8_t*) :
        {rukiMorphOpenBorder_8u_C1R, rukiMorphCloseBorder_8u_C1R, rukiMorphBlackhatBorder_8u_C1R}) {
     ASSERT_EQ(op(src.data(), src.step(), dst.data(), dst.step(), src.size(), 0, 9, s.St(), s.buffer->bytes()),
               StatusOk);
@@ -376,6 +406,154 @@ TEST(MorphAdvanced, FloatOpeningIsTheFlatPassesBitForBit) {
               StatusOk);
     EXPECT_TRUE(rukt::SameImage(dst, expected)) << "word " << word;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// 1-bit images are the 8u operations on 0 and 1: OR is the maximum, AND the minimum, AND NOT the saturated
+// difference.
+TEST(MorphAdvanced, BitImagesMatchTheDefinition) {
+  Rng rng(77);
+  const int words[] = {0, 1, 6, 0x16, 0x11, 0x41, 0x81, 0xF0, 0xA1};
+  using Run = Status(RUK_CALL*)(const uint8_t*, int, int, uint8_t*, int, int, RoiSize, int, uint8_t,
+                                const MorphAdvState*, uint8_t*);
+  const Run ops[] = {rukiMorphOpenBorder_1u_C1R, rukiMorphCloseBorder_1u_C1R, rukiMorphTophatBorder_1u_C1R,
+                     rukiMorphBlackhatBorder_1u_C1R, rukiMorphGradientBorder_1u_C1R};
+  for (int trial = 0; trial < 40; ++trial) {
+    const int W = rng.Int(1, 6), H = rng.Int(1, 5);
+    std::vector<uint8_t> mask(size_t(W) * H);
+    for (auto& m : mask) m = rng.Chance(0.7) ? 1 : 0;
+    const RoiSize init = {rng.Int(1, 90), rng.Int(1, 8)};
+    int stateSize = 0, bufferSize = 0;
+    ASSERT_EQ(rukiMorphAdvGetSize_1u_C1R(init, {W, H}, &stateSize, &bufferSize), StatusOk);
+    Block state(static_cast<size_t>(stateSize)), buffer(static_cast<size_t>(bufferSize), size_t(rng.Int(0, 31)));
+    auto* s = reinterpret_cast<MorphAdvState*>(state.data());
+    ASSERT_EQ(rukiMorphAdvInit_1u_C1R(init, mask.data(), {W, H}, s, buffer.bytes()), StatusOk);
+    const int w = rng.Int(1, init.width), h = rng.Int(1, init.height), margin = 8;
+    Image<uint8_t> backing(w + 2 * margin, h + 2 * margin);
+    backing.Fill([&](int, int, int) { return rng.Int(0, 1); });
+    // Pack the backing with the region's first pixel at bit offset `srcOffset` of its byte.
+    const int srcOffset = rng.Int(0, 12), dstOffset = rng.Int(0, 12);
+    const int packedStep = (backing.width() + 16 + 7) / 8 + 2;
+    std::vector<uint8_t> packed(size_t(packedStep) * backing.height());
+    const int shift = 8 * 2 + srcOffset - margin;  // bit of backing column 0
+    for (int y = 0; y < backing.height(); ++y)
+      for (int x = 0; x < backing.width(); ++x)
+        if (backing.at(x, y))
+          packed[size_t(y) * packedStep + size_t((x + shift) >> 3)] |= uint8_t(1 << ((x + shift) & 7));
+    const uint8_t* src = packed.data() + size_t(margin) * packedStep + 2;
+    const uint8_t value = uint8_t(rng.Int(0, 1) * rng.Int(1, 255));
+    const uint8_t value8[1] = {uint8_t(value != 0)};
+    for (int o = 0; o < 5; ++o) {
+      const int word = words[rng.Int(0, int(std::size(words)) - 1)];
+      const int dstStep = (w + dstOffset + 7) / 8 + 1;
+      std::vector<uint8_t> dst(size_t(dstStep) * h, 0xA5);
+      ASSERT_EQ(
+          ops[o](src, packedStep, srcOffset, dst.data(), dstStep, dstOffset, {w, h}, word, value, s, buffer.bytes()),
+          StatusOk)
+          << o << " word " << word;
+      const Image<uint8_t> expected = Reference<uint8_t, 1>(Op(o), backing, margin, w, h, word, value8, mask, W, H);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const int bit = (dst[size_t(y) * dstStep + size_t((x + dstOffset) >> 3)] >> ((x + dstOffset) & 7)) & 1;
+          ASSERT_EQ(bit, expected.at(x, y)) << "op " << o << " word 0x" << std::hex << word << std::dec << " at " << x
+                                            << "," << y << " mask " << W << "x" << H << " trial " << trial;
+        }
+        // The bits around the region keep their values.
+        const uint8_t first = dst[size_t(y) * dstStep];
+        if (dstOffset < 8) {
+          ASSERT_EQ(first & ((1 << dstOffset) - 1), 0xA5 & ((1 << dstOffset) - 1));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sizes: two specs and 32 bytes for each of the mask and its odd-sided padding, and a temporary image of the
+// region enlarged by each and two engine buffers.
+TEST(MorphAdvanced, SizesFollowTheFlatSpecSizes) {
+  const struct {
+    RoiSize roi, mask;
+  } cases[] = {{{40, 30}, {4, 2}}, {{7, 3}, {3, 3}}, {{1, 1}, {1, 1}}, {{100, 2}, {6, 5}}};
+  for (const auto& c : cases) {
+    const RoiSize odd = {c.mask.width | 1, c.mask.height | 1};
+    int s = 0, b = 0, s1 = 0, b1 = 0;
+    ASSERT_EQ(rukiMorphologyBorderGetSize_16u_C1R(c.roi, c.mask, &s, &b), StatusOk);
+    ASSERT_EQ(rukiMorphologyBorderGetSize_16u_C1R(c.roi, odd, &s1, &b1), StatusOk);
+    const auto temp = [&](RoiSize m) {
+      return ((c.roi.width + m.width - 1) * 2 + 31) / 32 * 32 * (c.roi.height + m.height - 1);
+    };
+    int state = 0, buffer = 0;
+    ASSERT_EQ(rukiMorphAdvGetSize_16u_C1R(c.roi, c.mask, &state, &buffer), StatusOk);
+    EXPECT_EQ(state, 2 * s + 32 + 2 * s1 + 32);
+    EXPECT_EQ(buffer, temp(c.mask) + 2 * b + temp(odd) + 2 * b1);
+    ASSERT_EQ(rukiMorphologyBorderGetSize_1u_C1R(c.roi, c.mask, &s, &b), StatusOk);
+    ASSERT_EQ(rukiMorphAdvGetSize_1u_C1R(c.roi, c.mask, &state, &buffer), StatusOk);
+    EXPECT_EQ(state, 2 * s + 32);
+    EXPECT_EQ(buffer, (c.roi.width + c.mask.width - 1 + 31) / 32 * 32 * (c.roi.height + c.mask.height - 1) + 2 * b);
+  }
+}
+
+// A constant border with a flagged right side and an even mask reads W - 1 columns beyond the region, not W:
+// here the image ends right after them.
+TEST(MorphAdvanced, FlaggedSidesReadNoFurtherThanTheMasksReach) {
+  State8u s({12, 1}, 4, 1);
+  Image<uint8_t> image(12 + 3, 1);
+  Rng rng(6);
+  image.Randomize(rng);
+  uint8_t dst[12];
+  for (auto op : {rukiMorphOpenBorder_8u_C1R, rukiMorphCloseBorder_8u_C1R})
+    EXPECT_EQ(op(image.data(), image.step(), dst, 12, {12, 1}, 0x80, 5, s.St(), s.buffer->bytes()), StatusOk);
+}
+
+}  // namespace
+
+namespace {
+
+// The widest and tallest regions that a state accepts, with tiny Init regions and large masks, stay inside the
+// reported buffer (its end is guarded, and under AddressSanitizer it ends the allocation).
+template <class T, int C>
+void LargestRegionsFit() {
+  const int margin = 32;
+  Image<T> backing(80 + 2 * margin, 40 + 2 * margin, C);
+  Rng rng(5);
+  backing.Fill([&](int, int, int) { return T(rng.Int(0, 100)); });
+  const T* src = &backing.at(margin, margin);
+  const T value[4] = {T(1), T(2), T(3), T(4)};
+  std::vector<T> out(size_t(80) * 40 * C);
+  for (RoiSize init : {RoiSize{1, 1}, RoiSize{2, 3}, RoiSize{5, 2}})
+    for (RoiSize m : {RoiSize{1, 9}, RoiSize{2, 4}, RoiSize{7, 1}, RoiSize{15, 9}}) {
+      int sz = 0, bs = 0;
+      ASSERT_EQ((Api<T, C>::GetSize(init, m, &sz, &bs)), StatusOk);
+      Block state(static_cast<size_t>(sz)), buffer(static_cast<size_t>(bs), 31);
+      const std::vector<uint8_t> mask(size_t(m.width) * m.height, 1);
+      auto* s = reinterpret_cast<MorphAdvState*>(state.data());
+      ASSERT_EQ((Api<T, C>::Init(init, mask.data(), m, s, buffer.bytes())), StatusOk);
+      for (int word : {0, 1, 6, 0xF1, 0x50})
+        for (Op op : {kOpen, kClose, kTophat, kGradient}) {
+          int accepted = 0;
+          for (int w = init.width + m.width - 1; w >= 1 && accepted == 0; --w)
+            for (int h = 40; h >= 1; --h)
+              if (Api<T, C>::Run(op, src, backing.step(), out.data(), 80 * C * int(sizeof(T)), {w, h}, word, value, s,
+                                 buffer.bytes()) == StatusOk) {
+                accepted = w;
+                break;
+              }
+          ASSERT_GT(accepted, 0) << "op " << op << " word " << word;
+        }
+    }
+}
+
+TEST(MorphAdvanced, LargestAcceptedRegionsStayInTheBuffer) {
+  LargestRegionsFit<uint8_t, 1>();
+  LargestRegionsFit<float, 4>();
+  LargestRegionsFit<int16_t, 1>();
 }
 
 }  // namespace

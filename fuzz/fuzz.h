@@ -1,0 +1,200 @@
+// Hostile arguments: a libFuzzer target turns bytes into size, Init and working calls of every family. Each
+// image and block is exactly as large as the contract says, so that AddressSanitizer catches any access beyond
+// it; a refused call must leave every output as it was.
+//
+//   RUKCV_FUZZ_FAMILY(AbsDiff) { auto w = in.Size(); ... }
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+#include "rukcv.h"
+
+namespace rukf {
+
+// Reads the fuzzer's bytes as arguments; past the end every read is 0.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  uint32_t Word() {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) w = (w << 8) | Byte();
+    return w;
+  }
+  int Int(int lo, int hi) { return lo + int(Word() % uint32_t(int64_t(hi) - lo + 1)); }
+  bool Flag() { return Byte() & 1; }
+  // Any 32-bit value, often an edge: 0, 1, -1, the extremes.
+  int AnyInt() {
+    switch (Byte() % 8) {
+      case 0:
+        return 0;
+      case 1:
+        return 1;
+      case 2:
+        return -1;
+      case 3:
+        return std::numeric_limits<int>::max();
+      case 4:
+        return std::numeric_limits<int>::min();
+      default:
+        return int(Word());
+    }
+  }
+  // A region side: mostly small, sometimes 0, negative or huge (the call must then refuse).
+  int Side() {
+    switch (Byte() % 16) {
+      case 0:
+        return 0;
+      case 1:
+        return -Int(1, 3);
+      case 2:
+        return std::numeric_limits<int>::max() - Int(0, 3);
+      case 3:
+        return Int(65, 700);
+      default:
+        return Int(1, 64);
+    }
+  }
+  // A row step for rows of `rowBytes`: mostly enough, sometimes short, odd, zero or negative.
+  int Step(int64_t rowBytes) {
+    const int64_t good = rowBytes < 0 ? 0 : rowBytes;
+    int64_t step;
+    switch (Byte() % 10) {
+      case 0:
+        step = good - Int(1, 3);
+        break;
+      case 1:
+        step = good + 1;
+        break;
+      case 2:
+        step = 0;
+        break;
+      case 3:
+        step = -good - 4;
+        break;
+      default:
+        step = good + 4 * Int(0, 4);
+    }
+    return int(std::clamp<int64_t>(step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  float Float() {
+    switch (Byte() % 10) {
+      case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+      case 1:
+        return std::numeric_limits<float>::infinity();
+      case 2:
+        return -std::numeric_limits<float>::infinity();
+      case 3:
+        return -0.0f;
+      case 4:
+        return std::numeric_limits<float>::max();
+      case 5:
+        return std::numeric_limits<float>::denorm_min();
+      default: {
+        const uint32_t bits = Word();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+      }
+    }
+  }
+  // Fills a block with the fuzzer's bytes, then a repeating pattern.
+  void Fill(void* block, size_t bytes) {
+    auto* p = static_cast<uint8_t*>(block);
+    for (size_t i = 0; i < bytes; ++i) p[i] = at_ < size_ ? data_[at_++] : uint8_t(i * 131 + 7);
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// The largest block a fuzzed call may be given; larger regions are passed with no block behind them only when
+// the call must refuse them.
+inline constexpr int64_t kMaxBlock = int64_t(1) << 22;
+
+// A block of exactly `bytes` bytes in its own allocation, so that the sanitizer sees its ends.
+class Block {
+ public:
+  Block() = default;
+  explicit Block(int64_t bytes) : bytes_(bytes > 0 && bytes <= kMaxBlock ? size_t(bytes) : 0) {
+    data_ = bytes_ ? static_cast<uint8_t*>(std::malloc(bytes_)) : nullptr;
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  ~Block() { std::free(data_); }
+  uint8_t* data() const { return data_; }
+  size_t size() const { return bytes_; }
+  std::vector<uint8_t> Snapshot() const { return std::vector<uint8_t>(data_, data_ + bytes_); }
+  bool Unchanged(const std::vector<uint8_t>& before) const {
+    return before.size() == bytes_ && (bytes_ == 0 || std::memcmp(before.data(), data_, bytes_) == 0);
+  }
+
+ private:
+  size_t bytes_ = 0;
+  uint8_t* data_ = nullptr;
+};
+
+// The bytes an image of `height` rows needs: `step` bytes a row and the last row's own bytes.
+inline int64_t ImageBytes(int step, int height, int64_t rowBytes) {
+  if (height < 1 || rowBytes < 1) return 0;
+  return int64_t(step > 0 ? step : 0) * (height - 1) + rowBytes;
+}
+
+// An image of exactly the bytes its region and step cover, filled from the input; none when the region is not
+// one that a caller could hand over (the call must refuse it then).
+struct Image {
+  Image(Input& in, int width, int height, int channels, int elementSize)
+      : rowBytes(int64_t(width) * channels * elementSize),
+        step(in.Step(rowBytes)),
+        block(width > 0 && height > 0 && step >= rowBytes ? ImageBytes(step, height, rowBytes) : 0) {
+    if (block.data() != nullptr) in.Fill(block.data(), block.size());
+  }
+  template <class T>
+  T* data() const {
+    return reinterpret_cast<T*>(block.data());
+  }
+  int64_t rowBytes;
+  int step;
+  Block block;
+};
+
+// Fails loudly: the fuzzer reports it with the input that caused it.
+[[noreturn]] void Fault(const char* what);
+
+using Family = void (*)(Input&);
+void Register(const char* name, Family family);
+struct Registrar {
+  Registrar(const char* name, Family family) { Register(name, family); }
+};
+
+// A refused call writes nothing: call, and if the status is an error, check that `outputs` kept their bytes.
+template <class Call>
+Status Refusal(const Call& call, std::initializer_list<const Block*> outputs) {
+  std::vector<std::vector<uint8_t>> before;
+  for (const Block* b : outputs) before.push_back(b->Snapshot());
+  const Status status = call();
+  if (status < 0) {
+    size_t i = 0;
+    for (const Block* b : outputs)
+      if (!b->Unchanged(before[i++])) Fault("a refused call wrote its output");
+  }
+  return status;
+}
+
+}  // namespace rukf
+
+#define RUKCV_FUZZ_FAMILY(name)                                              \
+  static void Fuzz_##name(::rukf::Input& in);                                \
+  static const ::rukf::Registrar fuzz_registrar_##name(#name, &Fuzz_##name); \
+  static void Fuzz_##name(::rukf::Input& in)

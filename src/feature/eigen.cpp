@@ -1,0 +1,224 @@
+// Eigenvalues and eigenvectors, and the minimum eigenvalue, of the local structure matrix: two derivative planes,
+// three product planes, the low-pass mean of each product plane in place, and a per-pixel solve.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+
+#include "core/byte_count.h"
+#include "core/checks.h"
+#include "core/image_view.h"
+#include "core/workspace.h"
+#include "derivative.h"
+#include "rukcv/feature.h"
+#include "rukcv/filter.h"
+
+namespace ruk {
+namespace {
+
+// Writes the six-float records (l1, l2, x1, y1, x2, y2) of the matrices [A B; B C] scaled by `scale`; a
+// degenerate pixel gets six zeros.
+int EigenSolve2x2_32f(const float* pSumXX, const float* pSumYY, const float* pSumXY, int planeStep, float* pDst,
+                      int dstStep, int width, int height, float scale, int sign) {
+  for (int y = 0; y < height; ++y) {
+    const float* xx = OffsetBytes(pSumXX, ptrdiff_t(y) * planeStep);
+    const float* yy = OffsetBytes(pSumYY, ptrdiff_t(y) * planeStep);
+    const float* xy = OffsetBytes(pSumXY, ptrdiff_t(y) * planeStep);
+    float* out = OffsetBytes(pDst, ptrdiff_t(y) * dstStep);
+    for (int x = 0; x < width; ++x, out += 6) {
+      const float a = xx[x] * scale, b = xy[x] * scale, c = yy[x] * scale;
+      const double d = (double(a) - c) * (double(a) - c) + 4.0 * b * double(b);
+      const float sum = a + c;
+      const float l1 = float((double(sum) + std::sqrt(d)) * 0.5), l2 = float((double(sum) - std::sqrt(d)) * 0.5);
+      // A NaN fails every comparison, so it reaches the general case.
+      const bool unordered = std::isnan(a) || std::isnan(c);
+      const float t = unordered ? NAN : 0.01f * (a > c ? a : c);
+      const float m = a < c ? a : c;
+      if (t > m || double(a) * c - double(b) * b < t) {
+        ZeroFill_32s(reinterpret_cast<int32_t*>(out), 6);
+        continue;
+      }
+      if (std::fabs(b) < t) {
+        const bool first = a >= c;
+        const float record[6] = {
+            l1, l2, first ? 1.0f : 0.0f, first ? 0.0f : 1.0f, first ? 0.0f : 1.0f, first ? 1.0f : 0.0f};
+        std::copy_n(record, 6, out);
+        continue;
+      }
+      const float v = float(sign) * b, u1 = l1 - a, u2 = l2 - a;
+      const double r1 = std::max(std::sqrt(double(u1) * u1 + double(v) * v), double(FLT_EPSILON));
+      const double r2 = std::max(std::sqrt(double(u2) * u2 + double(v) * v), double(FLT_EPSILON));
+      const float record[6] = {l1, l2, float(v / r1), float(u1 / r1), float(v / r2), float(u2 / r2)};
+      std::copy_n(record, 6, out);
+    }
+  }
+  return 0;
+}
+
+constexpr int kSolveFloats = 6;
+
+struct EigenKernel {
+  int sign;
+  float extra;  // 0 for none
+};
+
+ByteCount A16(int width) { return ByteCount((uint64_t(width) + 15) & ~uint64_t(15)); }
+
+Status EigenSize(RoiSize roi, int aperture, int window, bool bytes, int* out) {
+  if (out == nullptr) return StatusNullPointer;
+  if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+  if (aperture != 3 && aperture != 5) return StatusBadSize;
+  if (window != 3 && window != 5) return StatusBadSize;
+  int derivatives = 0, lowpass = 0;
+  if (Status error = DerivFilterBorderGetBufferSize(roi.width, roi.height, aperture * 11, bytes ? 1 : 13,
+                                                    bytes ? 7 : 13, 1, &derivatives))
+    return error;
+  if (Status error = rukiFilterLowpassGetBufferSize_32f_C1R(roi, window * 11, &lowpass)) return error;
+  const ByteCount planes = ByteCount(bytes ? 16 : 20) * A16(roi.width) * ByteCount(uint64_t(roi.height));
+  return ReportSize(planes + ByteCount(uint64_t(std::max(derivatives, lowpass))) + ByteCount(224), out);
+}
+
+template <class Src, bool Vectors>
+Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int aperture, int window, bool bordered,
+             int borderType, Src borderValue, uint8_t* buffer) {
+  constexpr bool kFloat = std::is_same_v<Src, float>;
+  using Grad = std::conditional_t<kFloat, float, int16_t>;
+  const int w = dst.width(), h = dst.height();
+  if (Status error = FirstError(Pointers(src, dst, buffer), Size(dst.size()))) return error;
+  const int64_t dstRow = int64_t(w) * (Vectors ? 4 * kSolveFloats : 4);
+  if (src.step() < src.rowBytes() || dst.step() < dstRow) return StatusBadStep;
+  if ((kFloat && src.step() % 4 != 0) || dst.step() % 4 != 0) return StatusStepNotMultiple;
+  if (kernelCode < 0 || kernelCode > 2) return StatusBadArgument;
+  if (!(aperture == 3 || (aperture == 5 && kernelCode != 1))) return StatusBadSize;
+  if (window != 3 && window != 5) return StatusBadSize;
+  if (bordered && (borderType & 15) != BorderConst && (borderType & 15) != BorderReplicate) return StatusBadBorder;
+
+  // The planes, each from a 32-byte boundary; the filters' scratch right after the last.
+  const ptrdiff_t pitch = ptrdiff_t(A16(w).value());
+  unsigned char* cursor = AlignUp(buffer, 32);
+  const auto plane = [&](size_t element) {
+    unsigned char* start = AlignUp(cursor, 32);
+    cursor = start + size_t(pitch) * size_t(h) * element;
+    return start;
+  };
+  auto* ix = reinterpret_cast<Grad*>(plane(sizeof(Grad)));
+  auto* iy = reinterpret_cast<Grad*>(plane(sizeof(Grad)));
+  float* products[3];
+  for (float*& p : products) p = reinterpret_cast<float*>(plane(4));
+  void* scratch = cursor;
+  const int gradStep = int(pitch * ptrdiff_t(sizeof(Grad))), floatStep = int(pitch * 4);
+
+  const int word = bordered ? borderType : BorderReplicate;
+  const Src value = bordered ? borderValue : Src(0);
+  const int mask = aperture * 11;
+  Status status;
+  if constexpr (kFloat) {
+    using Filter = Status (*)(const float*, int, float*, int, int, int, int, int, float, void*);
+    const Filter xs[3] = {DerivFilterBorderSobelNegX_32f_C1R, DerivFilterBorderScharrX_32f_C1R,
+                          DerivFilterBorderSobelX_32f_C1R};
+    const Filter ys[3] = {DerivFilterBorderSobelY_32f_C1R, DerivFilterBorderScharrY_32f_C1R,
+                          DerivFilterBorderSobelY_32f_C1R};
+    status = xs[kernelCode](src.data(), src.step(), ix, gradStep, w, h, mask, word, value, scratch);
+    if (status == StatusOk)
+      status = ys[kernelCode](src.data(), src.step(), iy, gradStep, w, h, mask, word, value, scratch);
+  } else {
+    using Filter = Status (*)(const uint8_t*, int, int16_t*, int, int, int, int, int, int, void*);
+    const Filter xs[3] = {DerivFilterBorderSobelNegX_8u16s_C1R, DerivFilterBorderScharrX_8u16s_C1R,
+                          DerivFilterBorderSobelX_8u16s_C1R};
+    const Filter ys[3] = {DerivFilterBorderSobelY_8u16s_C1R, DerivFilterBorderScharrY_8u16s_C1R,
+                          DerivFilterBorderSobelY_8u16s_C1R};
+    status = xs[kernelCode](src.data(), src.step(), ix, gradStep, w, h, mask, word, value, scratch);
+    if (status == StatusOk)
+      status = ys[kernelCode](src.data(), src.step(), iy, gradStep, w, h, mask, word, value, scratch);
+  }
+  if (status != StatusOk) return status;
+
+  for (int y = 0; y < h; ++y) {
+    const Grad* gx = ix + y * pitch;
+    const Grad* gy = iy + y * pitch;
+    float* xx = products[0] + y * pitch;
+    float* xy = products[1] + y * pitch;
+    float* yy = products[2] + y * pitch;
+    for (int x = 0; x < w; ++x) {
+      if constexpr (kFloat) {
+        xx[x] = gx[x] * gx[x], xy[x] = gx[x] * gy[x], yy[x] = gy[x] * gy[x];
+      } else {
+        xx[x] = float(int32_t(gx[x]) * gx[x]), xy[x] = float(int32_t(gx[x]) * gy[x]);
+        yy[x] = float(int32_t(gy[x]) * gy[x]);
+      }
+    }
+  }
+  // The product planes hold nothing beyond the region: they take the border kind on every side.
+  const int planeWord = bordered ? (borderType & 15) : BorderReplicate;
+  const float planeValue = bordered ? float(borderValue) : 0.0f;
+  for (float* p : products) {
+    status = rukiFilterLowpassBorder_32f_C1R(p, floatStep, p, floatStep, {w, h}, window * 11, planeWord, planeValue,
+                                             static_cast<uint8_t*>(scratch));
+    if (status != StatusOk) return status;
+  }
+
+  float scale = float(1.0 / double(255 << (2 * aperture - 2)));
+  if (kernelCode == 1) scale = scale * 0.6125f;
+  if constexpr (Vectors) {
+    EigenSolve2x2_32f(products[0], products[2], products[1], floatStep, dst.data(), dst.step(), w, h, scale,
+                      kernelCode == 1 ? 1 : -1);
+  } else {
+    const double half = float(scale * 0.5f);
+    for (int y = 0; y < h; ++y) {
+      const float* a = products[0] + y * pitch;
+      const float* b = products[1] + y * pitch;
+      const float* c = products[2] + y * pitch;
+      float* out = dst.row(y);
+      for (int x = 0; x < w; ++x) {
+        const double A = a[x], B = b[x], C = c[x];
+        out[x] = float(((A - std::sqrt((A - C) * (A - C) + 4.0 * B * B)) + C) * half);
+      }
+    }
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace ruk
+
+using ruk::Eigen;
+
+#define DEFINE_EIGEN(name, Src, vectors)                                                                        \
+  Status RUK_CALL name(const Src* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize, int kernelCode, \
+                       int apertureSize, int avgWindow, uint8_t* pBuffer) {                                     \
+    return Eigen<Src, vectors>({pSrc, srcStep, roiSize}, {pDst, dstStep, roiSize}, kernelCode, apertureSize,    \
+                               avgWindow, false, 0, Src(0), pBuffer);                                           \
+  }
+#define DEFINE_EIGEN_BORDER(name, Src, vectors)                                                                 \
+  Status RUK_CALL name(const Src* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize, int kernelCode, \
+                       int apertureSize, int avgWindow, int borderType, Src borderValue, uint8_t* pBuffer) {    \
+    return Eigen<Src, vectors>({pSrc, srcStep, roiSize}, {pDst, dstStep, roiSize}, kernelCode, apertureSize,    \
+                               avgWindow, true, borderType, borderValue, pBuffer);                              \
+  }
+
+DEFINE_EIGEN(rukiEigenValsVecs_32f_C1R, float, true)
+DEFINE_EIGEN(rukiEigenValsVecs_8u32f_C1R, uint8_t, true)
+DEFINE_EIGEN(rukiMinEigenVal_32f_C1R, float, false)
+DEFINE_EIGEN(rukiMinEigenVal_8u32f_C1R, uint8_t, false)
+DEFINE_EIGEN_BORDER(rukiEigenValsVecsBorder_32f_C1R, float, true)
+DEFINE_EIGEN_BORDER(rukiEigenValsVecsBorder_8u32f_C1R, uint8_t, true)
+DEFINE_EIGEN_BORDER(rukiMinEigenValBorder_32f_C1R, float, false)
+DEFINE_EIGEN_BORDER(rukiMinEigenValBorder_8u32f_C1R, uint8_t, false)
+
+Status RUK_CALL rukiEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                       int* pBufferSize) {
+  return ruk::EigenSize(roiSize, apertureSize, avgWindow, false, pBufferSize);
+}
+Status RUK_CALL rukiMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                     int* pBufferSize) {
+  return ruk::EigenSize(roiSize, apertureSize, avgWindow, false, pBufferSize);
+}
+Status RUK_CALL rukiEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                         int* pBufferSize) {
+  return ruk::EigenSize(roiSize, apertureSize, avgWindow, true, pBufferSize);
+}
+Status RUK_CALL rukiMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                       int* pBufferSize) {
+  return ruk::EigenSize(roiSize, apertureSize, avgWindow, true, pBufferSize);
+}
