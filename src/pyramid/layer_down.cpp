@@ -394,6 +394,12 @@ class FilteredRows {
     produced_ = s;
     const int w = src_.width();
     const T* row = src_.row(s);
+    if constexpr (std::is_same_v<T, float>) {
+      if (a_.large && (!columns_.decimate || (Channels == 1 && a_.Unrolled()))) {
+        ProduceFromRow(row, Slot(s));
+        return;
+      }
+    }
     const auto copy = [&](int x, int from) {
       for (int ch = 0; ch < Channels; ++ch)
         extended_[std::ptrdiff_t(x + c_) * Channels + ch] = Sample(row[std::ptrdiff_t(from) * Channels + ch]);
@@ -433,6 +439,43 @@ class FilteredRows {
         for (int ch = 0; ch < Channels; ++ch) out[std::ptrdiff_t(i) * Channels + ch] = run[ch];
         ++i;
       }
+    }
+  }
+
+  // Float rows of the large filter: the middle is read where it lies, and only the two ends go through strips of
+  // mirrored pixels (from c pixels before the row to 2c into it, and the same at its end).
+  void ProduceFromRow(const T* row, RowValue* out) {
+    const int w = src_.width(), c = c_;
+    Sample* left = extended_;
+    Sample* right = extended_ + std::ptrdiff_t(3 * c) * Channels;
+    for (int x = -c; x < 2 * c; ++x)
+      for (int ch = 0; ch < Channels; ++ch)
+        left[std::ptrdiff_t(x + c) * Channels + ch] =
+            row[std::ptrdiff_t(BorderIndex(x, w, BorderKind::Mirror)) * Channels + ch];
+    for (int x = w - 2 * c; x < w + c; ++x)
+      for (int ch = 0; ch < Channels; ++ch)
+        right[std::ptrdiff_t(x - (w - 2 * c)) * Channels + ch] =
+            row[std::ptrdiff_t(BorderIndex(x, w, BorderKind::Mirror)) * Channels + ch];
+    // Pixels first .. first + count - 1, whose windows start at v.
+    const auto segment = [&](const Sample* v, int first, int count) {
+      if (!columns_.decimate) {
+        const int n = count * Channels;
+        for (int e = 0; e < n; e += kRun)
+          a_.RowRun(v + e, Channels, std::min(kRun, n - e), out + std::ptrdiff_t(first) * Channels + e);
+        return;
+      }
+      const int even = first + (first & 1);  // one channel: the even pixels of the segment
+      const int end = std::min(first + count, 2 * columns_.count);
+      if (even < end) a_.EvenRun(v + (even - first), (end - even + 1) / 2, out + even / 2);
+    };
+    segment(left, 0, c);
+    segment(row, c, w - 2 * c);
+    segment(right, w - c, c);
+    if (columns_.decimate && (w + 1) / 2 < columns_.count) {
+      // A rate just below 2 selects the last column again.
+      const int even = (w + 1) / 2;
+      a_.RowRun(right + std::ptrdiff_t(c - 1), 1, 1, out + even);
+      std::fill(out + even + 1, out + columns_.count, out[even]);
     }
   }
 

@@ -64,24 +64,22 @@ inline D FixedStore(uint32_t sum, FixedOutput out) {
 }
 
 namespace detail {
-inline __m128i Interleave16Low(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
-inline __m128i Interleave16High(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
-
-// Fixed-point samples of 8-bit rows, from pixels already widened to 16 bits: pmaddwd forms wTL s(x) + wTR s(x+1)
-// exactly (weights up to 2^14, pixels below 2^8), and the low 16 bits of (sum + round) >> shift are kept by sign
-// extension before the pack.
+// Fixed-point samples of 8-bit rows. The top and bottom pixels of a column are interleaved and widened, so that
+// pmaddwd forms wTL s(x) + wBL s'(x) and wTR s(x+1) + wBR s'(x+1) exactly (weights up to 2^14, pixels below 2^8);
+// the low 16 bits of (sum + round) >> shift are kept by sign extension before the pack.
 struct FourSampler8 {
-  __m128i wTop, wBottom, round, shift;
+  __m128i wLeft, wRight, round, shift;
 
   __m128i Finish(__m128i sum) const {
     return _mm_srai_epi32(_mm_slli_epi32(_mm_sra_epi32(_mm_add_epi32(sum, round), shift), 16), 16);
   }
-  // Eight samples from t0 = top[x..x+7], t1 = top[x+1..x+8] and the same of the bottom row.
-  __m128i Eight(__m128i t0, __m128i t1, __m128i b0, __m128i b1) const {
-    const __m128i lo =
-        _mm_add_epi32(_mm_madd_epi16(Interleave16Low(t0, t1), wTop), _mm_madd_epi16(Interleave16Low(b0, b1), wBottom));
-    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(Interleave16High(t0, t1), wTop),
-                                     _mm_madd_epi16(Interleave16High(b0, b1), wBottom));
+  // Eight samples from the interleaved columns: c0 holds (top, bottom) of x .. x+7, c1 of x+1 .. x+8.
+  __m128i Eight(__m128i c0, __m128i c1) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c0, zero), wLeft),
+                                     _mm_madd_epi16(_mm_unpacklo_epi8(c1, zero), wRight));
+    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(c0, zero), wLeft),
+                                     _mm_madd_epi16(_mm_unpackhi_epi8(c1, zero), wRight));
     return _mm_packs_epi32(Finish(lo), Finish(hi));
   }
 };
@@ -93,34 +91,26 @@ template <class S, class D>
 void FixedFourRow(const S* top, const S* bottom, D* out, int n, const FixedWeights& w, FixedOutput o) {
   int i = 0;
   if constexpr (std::is_same_v<S, uint8_t>) {
-    const detail::FourSampler8 k{_mm_set1_epi32(int(w.tl | (w.tr << 16))), _mm_set1_epi32(int(w.bl | (w.br << 16))),
+    const detail::FourSampler8 k{_mm_set1_epi32(int(w.tl | (w.bl << 16))), _mm_set1_epi32(int(w.tr | (w.br << 16))),
                                  _mm_set1_epi32(int(o.round)), _mm_cvtsi32_si128(o.shift)};
-    const __m128i zero = _mm_setzero_si128();
     const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    // The loads at i + 1 end at element i + 16, inside the n + 1 that the kernel reads.
-    for (; i + 16 <= n; i += 16) {
-      const __m128i t0 = load(top + i), t1 = load(top + i + 1), b0 = load(bottom + i), b1 = load(bottom + i + 1);
-      const __m128i lo = k.Eight(_mm_unpacklo_epi8(t0, zero), _mm_unpacklo_epi8(t1, zero), _mm_unpacklo_epi8(b0, zero),
-                                 _mm_unpacklo_epi8(b1, zero));
-      const __m128i hi = k.Eight(_mm_unpackhi_epi8(t0, zero), _mm_unpackhi_epi8(t1, zero), _mm_unpackhi_epi8(b0, zero),
-                                 _mm_unpackhi_epi8(b1, zero));
-      if constexpr (std::is_same_v<D, uint8_t>) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-      } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
-      }
-    }
-    // Eight at a time, the last ones as eight ending at n (recomputing some: the same values, stored again).
-    const auto eight = [&](int j) {
-      const auto load8 = [&](const uint8_t* p) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-      };
-      const __m128i v = k.Eight(load8(top + j), load8(top + j + 1), load8(bottom + j), load8(bottom + j + 1));
+    const auto store8 = [&](int j, __m128i v) {
       if constexpr (std::is_same_v<D, uint8_t>)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(v, v));
       else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+    };
+    // The loads at i + 1 end at element i + 16, inside the n + 1 that the kernel reads.
+    for (; i + 16 <= n; i += 16) {
+      const __m128i t0 = load(top + i), t1 = load(top + i + 1), b0 = load(bottom + i), b1 = load(bottom + i + 1);
+      store8(i, k.Eight(_mm_unpacklo_epi8(t0, b0), _mm_unpacklo_epi8(t1, b1)));
+      store8(i + 8, k.Eight(_mm_unpackhi_epi8(t0, b0), _mm_unpackhi_epi8(t1, b1)));
+    }
+    // Eight at a time, the last ones as eight ending at n (recomputing some: the same values, stored again).
+    const auto eight = [&](int j) {
+      const auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+      store8(j, k.Eight(_mm_unpacklo_epi8(load8(top + j), load8(bottom + j)),
+                        _mm_unpacklo_epi8(load8(top + j + 1), load8(bottom + j + 1))));
     };
     for (; i + 8 <= n; i += 8) eight(i);
     if (i < n && n >= 8) {

@@ -185,6 +185,15 @@ TEST(OpticalFlowPyrLK, LostPoints) {
   EXPECT_EQ(n2[0].x, 21.5f);
   EXPECT_EQ(error[0], 0);
   for (int L = 0; L <= 2; ++L) d.imageTable[L] = saved[size_t(L)];
+
+  // An infinite pixel under the window makes the step NaN: the point is lost, its estimate kept.
+  TestPyramid<float> hot(roi, 1, 0, 0, 1);
+  hot.images[0][size_t(20) * roi.width + 30] = INFINITY;
+  PointF p3[1] = {{30, 20}}, n3[1] = {{30.5f, 20}};
+  ASSERT_EQ(rukiOpticalFlowPyrLK_32f_C1R(hot.pyr, hot.pyr, p3, n3, status, error, 1, 7, 0, 20, 0.01f, st), StatusOk);
+  EXPECT_EQ(status[0], 1);
+  EXPECT_EQ(n3[0].x, 30.5f);
+  EXPECT_EQ(error[0], 0);
 }
 
 TEST(OpticalFlowPyrLK, SizesAndRefusals) {
