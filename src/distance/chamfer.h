@@ -223,7 +223,9 @@ inline void Skewed(int rows, int chunks, Stretch stretch) {
     }
 }
 
-inline constexpr int kSkewedRows = 4;
+// Measured: the float chain of the 5x5 mask, with its wider candidate work, runs best one row at a time.
+template <class T, int Reach>
+inline constexpr int kSkewedRows = std::is_floating_point_v<T>&& Reach == 2 ? 1 : 4;
 
 template <class T, int Reach>
 struct ForwardRow {
@@ -310,9 +312,9 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
   const int lastRegular = zigzag ? h - 1 : h;
   constexpr int L = chamfer::kLanes<T>;
   const int chunks = (chamfer::VectorEnd<T, Reach>(w) - std::min(w, Reach)) / L;
-  for (int y0 = 0; y0 < lastRegular; y0 += chamfer::kSkewedRows) {
-    const int rows = std::min(chamfer::kSkewedRows, lastRegular - y0);
-    chamfer::ForwardRow<T, Reach> group[chamfer::kSkewedRows];
+  for (int y0 = 0; y0 < lastRegular; y0 += chamfer::kSkewedRows<T, Reach>) {
+    const int rows = std::min(chamfer::kSkewedRows<T, Reach>, lastRegular - y0);
+    chamfer::ForwardRow<T, Reach> group[chamfer::kSkewedRows<T, Reach>];
     for (int r = 0; r < rows; ++r)
       group[r] = {src.row(y0 + r), dst.row(y0 + r), near(y0 + r - 1), near(y0 + r - 2), kChamferFar<T>};
     chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Stretch(j, w, k, chain); });
@@ -336,9 +338,9 @@ void ChamferTwoPass(ConstView<uint8_t> src, ImageView<T> dst, const ChamferSteps
       d[x] = value;
     }
   }
-  for (int y0 = zigzag ? h - 2 : h - 1; y0 >= 0; y0 -= chamfer::kSkewedRows) {
-    const int rows = std::min(chamfer::kSkewedRows, y0 + 1);
-    chamfer::BackwardRow<T, Reach> group[chamfer::kSkewedRows];
+  for (int y0 = zigzag ? h - 2 : h - 1; y0 >= 0; y0 -= chamfer::kSkewedRows<T, Reach>) {
+    const int rows = std::min(chamfer::kSkewedRows<T, Reach>, y0 + 1);
+    chamfer::BackwardRow<T, Reach> group[chamfer::kSkewedRows<T, Reach>];
     for (int r = 0; r < rows; ++r) group[r] = {dst.row(y0 - r), near(y0 - r + 1), near(y0 - r + 2), kChamferFar<T>};
     chamfer::Skewed(rows, chunks, [&](int r, int j) { group[r].Stretch(j, w, k, chain, minSkip); });
   }
