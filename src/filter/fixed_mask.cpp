@@ -199,10 +199,8 @@ void RowOutput(Get p, M* out, int x, int second) {
 // Vector outputs from the window that starts at `p`: four for float rows, sixteen for 8-bit ones.
 template <class Op>
 void RowVector(const float* p, float* out, int second) {
-  f32x4 in[Op::kTaps];
-  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<f32x4>(p + j);
-  const auto low = [&](int j) { return ToDoubleLow(in[j]); };
-  const auto high = [&](int j) { return ToDoubleHigh(in[j]); };
+  const auto low = [&](int j) { return LoadTwoAsDouble(p + j); };
+  const auto high = [&](int j) { return LoadTwoAsDouble(p + j + 2); };
   Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
   if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
 }
@@ -259,7 +257,6 @@ void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int se
 
 template <class Op, bool Exact = false, class M, class D>
 void FilterColumns(const M* const* rows, int width, int second, D* dst) {
-  constexpr int kTaps = Op::kTaps;
   int x = 0;
   if constexpr (std::is_same_v<M, float> && Exact) {
     for (; x + 4 <= width; x += 4)
@@ -267,15 +264,10 @@ void FilterColumns(const M* const* rows, int width, int second, D* dst) {
                                    [&](int i) { return Load<f32x4>(rows[i] + second + x); })));
   } else if constexpr (std::is_same_v<M, float>) {
     for (; x + 4 <= width; x += 4) {
-      f32x4 first[kTaps], other[kTaps];
-      for (int i = 0; i < kTaps; ++i) {
-        first[i] = Load<f32x4>(rows[i] + x);
-        other[i] = Load<f32x4>(rows[i] + second + x);
-      }
-      const f64x2 low =
-          Op::Out([&](int i) { return ToDoubleLow(first[i]); }, [&](int i) { return ToDoubleLow(other[i]); });
-      const f64x2 high =
-          Op::Out([&](int i) { return ToDoubleHigh(first[i]); }, [&](int i) { return ToDoubleHigh(other[i]); });
+      const f64x2 low = Op::Out([&](int i) { return LoadTwoAsDouble(rows[i] + x); },
+                                [&](int i) { return LoadTwoAsDouble(rows[i] + second + x); });
+      const f64x2 high = Op::Out([&](int i) { return LoadTwoAsDouble(rows[i] + x + 2); },
+                                 [&](int i) { return LoadTwoAsDouble(rows[i] + second + x + 2); });
       Store(dst + x, ToFloat(low, high));
     }
   } else if constexpr (std::is_same_v<D, int16_t>) {

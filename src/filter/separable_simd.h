@@ -206,9 +206,9 @@ inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
   f64x2 s[4];
   const auto add = [&](int j, bool first) {
     const float* p = lanes(j);
-    const f32x4 a = Load<f32x4>(p), b = Load<f32x4>(p + 4);
     const f64x2 t = taps[j];
-    const f64x2 products[4] = {ToDoubleLow(a) * t, ToDoubleHigh(a) * t, ToDoubleLow(b) * t, ToDoubleHigh(b) * t};
+    const f64x2 products[4] = {LoadTwoAsDouble(p) * t, LoadTwoAsDouble(p + 2) * t, LoadTwoAsDouble(p + 4) * t,
+                               LoadTwoAsDouble(p + 6) * t};
     for (int i = 0; i < 4; ++i) s[i] = first ? products[i] : s[i] + products[i];
   };
   if constexpr (Order == DoubleOrder::FirstLast) {
