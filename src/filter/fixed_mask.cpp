@@ -16,6 +16,7 @@
 #include "core/ring.h"
 #include "filter/cache_size.h"
 #include "filter/filter_simd.h"
+#include "filter/fixed_mask_columns.h"
 #include "filter/fixed_mask_sizes.h"
 #include "rukcv/filter.h"
 
@@ -23,6 +24,7 @@ namespace ruk {
 namespace {
 
 using namespace simd;
+using namespace fixed_mask;
 
 // ---- Horizontal stages. p(j) is the pixel under tap j: P(x - k/2 + j) of the extended row. kTapSum is the sum
 // of each output's horizontal taps: a constant border row is the border value times it.
@@ -79,90 +81,6 @@ struct RowLaplace5 {
   }
 };
 
-// ---- Vertical stages. p(i) is the first value of row i of the window, q(i) its second value.
-
-template <class V>
-constexpr bool kIsFloat = std::is_same_v<V, double> || std::is_same_v<V, f64x2>;
-
-struct ColumnDiff3 {  // -1, 0, 1
-  static constexpr int kTaps = 3;
-  template <class P, class Q>
-  static auto Out(P p, Q) {
-    return p(2) - p(0);
-  }
-};
-struct ColumnDeriv5 {  // -1, -2, 0, 2, 1
-  static constexpr int kTaps = 5;
-  template <class P, class Q>
-  static auto Out(P p, Q) {
-    return (p(4) - p(0)) + (p(3) - p(1)) * 2;
-  }
-};
-struct ColumnLaplace3 {  // 2 (pair sums), -1 (eight times the centre), 2 (pair sums)
-  static constexpr int kTaps = 3;
-  template <class P, class Q>
-  static auto Out(P p, Q q) {
-    return (p(0) + p(2)) * 2 - q(1);
-  }
-};
-// The first pass's second difference as its row holds it, then the second pass's smoothing added to it.
-struct ColumnLaplace5 {
-  static constexpr int kTaps = 5;
-  template <class P, class Q>
-  static auto Out(P p, Q q) {
-    const auto first = RoundToRow((p(0) + p(4)) - p(2) * 2);
-    return first + ((((q(2) * 6 + q(0)) + (q(1) + q(3)) * 4) + q(4)));
-  }
-  static f64x2 RoundToRow(f64x2 v) { return RoundToFloat(v); }
-  static double RoundToRow(double v) { return RoundToFloat(v); }
-  template <class V>
-  static V RoundToRow(V v) {  // float lanes of exact integers, 16-bit lanes and int: the row keeps the value
-    if constexpr (std::is_same_v<V, int>)
-      return int16_t(v);
-    else
-      return v;
-  }
-};
-// The window means. Float: the box sum times the float nearest to 1/9 or 1/25. 8-bit: the sum divided by 9 or
-// 25 and rounded to nearest, without a division.
-struct ColumnMean3 {
-  static constexpr int kTaps = 3;
-  static constexpr float kScale = 0.111111111938953f;  // 0x3DE38E39
-  template <class P, class Q>
-  static auto Out(P p, Q) {
-    const auto sum = (p(0) + p(1)) + p(2);
-    using V = std::remove_cv_t<decltype(sum)>;
-    if constexpr (std::is_same_v<V, f32x4>) {
-      return sum * kScale;  // an exact sum: the float product is the double product rounded once
-    } else if constexpr (kIsFloat<V>) {
-      return sum * double(kScale);
-    } else if constexpr (std::is_same_v<V, int>) {
-      return (sum * 7280 + 36400) >> 16;  // sum / 9 rounded, for every sum of nine bytes
-    } else {
-      return As<i16x8>(MulHigh(As<u16x8>(sum + 5), (u16x8{} + 7280)));
-    }
-  }
-};
-struct ColumnMean5 {
-  static constexpr int kTaps = 5;
-  static constexpr float kScale = 0.0399999991059303f;  // 0x3D23D70A
-  template <class P, class Q>
-  static auto Out(P p, Q) {
-    const auto sum = (((p(0) + p(1)) + p(2)) + p(3)) + p(4);
-    using V = std::remove_cv_t<decltype(sum)>;
-    if constexpr (std::is_same_v<V, f32x4>) {
-      return sum * kScale;
-    } else if constexpr (kIsFloat<V>) {
-      return sum * double(kScale);
-    } else if constexpr (std::is_same_v<V, int>) {
-      return (sum + 12) / 25;
-    } else {
-      // floor(n / 25) is (n * 20972) >> 19 for every n up to 6387 (25 * 255 + 12).
-      return As<i16x8>(MulHigh(As<u16x8>(sum + 12), (u16x8{} + 20972)) >> 3);
-    }
-  }
-};
-
 // ---- The horizontal pass of one row.
 
 // Where the pixels beyond the row's two ends come from.
@@ -199,10 +117,8 @@ void RowOutput(Get p, M* out, int x, int second) {
 // Vector outputs from the window that starts at `p`: four for float rows, sixteen for 8-bit ones.
 template <class Op>
 void RowVector(const float* p, float* out, int second) {
-  f32x4 in[Op::kTaps];
-  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<f32x4>(p + j);
-  const auto low = [&](int j) { return ToDoubleLow(in[j]); };
-  const auto high = [&](int j) { return ToDoubleHigh(in[j]); };
+  const auto low = [&](int j) { return LoadTwoAsDouble(p + j); };
+  const auto high = [&](int j) { return LoadTwoAsDouble(p + j + 2); };
   Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
   if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
 }
@@ -253,50 +169,6 @@ void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int se
   for (; x < interiorEnd; ++x)
     RowOutput<Op, T, M>([&](int j) { return Scalar<T>(row[x - kAnchor + j]); }, out, x, second);
   for (x = std::max(leftEnd, interiorEnd); x < width; ++x) edge(x);
-}
-
-// ---- The vertical pass of one destination row from the window's k rows.
-
-template <class Op, bool Exact = false, class M, class D>
-void FilterColumns(const M* const* rows, int width, int second, D* dst) {
-  constexpr int kTaps = Op::kTaps;
-  int x = 0;
-  if constexpr (std::is_same_v<M, float> && Exact) {
-    for (; x + 4 <= width; x += 4)
-      Store(dst + x, f32x4(Op::Out([&](int i) { return Load<f32x4>(rows[i] + x); },
-                                   [&](int i) { return Load<f32x4>(rows[i] + second + x); })));
-  } else if constexpr (std::is_same_v<M, float>) {
-    for (; x + 4 <= width; x += 4) {
-      f32x4 first[kTaps], other[kTaps];
-      for (int i = 0; i < kTaps; ++i) {
-        first[i] = Load<f32x4>(rows[i] + x);
-        other[i] = Load<f32x4>(rows[i] + second + x);
-      }
-      const f64x2 low =
-          Op::Out([&](int i) { return ToDoubleLow(first[i]); }, [&](int i) { return ToDoubleLow(other[i]); });
-      const f64x2 high =
-          Op::Out([&](int i) { return ToDoubleHigh(first[i]); }, [&](int i) { return ToDoubleHigh(other[i]); });
-      Store(dst + x, ToFloat(low, high));
-    }
-  } else if constexpr (std::is_same_v<D, int16_t>) {
-    for (; x + 8 <= width; x += 8)
-      Store(dst + x, i16x8(Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); },
-                                   [&](int i) { return Load<i16x8>(rows[i] + second + x); })));
-  } else {
-    for (; x + 16 <= width; x += 16) {
-      const i16x8 low = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); }, [](int) { return i16x8{}; });
-      const i16x8 high = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x + 8); }, [](int) { return i16x8{}; });
-      Store(dst + x, PackUnsigned(low, high));
-    }
-  }
-  using S = std::conditional_t<std::is_same_v<M, float>, double, int>;
-  for (; x < width; ++x) {
-    const S v = Op::Out([&](int i) { return S(rows[i][x]); }, [&](int i) { return S(rows[i][second + x]); });
-    if constexpr (std::is_same_v<D, uint8_t>)
-      dst[x] = uint8_t(std::clamp(v, 0, 255));
-    else
-      dst[x] = D(v);
-  }
 }
 
 // ---- One filter over the region.

@@ -86,8 +86,9 @@ struct VectorSum {
         bias = int32_t(tapSum << 15);
       }
     } else if constexpr (kInteger) {
+      // Below 2^31 - 128 the sum's float stays below 2^31 too, so its scaled value truncates into 32-bit lanes.
       const bool exact =
-          (Form == SumForm::Once && bound < 2147483648.0) || (Form == SumForm::Running && bound <= 16777216.0);
+          (Form == SumForm::Once && bound <= 2147483520.0) || (Form == SumForm::Running && bound <= 16777216.0);
       usable = exact && narrowTaps && fits;
       shifts = scaling.powerOfTwo && bound <= 16777216.0;
       symmetric = 2 * largest <= 32767;

@@ -97,16 +97,23 @@ struct Scaling {
   }
 };
 
+// Signed sums below 2^31 in magnitude truncate exactly to 32-bit lanes, and the signed packs then saturate as
+// clamping first would (truncation and clamping to integer limits commute); unsigned 16-bit lanes clamp first.
 template <class D>
 inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
+  constexpr bool kClamp = std::is_same_v<D, uint16_t>;
   constexpr float kHigh = float(std::numeric_limits<D>::max()), kLow = float(std::numeric_limits<D>::lowest());
   if (scaling.powerOfTwo) {
-    const f32x4 v = Min(Max(sum * scaling.reciprocal, f32x4{} + kLow), f32x4{} + kHigh);
+    f32x4 v = sum * scaling.reciprocal;
+    if constexpr (kClamp) v = Min(Max(v, f32x4{} + kLow), f32x4{} + kHigh);
     return i32x4(_mm_cvttps_epi32(__m128(v)));
   }
   const double r = double(scaling.reciprocal);
-  const f64x2 low = Min(Max(ToDoubleLow(sum) * r, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
-  const f64x2 high = Min(Max(ToDoubleHigh(sum) * r, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
+  f64x2 low = ToDoubleLow(sum) * r, high = ToDoubleHigh(sum) * r;
+  if constexpr (kClamp) {
+    low = Min(Max(low, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
+    high = Min(Max(high, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
+  }
   return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
 }
 
@@ -206,9 +213,9 @@ inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
   f64x2 s[4];
   const auto add = [&](int j, bool first) {
     const float* p = lanes(j);
-    const f32x4 a = Load<f32x4>(p), b = Load<f32x4>(p + 4);
     const f64x2 t = taps[j];
-    const f64x2 products[4] = {ToDoubleLow(a) * t, ToDoubleHigh(a) * t, ToDoubleLow(b) * t, ToDoubleHigh(b) * t};
+    const f64x2 products[4] = {LoadTwoAsDouble(p) * t, LoadTwoAsDouble(p + 2) * t, LoadTwoAsDouble(p + 4) * t,
+                               LoadTwoAsDouble(p + 6) * t};
     for (int i = 0; i < 4; ++i) s[i] = first ? products[i] : s[i] + products[i];
   };
   if constexpr (Order == DoubleOrder::FirstLast) {

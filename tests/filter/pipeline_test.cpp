@@ -262,6 +262,15 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
       OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R), std::vector<int16_t>(20, -32768),
                                         1, {-512, -512, -512}, 1, 16777217);
   EXPECT_EQ(wide[10], 3);  // 3 * 2^24 / 2^24
+  // Sums near 2^31 saturate, whichever path forms them.
+  for (const std::vector<int16_t>& taps : {std::vector<int16_t>{32767, 32767, 1}, std::vector<int16_t>{32767, 32767, 2},
+                                           std::vector<int16_t>{-32768, -32768, -32768}})
+    for (int16_t level : {int16_t(32767), int16_t(-32768)}) {
+      const auto out = OneRow<int16_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_16s_C1R),
+                                                         std::vector<int16_t>(24, level), 1, taps, 1, 1);
+      const bool positive = (level > 0) == (taps[0] > 0);
+      for (int x = 0; x < 24; ++x) ASSERT_EQ(out[size_t(x)], positive ? 32767 : -32768) << taps[2] << " " << level;
+    }
   // More than 257 large taps: the exact sum still saturates.
   const std::vector<int16_t> many(300, 32767);
   const auto white = OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R),
