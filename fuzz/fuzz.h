@@ -16,6 +16,18 @@
 
 #include "rukcv.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define RUKF_POISON(p, n) __asan_poison_memory_region((p), (n))
+#define RUKF_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
+#endif
+#endif
+#ifndef RUKF_POISON
+#define RUKF_POISON(p, n) ((void)(p), (void)(n))
+#define RUKF_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace rukf {
 
 // Reads the fuzzer's bytes as arguments; past the end every read is 0.
@@ -124,15 +136,24 @@ class Input {
 inline constexpr int64_t kMaxBlock = int64_t(1) << 22;
 
 // A block of exactly `bytes` bytes in its own allocation, so that the sanitizer sees its ends.
+// With an `offset`, the block starts that many bytes into its allocation, the bytes before it poisoned, so that
+// a call meets a block at an odd address.
 class Block {
  public:
   Block() = default;
-  explicit Block(int64_t bytes) : bytes_(bytes > 0 && bytes <= kMaxBlock ? size_t(bytes) : 0) {
-    data_ = bytes_ ? static_cast<uint8_t*>(std::malloc(bytes_)) : nullptr;
-  }
+  explicit Block(int64_t bytes, int offset = 0) { Reset(bytes, offset); }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
-  ~Block() { std::free(data_); }
+  ~Block() { Release(); }
+  // Gives the block a new size; its old bytes are gone.
+  void Reset(int64_t bytes, int offset = 0) {
+    Release();
+    bytes_ = bytes > 0 && bytes <= kMaxBlock ? size_t(bytes) : 0;
+    offset_ = bytes_ ? size_t(offset & 15) : 0;
+    base_ = bytes_ ? static_cast<uint8_t*>(std::malloc(bytes_ + offset_)) : nullptr;
+    data_ = base_ ? base_ + offset_ : nullptr;
+    if (offset_) RUKF_POISON(base_, offset_);
+  }
   uint8_t* data() const { return data_; }
   size_t size() const { return bytes_; }
   std::vector<uint8_t> Snapshot() const { return std::vector<uint8_t>(data_, data_ + bytes_); }
@@ -141,7 +162,15 @@ class Block {
   }
 
  private:
+  void Release() {
+    if (offset_) RUKF_UNPOISON(base_, offset_);
+    std::free(base_);
+    base_ = data_ = nullptr;
+    bytes_ = offset_ = 0;
+  }
   size_t bytes_ = 0;
+  size_t offset_ = 0;
+  uint8_t* base_ = nullptr;
   uint8_t* data_ = nullptr;
 };
 
@@ -190,6 +219,65 @@ Status Refusal(const Call& call, std::initializer_list<const Block*> outputs) {
       if (!b->Unchanged(before[i++])) Fault("a refused call wrote its output");
   }
   return status;
+}
+
+// The block a size function asks for: the reported size when the size function succeeds (and its refusal
+// wrote nothing), else none. `sizeCall` is Status(int* pSize).
+template <class SizeCall>
+int64_t ReportedSize(const SizeCall& sizeCall) {
+  Block out(sizeof(int));
+  std::memset(out.data(), 0xA5, out.size());
+  const Status status = Refusal([&] { return sizeCall(reinterpret_cast<int*>(out.data())); }, {&out});
+  int size;
+  std::memcpy(&size, out.data(), sizeof size);
+  if (status < 0) return -1;
+  if (size < 0) Fault("a size function reported a negative size");
+  return size;
+}
+
+// Runs `call(pass)` for pass 0 and 1 from the same `outputs`, which must end the same both times, with the same
+// status; when pass 0 is refused, it must have written nothing. `call` is Status(int pass).
+template <class Call>
+Status Twice(std::initializer_list<Block*> outputs, const Call& call) {
+  std::vector<std::vector<uint8_t>> before;
+  for (const Block* b : outputs) before.push_back(b->Snapshot());
+  const Status first = call(0);
+  std::vector<std::vector<uint8_t>> after;
+  size_t i = 0;
+  for (Block* b : outputs) {
+    if (first < 0 && !b->Unchanged(before[i])) Fault("a refused call wrote its output");
+    after.push_back(b->Snapshot());
+    if (b->size()) std::memcpy(b->data(), before[i].data(), b->size());
+    ++i;
+  }
+  const Status second = call(1);
+  if (second != first) Fault("the status depends on the garbage in a caller's block");
+  i = 0;
+  for (const Block* b : outputs)
+    if (!b->Unchanged(after[i++])) Fault("the output depends on the garbage in a caller's block");
+  return first;
+}
+
+// Fills a work block for pass 0 from the input and for pass 1 with the complement of that, so that every byte
+// differs between the passes.
+inline void Garbage(Input& in, Block& block) {
+  if (block.data() != nullptr) in.Fill(block.data(), block.size());
+}
+inline void Complement(Block& block) {
+  for (size_t k = 0; k < block.size(); ++k) block.data()[k] = uint8_t(~block.data()[k]);
+}
+
+// A call that works in a caller's buffer of `bufferBytes` (none when negative or too large), at an odd address
+// the input picks: it runs twice, with the input's garbage in the buffer and then with its complement, and must
+// give the same status and output bytes both times; a refusal writes nothing. `call` is Status(uint8_t* buffer).
+template <class Call>
+Status WithGarbage(Input& in, int64_t bufferBytes, std::initializer_list<Block*> outputs, const Call& call) {
+  Block buffer(bufferBytes, in.Byte());
+  Garbage(in, buffer);
+  return Twice(outputs, [&](int pass) {
+    if (pass == 1) Complement(buffer);
+    return call(buffer.data());
+  });
 }
 
 }  // namespace rukf
