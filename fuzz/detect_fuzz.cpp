@@ -218,7 +218,8 @@ RUKCV_FUZZ_FAMILY(Haar) {
     rukf::Complement(states[1]);
   }
   auto state = [&](int pass) { return reinterpret_cast<HaarClassifierState*>(states[pass].data()); };
-  const Status init[2] = {InitStage(stage, floats, tilted, state(0)), InitStage(stage, floats, tilted, state(1))};
+  const Status init[2] = {rukf::Refusal([&] { return InitStage(stage, floats, tilted, state(0)); }, {&states[0]}),
+                          rukf::Refusal([&] { return InitStage(stage, floats, tilted, state(1)); }, {&states[1]})};
   if (init[0] != init[1]) rukf::Fault("Init depends on the garbage in the state's block");
   if (init[0] < 0) return;
   if (in.Flag()) {
@@ -226,7 +227,8 @@ RUKCV_FUZZ_FAMILY(Haar) {
     in.Fill(mask.data(), mask.size());
     const int flag = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(0, 1);
     auto tilt = floats ? rukiTiltHaarFeatures_32f : rukiTiltHaarFeatures_32s;
-    if (tilt(mask.data(), flag, state(0)) != tilt(mask.data(), flag, state(1)))
+    if (rukf::Refusal([&] { return tilt(mask.data(), flag, state(0)); }, {&states[0]}) !=
+        rukf::Refusal([&] { return tilt(mask.data(), flag, state(1)); }, {&states[1]}))
       rukf::Fault("tilting depends on the garbage in the state's block");
   }
   Block window(sizeof(RoiSize));
@@ -335,14 +337,15 @@ RUKCV_FUZZ_FAMILY(FGMM) {
       rukf::Complement(state);
     }
     Status log[kFrames + 2];
-    log[0] = rukiFGMMInit_8u_C3R(z, capacity, nullModel ? nullptr : &initial, s);
+    log[0] =
+        rukf::Refusal([&] { return rukiFGMMInit_8u_C3R(z, capacity, nullModel ? nullptr : &initial, s); }, {&state});
     for (int f = 0; f < kFrames && log[0] >= 0; ++f)
       log[f + 1] = rukf::Refusal(
           [&] {
             return rukiFGMMForeground_8u_C3R(source.data<uint8_t>(), source.step, masks[f].data<uint8_t>(),
                                              masks[f].step, frame[f], s, withModel[f] ? &models[f] : nullptr, rate[f]);
           },
-          {&masks[f].block});
+          {&masks[f].block, &state});
     log[kFrames + 1] =
         log[0] >= 0
             ? rukf::Refusal(

@@ -160,6 +160,19 @@ class Block {
   bool Unchanged(const std::vector<uint8_t>& before) const {
     return before.size() == bytes_ && (bytes_ == 0 || std::memcmp(before.data(), data_, bytes_) == 0);
   }
+  // An image's block: rows of `rowBytes` every `step` bytes; the bytes between them are the caller's.
+  void SetRows(int64_t rowBytes, int step) {
+    rowBytes_ = rowBytes;
+    step_ = step;
+  }
+  // Whether every byte between the rows kept its value from `before`.
+  bool PaddingKept(const std::vector<uint8_t>& before) const {
+    if (step_ <= rowBytes_ || before.size() != bytes_) return true;
+    for (size_t at = size_t(rowBytes_); at < bytes_; at += size_t(step_))
+      if (std::memcmp(before.data() + at, data_ + at, std::min(size_t(step_ - rowBytes_), bytes_ - at)) != 0)
+        return false;
+    return true;
+  }
 
  private:
   void Release() {
@@ -167,9 +180,12 @@ class Block {
     std::free(base_);
     base_ = data_ = nullptr;
     bytes_ = offset_ = 0;
+    rowBytes_ = step_ = 0;
   }
   size_t bytes_ = 0;
   size_t offset_ = 0;
+  int64_t rowBytes_ = 0;
+  int64_t step_ = 0;
   uint8_t* base_ = nullptr;
   uint8_t* data_ = nullptr;
 };
@@ -188,6 +204,7 @@ struct Image {
         step(in.Step(rowBytes)),
         block(width > 0 && height > 0 && step >= rowBytes ? ImageBytes(step, height, rowBytes) : 0) {
     if (block.data() != nullptr) in.Fill(block.data(), block.size());
+    block.SetRows(rowBytes, step);
   }
   template <class T>
   T* data() const {
@@ -213,10 +230,11 @@ Status Refusal(const Call& call, std::initializer_list<const Block*> outputs) {
   std::vector<std::vector<uint8_t>> before;
   for (const Block* b : outputs) before.push_back(b->Snapshot());
   const Status status = call();
-  if (status < 0) {
-    size_t i = 0;
-    for (const Block* b : outputs)
-      if (!b->Unchanged(before[i++])) Fault("a refused call wrote its output");
+  size_t i = 0;
+  for (const Block* b : outputs) {
+    if (status < 0 && !b->Unchanged(before[i])) Fault("a refused call wrote its output");
+    if (!b->PaddingKept(before[i])) Fault("a call wrote between the rows of an image");
+    ++i;
   }
   return status;
 }
@@ -246,6 +264,7 @@ Status Twice(std::initializer_list<Block*> outputs, const Call& call) {
   size_t i = 0;
   for (Block* b : outputs) {
     if (first < 0 && !b->Unchanged(before[i])) Fault("a refused call wrote its output");
+    if (!b->PaddingKept(before[i])) Fault("a call wrote between the rows of an image");
     after.push_back(b->Snapshot());
     if (b->size()) std::memcpy(b->data(), before[i].data(), b->size());
     ++i;

@@ -193,6 +193,7 @@ struct SteppedImage {
     if (block.data() == nullptr) return;
     in.Fill(block.data(), block.size());
     origin = block.data() + (step < 0 ? span : 0);
+    if (step > 0) block.SetRows(rowBytes, step);
   }
   int64_t rowBytes;
   int step;
