@@ -91,7 +91,7 @@ RUKCV_FUZZ_FAMILY(Integral) {
 namespace {
 
 // A window or rectangle coordinate: mostly small, sometimes negative or extreme.
-int Coordinate(Input& in, int lo, int hi) { return in.Byte() % 16 == 0 ? in.AnyInt() : in.Int(lo, hi); }
+int Coordinate(Input& in, int lo, int hi) { return in.Rarely(16) ? in.AnyInt() : in.Int(lo, hi); }
 
 }  // namespace
 
@@ -100,8 +100,8 @@ RUKCV_FUZZ_FAMILY(RectStdDev) {
   const int member = in.Byte() % 6;
   const bool tilted = member >= 3;
   const int kind = member % 3;  // 32f, 32s32f, 32s Sfs
-  const Rect rect{Coordinate(in, -1, 6), Coordinate(in, -1, 6), Coordinate(in, 0, 6), Coordinate(in, 0, 6)};
-  const int scaleFactor = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(-33, 33);
+  const Rect rect{Coordinate(in, 0, 6), Coordinate(in, 0, 6), Coordinate(in, 1, 6), Coordinate(in, 1, 6)};
+  const int scaleFactor = in.Rarely(4) ? in.AnyInt() : in.Int(-33, 33);
   // The rows and columns every window of the region reaches (a refused window reads nothing).
   const bool valid = rect.x >= 0 && rect.y >= 0 && rect.width >= 1 && rect.height >= 1;
   const int64_t x = valid ? rect.x : 0, y = valid ? rect.y : 0, ww = valid ? rect.width : 1,
@@ -150,13 +150,13 @@ namespace {
 // A stage's arguments as a caller holds them; the extent of every corner the stage can address, upright,
 // tilted at Init or turned later, is tracked so that the tables can cover every window.
 struct Stage {
-  explicit Stage(Input& in) : length(in.Byte() % 16 == 0 ? in.Int(-1, 0) : in.Int(1, 6)) {
+  explicit Stage(Input& in) : length(in.Rarely(16) ? in.Int(-1, 0) : in.Int(1, 6)) {
     counts.Reset(sizeof(int) * std::max(length, 1));
     auto* n = reinterpret_cast<int*>(counts.data());
     int64_t total = 0;
     for (int i = 0; i < std::max(length, 1); ++i) {
       const int pick = in.Byte();
-      n[i] = pick % 32 == 0 ? in.AnyInt() : pick % 32 == 1 ? 0 : in.Int(1, 4);
+      n[i] = pick % 32 == 31 ? in.AnyInt() : pick % 32 == 30 ? 0 : in.Int(1, 4);
       total += n[i] > 0 ? n[i] : 0;
     }
     rects = total;
@@ -164,7 +164,7 @@ struct Stage {
     features.Reset(int64_t(sizeof(Rect)) * total);
     weights.Reset(int64_t(4) * total);
     for (int64_t k = 0; k < total; ++k) {
-      Rect r{Coordinate(in, -1, 8), Coordinate(in, -1, 8), Coordinate(in, 0, 8), Coordinate(in, 0, 8)};
+      Rect r{Coordinate(in, 0, 8), Coordinate(in, 0, 8), Coordinate(in, 1, 8), Coordinate(in, 1, 8)};
       std::memcpy(features.data() + k * sizeof(Rect), &r, sizeof r);
       const int64_t x = r.x, y = r.y, w = r.width, h = r.height;
       lowX = std::min(lowX, x - h);
@@ -206,7 +206,7 @@ Status InitStage(const Stage& s, bool floats, bool tilted, HaarClassifierState* 
 RUKCV_FUZZ_FAMILY(Haar) {
   const RoiSize z = AnyRegion(in);
   const bool floats = in.Flag(), tilted = in.Flag();
-  const int type = in.Byte() % 8 == 0 ? in.AnyInt() : floats ? ElementType32f : ElementType32s;
+  const int type = in.Rarely(8) ? in.AnyInt() : floats ? ElementType32f : ElementType32s;
   Stage stage(in);
   const int64_t size = rukf::ReportedSize(
       [&](int* s) { return rukiHaarClassifierGetSize(type, z, stage.as<int>(stage.counts), stage.length, s); });
@@ -225,7 +225,7 @@ RUKCV_FUZZ_FAMILY(Haar) {
   if (in.Flag()) {
     Block mask(std::max(stage.length, 1));
     in.Fill(mask.data(), mask.size());
-    const int flag = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(0, 1);
+    const int flag = in.Rarely(4) ? in.AnyInt() : in.Int(0, 1);
     auto tilt = floats ? rukiTiltHaarFeatures_32f : rukiTiltHaarFeatures_32s;
     if (rukf::Refusal([&] { return tilt(mask.data(), flag, state(0)); }, {&states[0]}) !=
         rukf::Refusal([&] { return tilt(mask.data(), flag, state(1)); }, {&states[1]}))
@@ -243,13 +243,13 @@ RUKCV_FUZZ_FAMILY(Haar) {
   const int64_t columns = left + std::max(z.width, 1) + stage.highX + 2;
   Table source(in, rows, columns, top, left, 4), tilt(in, rows, columns, top, left, 4);
   Image norm(in, z.width, z.height, 1, 4), mask(in, z.width, z.height, 1, 1);
-  Block positive(in.Byte() % 16 == 0 ? 0 : sizeof(int));
+  Block positive(in.Rarely(16) ? 0 : sizeof(int));
   auto* p = reinterpret_cast<int*>(positive.data());
   const bool mixed = in.Flag();
   const bool integer = in.Flag();
   const float threshold = in.Float();
   const int32_t thresholdInt = in.AnyInt();
-  const int scaleFactor = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(-70, 2);
+  const int scaleFactor = in.Rarely(4) ? in.AnyInt() : in.Int(-40, 2);
   rukf::Twice({&mask.block, &positive}, [&](int pass) {
     const HaarClassifierState* s = state(pass);
     auto* m = mask.data<uint8_t>();
@@ -280,21 +280,21 @@ namespace {
 
 FGMMModel AnyModel(Input& in, int capacity) {
   FGMMModel m;
-  m.historyLength = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(0, 600);
-  m.componentCount = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(0, std::clamp(capacity, 0, 256) + 1);
-  auto positive = [&](float typical) { return in.Byte() % 4 == 0 ? in.Float() : typical * (1 + in.Int(0, 8)); };
+  m.historyLength = in.Rarely(4) ? in.AnyInt() : in.Int(0, 600);
+  m.componentCount = in.Rarely(4) ? in.AnyInt() : in.Int(1, std::clamp(capacity, 0, 256) + 1);
+  auto positive = [&](float typical) { return in.Rarely(4) ? in.Float() : typical * (1 + in.Int(0, 8)); };
   m.initialVariance = positive(15.0f);
   m.minVariance = positive(4.0f);
   m.maxVariance = positive(75.0f);
   m.backgroundFactor = positive(2.0f);
-  m.backgroundWeight = in.Byte() % 4 == 0 ? in.Float() : 0.125f * in.Int(0, 8);
+  m.backgroundWeight = in.Rarely(4) ? in.Float() : 0.125f * in.Int(0, 8);
   m.matchFactor = positive(3.0f);
-  m.pruneFactor = in.Byte() % 4 == 0 ? in.Float() : 0.0125f * in.Int(0, 8);
+  m.pruneFactor = in.Rarely(4) ? in.Float() : 0.0125f * in.Int(0, 8);
   m.shadowValue = in.Byte();
   m.shadowEnabled = in.Byte() % 3;
   m.reserved[0] = in.Byte();
   m.reserved[1] = in.Byte();
-  m.shadowRatio = in.Byte() % 4 == 0 ? in.Float() : 0.125f * in.Int(0, 8);
+  m.shadowRatio = in.Rarely(4) ? in.Float() : 0.125f * in.Int(0, 8);
   return m;
 }
 
@@ -302,12 +302,14 @@ FGMMModel AnyModel(Input& in, int capacity) {
 
 RUKCV_FUZZ_FAMILY(FGMM) {
   const RoiSize z = AnyRegion(in);
-  const int capacity = in.Byte() % 8 == 0 ? in.AnyInt() : in.Int(-1, 6);
+  // The capacity: mostly a few components, sometimes the largest (255), one past it, or any value.
+  const int pick = in.Byte() % 16;
+  const int capacity = pick == 15 ? in.AnyInt() : pick == 14 ? in.Int(254, 256) : in.Int(1, 6);
   const int64_t size = rukf::ReportedSize([&](int* s) { return rukiFGMMGetBufferSize_8u_C3R(z, capacity, s); });
   Block model(sizeof(FGMMModel));
   const FGMMModel initial = AnyModel(in, capacity);
   std::memcpy(model.data(), &initial, sizeof initial);
-  const bool nullModel = in.Byte() % 16 == 0;
+  const bool nullModel = in.Rarely(16);
   Block state(size, in.Byte());
   rukf::Garbage(in, state);
   const std::vector<uint8_t> garbage = state.Snapshot();
@@ -320,10 +322,10 @@ RUKCV_FUZZ_FAMILY(FGMM) {
   double rate[kFrames];
   for (int f = 0; f < kFrames; ++f) {
     frame[f] =
-        in.Byte() % 8 == 0 ? AnyRegion(in) : RoiSize{in.Int(1, std::max(z.width, 1)), in.Int(1, std::max(z.height, 1))};
-    withModel[f] = in.Byte() % 4 == 0;
+        in.Rarely(8) ? AnyRegion(in) : RoiSize{in.Int(1, std::max(z.width, 1)), in.Int(1, std::max(z.height, 1))};
+    withModel[f] = in.Rarely(4);
     models[f] = AnyModel(in, capacity);
-    rate[f] = in.Byte() % 4 == 0 ? AnyDouble(in) : -1.0;
+    rate[f] = in.Rarely(4) ? AnyDouble(in) : -1.0;
   }
   const RoiSize full{std::max(z.width, 1), std::max(z.height, 1)};
   Image source(in, full.width, full.height, 3, 1);
@@ -364,7 +366,7 @@ RUKCV_FUZZ_FAMILY(GradientColorToGray) {
   const int type = in.Byte() % 3;
   const int size = type == 0 ? 1 : type == 1 ? 2 : 4;
   Image source(in, z.width, z.height, 3, size), result(in, z.width, z.height, 1, size);
-  const int norm = in.Byte() % 8 == 0 ? in.AnyInt() : in.Int(-1, 3);
+  const int norm = in.Rarely(8) ? in.AnyInt() : in.Int(0, 3);
   rukf::Refusal(
       [&] {
         if (type == 0)

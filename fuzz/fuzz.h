@@ -43,6 +43,9 @@ class Input {
   }
   int Int(int lo, int hi) { return lo + int(Word() % uint32_t(int64_t(hi) - lo + 1)); }
   bool Flag() { return Byte() & 1; }
+  // True about once in `n` reads, never past the end: the hostile choices are the rare ones, so that a short
+  // input makes a call that can succeed.
+  bool Rarely(int n) { return Byte() % n == n - 1; }
   // Any 32-bit value, often an edge: 0, 1, -1, the extremes.
   int AnyInt() {
     switch (Byte() % 8) {
@@ -63,13 +66,13 @@ class Input {
   // A region side: mostly small, sometimes 0, negative or huge (the call must then refuse).
   int Side() {
     switch (Byte() % 16) {
-      case 0:
+      case 12:
         return 0;
-      case 1:
+      case 13:
         return -Int(1, 3);
-      case 2:
+      case 14:
         return std::numeric_limits<int>::max() - Int(0, 3);
-      case 3:
+      case 15:
         return Int(65, 700);
       default:
         return Int(1, 64);
@@ -80,16 +83,16 @@ class Input {
     const int64_t good = rowBytes < 0 ? 0 : rowBytes;
     int64_t step;
     switch (Byte() % 10) {
-      case 0:
+      case 6:
         step = good - Int(1, 3);
         break;
-      case 1:
+      case 7:
         step = good + 1;
         break;
-      case 2:
+      case 8:
         step = 0;
         break;
-      case 3:
+      case 9:
         step = -good - 4;
         break;
       default:
@@ -99,17 +102,17 @@ class Input {
   }
   float Float() {
     switch (Byte() % 10) {
-      case 0:
-        return std::numeric_limits<float>::quiet_NaN();
-      case 1:
-        return std::numeric_limits<float>::infinity();
-      case 2:
-        return -std::numeric_limits<float>::infinity();
-      case 3:
-        return -0.0f;
       case 4:
-        return std::numeric_limits<float>::max();
+        return std::numeric_limits<float>::quiet_NaN();
       case 5:
+        return std::numeric_limits<float>::infinity();
+      case 6:
+        return -std::numeric_limits<float>::infinity();
+      case 7:
+        return -0.0f;
+      case 8:
+        return std::numeric_limits<float>::max();
+      case 9:
         return std::numeric_limits<float>::denorm_min();
       default: {
         const uint32_t bits = Word();
@@ -196,13 +199,13 @@ inline int64_t ImageBytes(int step, int height, int64_t rowBytes) {
   return int64_t(step > 0 ? step : 0) * (height - 1) + rowBytes;
 }
 
-// An image of exactly the bytes its region and step cover, filled from the input; none when the region is not
-// one that a caller could hand over (the call must refuse it then).
+// An image of exactly the bytes its region and step cover, filled from the input; none when the region is empty
+// or too large. A short, zero or negative step still gets the bytes that it covers (the call must refuse it).
 struct Image {
   Image(Input& in, int width, int height, int channels, int elementSize)
       : rowBytes(int64_t(width) * channels * elementSize),
         step(in.Step(rowBytes)),
-        block(width > 0 && height > 0 && step >= rowBytes ? ImageBytes(step, height, rowBytes) : 0) {
+        block(width > 0 && height > 0 ? ImageBytes(step, height, rowBytes) : 0) {
     if (block.data() != nullptr) in.Fill(block.data(), block.size());
     block.SetRows(rowBytes, step);
   }

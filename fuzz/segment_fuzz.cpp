@@ -31,14 +31,14 @@ T Value(Input& in) {
 
 // A seed point: mostly inside the region, sometimes just outside or anywhere.
 Point Seed(Input& in, RoiSize z) {
-  if (in.Byte() % 8 == 0) return {in.AnyInt(), in.AnyInt()};
-  return {in.Int(-1, std::clamp(z.width, 0, 1000)), in.Int(-1, std::clamp(z.height, 0, 1000))};
+  if (in.Rarely(8)) return {in.AnyInt(), in.AnyInt()};
+  return {in.Int(0, std::clamp(z.width, 0, 1000)) - in.Rarely(8), in.Int(0, std::clamp(z.height, 0, 1000))};
 }
 
 // Three values of a three-channel call, or none.
 template <class T>
 struct Triple {
-  explicit Triple(Input& in) : block(in.Byte() % 16 == 0 ? 0 : 3 * sizeof(T)) {
+  explicit Triple(Input& in) : block(in.Rarely(16) ? 0 : 3 * sizeof(T)) {
     for (int c = 0; c < 3 && block.data() != nullptr; ++c) {
       const T v = Value<T>(in);
       std::memcpy(block.data() + c * sizeof(T), &v, sizeof v);
@@ -81,7 +81,7 @@ void FloodFillC1(Input& in, const FillsC1<T>& f) {
   Image image(in, z.width, z.height, 1, sizeof(T));
   const Point seed = Seed(in, z);
   const T newVal = Value<T>(in), lo = Value<T>(in), hi = Value<T>(in);
-  Block region(in.Byte() % 16 == 0 ? 0 : sizeof(FloodFillRegion));
+  Block region(in.Rarely(16) ? 0 : sizeof(FloodFillRegion));
   if (region.data() != nullptr) in.Fill(region.data(), region.size());
   auto* r = reinterpret_cast<FloodFillRegion*>(region.data());
   rukf::WithGarbage(in, FillBufferSize(z, kind), {&image.block, &region}, [&](uint8_t* buffer) {
@@ -100,7 +100,7 @@ void FloodFillC3(Input& in, const FillsC3<T>& f) {
   Image image(in, z.width, z.height, 3, sizeof(T));
   const Point seed = Seed(in, z);
   const Triple<T> newVal(in), lo(in), hi(in);
-  Block region(in.Byte() % 16 == 0 ? 0 : sizeof(FloodFillRegion));
+  Block region(in.Rarely(16) ? 0 : sizeof(FloodFillRegion));
   if (region.data() != nullptr) in.Fill(region.data(), region.size());
   auto* r = reinterpret_cast<FloodFillRegion*>(region.data());
   rukf::WithGarbage(in, FillBufferSize(z, kind), {&image.block, &region}, [&](uint8_t* buffer) {
@@ -148,9 +148,9 @@ RUKCV_FUZZ_FAMILY(FloodFill) {
 namespace {
 
 // A label bound: mostly near the type's range, sometimes any value.
-int LabelBound(Input& in, int top) { return in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(-1, top + 1); }
+int LabelBound(Input& in, int top) { return in.Rarely(4) ? in.AnyInt() : in.Int(1, top + 1); }
 
-int AnyNorm(Input& in) { return in.Byte() % 8 == 0 ? in.AnyInt() : in.Int(-1, 3); }
+int AnyNorm(Input& in) { return in.Rarely(8) ? in.AnyInt() : in.Int(0, 3); }
 
 }  // namespace
 
@@ -161,7 +161,7 @@ RUKCV_FUZZ_FAMILY(LabelMarkers) {
   Image labels(in, type == 2 ? z.width : 0, z.height, 1, 4);
   const int top = type == 1 ? 65535 : 255;
   const int minLabel = LabelBound(in, top), maxLabel = LabelBound(in, top), norm = AnyNorm(in);
-  Block number(in.Byte() % 16 == 0 ? 0 : sizeof(int));
+  Block number(in.Rarely(16) ? 0 : sizeof(int));
   auto* n = reinterpret_cast<int*>(number.data());
   const int64_t size = rukf::ReportedSize([&](int* s) {
     if (type == 0) return rukiLabelMarkersGetBufferSize_8u_C1R(z, s);
@@ -185,7 +185,7 @@ namespace {
 struct SteppedImage {
   SteppedImage(Input& in, RoiSize z, int elementSize)
       : rowBytes(int64_t(z.width) * elementSize),
-        step(in.Byte() % 4 == 0
+        step(in.Rarely(4)
                  ? in.Int(-int(std::min<int64_t>(rowBytes, 1 << 20)) - 8, int(std::min<int64_t>(rowBytes, 1 << 20)) + 8)
                  : in.Step(rowBytes)),
         span(z.width > 0 && z.height > 0 ? (step < 0 ? -int64_t(step) : int64_t(step)) * (z.height - 1) : 0),
@@ -214,14 +214,14 @@ RUKCV_FUZZ_FAMILY(MarkSpeckles) {
   const int type = in.Byte() % 4;  // 8u, 16u, 16s, 32f
   const int elementSize = type == 0 ? 1 : type == 3 ? 4 : 2;
   // The size function alone, with any type and channel count.
-  if (in.Byte() % 4 == 0) {
+  if (in.Rarely(4)) {
     const int anyType = in.AnyInt(), channels = in.Int(-1, 4);
     rukf::ReportedSize([&](int* s) { return rukiMarkSpecklesGetBufferSize(z, anyType, channels, s); });
     rukf::Refusal([&] { return rukiMarkSpecklesGetBufferSize(z, anyType, channels, nullptr); }, {});
   }
   SteppedImage image(in, z, elementSize);
-  const int maxSpeckleSize = in.Byte() % 4 == 0 ? in.AnyInt() : in.Int(0, 40);
-  const int norm = in.Byte() % 8 == 0 ? AnyNorm(in) : 1;
+  const int maxSpeckleSize = in.Rarely(4) ? in.AnyInt() : in.Int(1, 40);
+  const int norm = in.Rarely(8) ? AnyNorm(in) : 1;
   const int64_t size =
       rukf::ReportedSize([&](int* s) { return rukiMarkSpecklesGetBufferSize(z, SpeckleType(type), 1, s); });
   switch (type) {
@@ -278,8 +278,8 @@ namespace {
 // A flag word: mostly the meaningful bits, sometimes any value.
 int AnyFlag(Input& in, std::initializer_list<int> meaningful) {
   const int pick = in.Byte();
-  if (pick % 8 == 0) return in.AnyInt();
-  if (pick % 8 == 1) return in.Int(0, 255);
+  if (pick % 8 == 7) return in.AnyInt();
+  if (pick % 8 == 6) return in.Int(0, 255);
   return meaningful.begin()[pick / 8 % meaningful.size()];
 }
 
@@ -308,7 +308,7 @@ RUKCV_FUZZ_FAMILY(Watershed) {
   const bool wide = in.Flag();
   Image source(in, z.width, z.height, 1, 1);
   Image markers(in, z.width, z.height, 1, wide ? 2 : 1);
-  const int norm = in.Byte() % 8 == 0 ? in.AnyInt() : in.Int(-1, 4);
+  const int norm = in.Rarely(8) ? in.AnyInt() : in.Int(0, 4);
   const int flag = AnyFlag(in, {1, 2, 65, 66, 129, 130, 193, 194});
   const int64_t size = rukf::ReportedSize([&](int* s) {
     return wide ? rukiSegmentWatershedGetBufferSize_8u16u_C1R(z, s) : rukiSegmentWatershedGetBufferSize_8u_C1R(z, s);
