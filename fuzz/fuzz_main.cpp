@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "fuzz.h"
 
@@ -35,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const rukf::Registry& r = rukf::Families();
   if (size < 1 || r.count == 0) return 0;
   rukf::Input in(data + 1, size - 1);
+  // RUKF_FAMILY=name replays an input on the named family whatever its first byte (the families' order changes
+  // as families are added).
+  if (const char* name = std::getenv("RUKF_FAMILY")) {
+    for (int i = 0; i < r.count; ++i)
+      if (std::strcmp(r.entries[i].name, name) == 0) r.entries[i].family(in);
+    return 0;
+  }
   r.entries[data[0] % r.count].family(in);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/checks.h"
 #include "core/transform.h"
 #include "detect/lanes.h"
+#include "detect/table_size.h"
 #include "rukcv/detect.h"
 
 namespace ruk {
@@ -194,7 +195,7 @@ template <class Src, class Out, class Sqr = NoTable>
 Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> sqr = {}, Sqr valSqr = {}) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   const RoiSize size = src.size();
-  const RoiSize table = {size.width + 1, size.height + 1};
+  const RoiSize table = TableSize(size, 1);
   dst = {dst.data(), dst.step(), table};
   Status error;
   if constexpr (kSquares) {

@@ -176,7 +176,9 @@ Status RectStdDev(ConstView<Src> src, ConstView<Sqr> sqr, ImageView<Out> dst, Re
   return StatusOk;
 }
 
+// A window that the checks refuse counts no pixels (its sides' product could pass 2^63).
 int64_t PixelCount(Rect rect, Window window) {
+  if (rect.width < 1 || rect.height < 1) return 0;
   return int64_t(rect.width) * rect.height * (window == Window::kTilted ? 2 : 1);
 }
 Divisor AsFloat(Rect rect, Window window) { return {double(float(PixelCount(rect, window))), false}; }

@@ -7,6 +7,7 @@
 
 #include "core/checks.h"
 #include "detect/lanes.h"
+#include "detect/table_size.h"
 #include "rukcv/detect.h"
 
 namespace ruk {
@@ -98,7 +99,7 @@ template <class Out, class Sqr = NoTable>
 Status TiltedIntegral(ConstView<uint8_t> src, ImageView<Out> dst, Out val, ImageView<Sqr> sqr = {}, Sqr valSqr = {}) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   const RoiSize size = src.size();
-  const RoiSize table = {size.width + 2, size.height + 2};
+  const RoiSize table = TableSize(size, 2);
   dst = {dst.data(), dst.step(), table};
   Status error;
   if constexpr (kSquares) {

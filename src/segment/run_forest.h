@@ -56,7 +56,9 @@ class RunForest {
     }
     for (uint32_t i = 0; i < count_; ++i) parent_[i] = int64_t(size_[parent_[i]]) <= limit ? 1 : 0;
   }
-  bool Small(uint32_t i) const { return parent_[i] != 0; }
+  // A run past those the forest holds is not small: an image whose rows overlap can show the marking pass
+  // runs that the joining pass never numbered.
+  bool Small(uint32_t i) const { return i < count_ && parent_[i] != 0; }
 
   // Replaces every parent by the rank of its set's root among the roots (0, 1, ...), in one pass: a parent is
   // never above its child, so it has been replaced already. Returns the number of sets.

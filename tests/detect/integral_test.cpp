@@ -145,6 +145,7 @@ TEST(Integral, ReportsTheFirstBadArgument) {
       {"squares row before a table multiple", src, 4, 22, 36, {4, 2}, StatusBadStep},
       {"table multiple", src, 4, 22, 40, {4, 2}, StatusStepNotMultiple},
       {"squares multiple", src, 4, 20, 52, {4, 2}, StatusStepNotMultiple},
+      {"a table row one past the widest region", src, INT32_MAX, 20, 40, {INT32_MAX, 1}, StatusBadStep},
       {"odd source step", src, 5, 20, 40, {4, 2}, StatusOk},
   };
   for (const auto& c : cases) {

@@ -185,6 +185,9 @@ TEST(RectStdDev, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiTiltedRectStdDev_32f_C1R(src + 4, 4 * 7, sqr + 4, 8 * 7, dst, 8, {2, 1}, {1, 1, 2, 2}), StatusOk);
   EXPECT_EQ(rukiTiltedRectStdDev_32f_C1R(src, 4 * 7, sqr, 8 * 7, dst, 8, {2, 1}, {0x40000000, 0x40000000, 1, 1}),
             StatusBadStep);
+  EXPECT_EQ(rukiTiltedRectStdDev_32f_C1R(src, 4 * 7, sqr, 8 * 7, dst, 8, {2, 1}, {1, 1, INT32_MIN, INT32_MIN}),
+            StatusBadSize)
+      << "the sides of a refused window are multiplied without overflow";
   int32_t isrc[16] = {};
   EXPECT_EQ(rukiRectStdDev_32s_C1RSfs(isrc, 8, nullptr, 8, isrc, 4, {1, 1}, {0, 0, 1, 1}, 0), StatusNullPointer);
 }

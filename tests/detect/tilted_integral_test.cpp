@@ -125,6 +125,7 @@ TEST(TiltedIntegral, ReportsTheFirstBadArgument) {
       {"squares row", 4, 26, 44, {4, 2}, StatusBadStep},
       {"table multiple", 4, 26, 48, {4, 2}, StatusStepNotMultiple},
       {"squares multiple", 4, 24, 52, {4, 2}, StatusStepNotMultiple},
+      {"a table row two past the widest region", INT32_MAX, 24, 48, {INT32_MAX - 1, 1}, StatusBadStep},
       {"accepted", 5, 24, 48, {4, 2}, StatusOk},
   };
   for (const auto& c : cases)

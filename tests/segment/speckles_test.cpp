@@ -107,6 +107,23 @@ TEST(MarkSpeckles, ServesANegativeStepAndExtremeDifferences) {
   EXPECT_EQ(wide[1], 0);
 }
 
+TEST(MarkSpeckles, RowsThatOverlapGiveTheSameResultWhateverTheBuffer) {
+  // Seven rows of two 16s pixels, each row 3 bytes below the one before it, so that rows share bytes and the
+  // marking changes pixels of later rows.
+  const uint8_t bytes[22] = {1, 0, 0, 0, 0, 1, 1, 2, 2, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 1, 0, 2};
+  uint8_t results[2][22];
+  const RoiSize size{2, 7};
+  int bufferSize = 0;
+  ASSERT_EQ(rukiMarkSpecklesGetBufferSize(size, ElementType16s, 1, &bufferSize), StatusOk);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> buffer(size_t(bufferSize), pass == 0 ? 0x00 : 0xFF);
+    std::memcpy(results[pass], bytes, sizeof bytes);
+    auto* row0 = reinterpret_cast<int16_t*>(results[pass] + 18);
+    ASSERT_EQ(rukiMarkSpeckles_16s_C1IR(row0, -3, size, 0, 4, 1, 1, buffer.data()), StatusOk);
+  }
+  EXPECT_EQ(std::memcmp(results[0], results[1], sizeof bytes), 0);
+}
+
 TEST(MarkSpeckles, ReportsTheFirstBadArgument) {
   uint8_t pixels[4] = {1, 2, 3, 4};
   uint8_t buffer[256];
