@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/image_view.h"
+#include "core/workspace.h"
 #include "morphology/engine/fold.h"
 #include "morphology/engine/row_kernels.h"
 
@@ -174,13 +175,20 @@ struct Columns {
   float* Out(int y) const { return OffsetBytes(dst, std::ptrdiff_t(y) * dstStep); }
 };
 
-// In place the rows that go straight into the destination are filtered through the spare row behind the ring.
+// Whether rows of n floats at a and b share memory.
+inline bool RowsOverlap(const float* a, const float* b, int n) {
+  const uintptr_t x = AddressValue(a), y = AddressValue(b), bytes = sizeof(float) * uintptr_t(n);
+  return x < y + bytes && y < x + bytes;
+}
+
+// In place the rows that go straight into the destination are filtered through the spare row behind the ring,
+// also where a clipped rectangle has moved the source beside its destination row.
 template <class Op>
 void DriverGeneric(const Columns& k, int maskH, int anchorY) {
   const int n = k.n();
   float* spare = k.rows + std::ptrdiff_t(maskH == 1 ? 0 : 2 * maskH) * k.stride;
   const auto filter = [&](int r, float* to) {
-    if (k.Src(r) != to) return RowKernel<Op>(k.Src(r), to, k.w, k.h, k.c, k.L, k.ax);
+    if (!RowsOverlap(k.Src(r), to, n)) return RowKernel<Op>(k.Src(r), to, k.w, k.h, k.c, k.L, k.ax);
     RowKernel<Op>(k.Src(r), spare, k.w, k.h, k.c, k.L, k.ax);
     std::memcpy(to, spare, sizeof(float) * size_t(n));
   };
@@ -282,9 +290,13 @@ void DriverShort(const Columns& k, int H, int a) {
 // what the region can feel, the column driver, and the fill of the clipped-off edge from the nearest computed
 // column and row. The rectangle is columns x0 .. x0 + rw - 1, rows y0 .. y0 + rh - 1 of a mask anchored at
 // (ax, ay); `work` holds 2 x rh + 1 rows of w x c floats `stride` apart (one row when rh is 1).
+//
+// In place, a rectangle that ends above its anchor row would write rows before reading them; the rows it reads
+// move down to the rows it writes first, so that each source row is its own destination row.
 template <class Op>
 void Rectangle(const float* src, int srcStep, float* dst, int dstStep, int w, int h, int c, int x0, int y0, int rw,
                int rh, int ax, int ay, float* work, int stride) {
+  const bool inPlace = src == dst && srcStep == dstStep;
   int rax = ax - x0, ray = ay - y0, cw = w, ch = h, left = 0, top = 0;
   if (rax < 0) {
     const int s = std::min(-rax, w - 1);
@@ -297,6 +309,12 @@ void Rectangle(const float* src, int srcStep, float* dst, int dstStep, int w, in
     src = OffsetBytes(src, std::ptrdiff_t(s) * srcStep), ch -= s, ray = 0;
   } else if (ray >= rh) {
     top = std::min(ray - rh + 1, h - 1), ch -= top, ray = rh - 1;
+    if (inPlace && top > 0) {
+      for (int r = ch - 1; r >= 0; --r)
+        std::memmove(OffsetBytes(dst, std::ptrdiff_t(r + top) * dstStep), OffsetBytes(dst, std::ptrdiff_t(r) * dstStep),
+                     sizeof(float) * size_t(w) * size_t(c));
+      src = OffsetBytes(src, std::ptrdiff_t(top) * srcStep);
+    }
   }
   float* block = OffsetBytes(dst, std::ptrdiff_t(top) * dstStep) + std::ptrdiff_t(left) * c;
   if (rax >= cw) rw -= rax - cw + 1, rax = cw - 1;
