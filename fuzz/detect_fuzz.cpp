@@ -245,6 +245,7 @@ RUKCV_FUZZ_FAMILY(Haar) {
   Image norm(in, z.width, z.height, 1, 4), mask(in, z.width, z.height, 1, 1);
   Block positive(in.Rarely(16) ? 0 : sizeof(int));
   auto* p = reinterpret_cast<int*>(positive.data());
+  const std::vector<uint8_t> laidOut[2] = {states[0].Snapshot(), states[1].Snapshot()};
   const bool mixed = in.Flag();
   const bool integer = in.Flag();
   const float threshold = in.Float();
@@ -274,6 +275,9 @@ RUKCV_FUZZ_FAMILY(Haar) {
                                                   ns, m, ms, z, p, threshold, s);
     return rukiApplyHaarClassifier_32f_C1R(source.data<float>(), ss, norm.data<float>(), ns, m, ms, z, p, threshold, s);
   });
+  // The stage is only read.
+  if (!states[0].Unchanged(laidOut[0]) || !states[1].Unchanged(laidOut[1]))
+    rukf::Fault("applying a stage wrote its state");
 }
 
 namespace {
