@@ -21,6 +21,7 @@
 #include "core/workspace.h"
 #include "morphology/advanced/subtract.h"
 #include "morphology/engine/bit_engine.h"
+#include "morphology/engine/driver.h"
 #include "morphology/engine/engine.h"
 #include "morphology/spec/spec.h"
 #include "rukcv/morphology_advanced.h"
@@ -139,6 +140,7 @@ struct DifferenceSink {
   int width;
 
   T* Row(int y) const { return dst.Row(y); }
+  ImageSink<T> Whole() const { return dst; }
   void Finished(int y) const {
     if (compound == Compound::Open || compound == Compound::Close) return;
     T* out = dst.Row(y);
@@ -152,27 +154,38 @@ struct DifferenceSink {
   }
 };
 
-// The gradient's erosion, row by row, taken from the dilation already in the destination.
+// The gradient's erosion, taken from the dilation already in the destination: row by row through one row (step
+// 0), or from a whole eroded image.
 template <class T, int Channels>
 struct GradientSink {
   ImageSink<T> dst;
-  T* row;
+  ImageSink<T> eroded;
   int width;
 
-  T* Row(int) const { return row; }
+  T* Row(int y) const { return eroded.Row(y); }
+  ImageSink<T> Whole() const { return eroded; }
   void Finished(int y) const {
     T* out = dst.Row(y);
     const int n = width * Channels;
-    SubRow(row, out, out, n, 0);
+    SubRow(eroded.Row(y), out, out, n, 0);
     if constexpr (std::is_floating_point_v<T>) ClampBelowThreshold(out, n * 4, out, n * 4, n, 1, 0.0f);
   }
 };
 
+// Whether a float pass takes the replicated rectangle path, whose windows with NaN or -0.0 are redone in its
+// own order over a whole image.
+template <class T>
+bool InRectangleOrder(int word, MorphMaskKind kind) {
+  return std::is_floating_point_v<T> && (word & 15) == 1 && (word & 0xF0) == 0 && kind == MorphMaskKind::Rectangle;
+}
+
 // One flat pass, set up as the exported dilation and erosion set theirs up, so that each pass gives their bits:
 // an empty mask, and a 1 x 1 mask with constant or in-memory borders, copy; float folds from the identity stay
-// finite except on the replicated rectangle path; windows with NaN or -0.0 follow the engine's order of
-// comparisons (constant and in-memory borders) or the tiling order (replicated borders with a general mask or
-// side flags).
+// finite except on the replicated rectangle path (and its leading columns on small one-channel regions);
+// windows with NaN or -0.0 follow the engine's order of comparisons (constant and in-memory borders), the
+// tiling order (replicated borders with a general mask or side flags) or the rectangle path's order. That last
+// order rewrites a whole image, so a sink that combines rows gets the pass written into its whole image first
+// and then every row finished.
 template <class Op, class T, class Sink>
 void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind, int word,
           const T* value, void* work, Sink& sink) {
@@ -191,6 +204,23 @@ void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask
   job.clampFloats = !(replicated && kind == MorphMaskKind::Rectangle);
   job.engineOrder = engine;
   job.tilingOrder = !engine && !(replicated && kind != MorphMaskKind::General);
+  if constexpr (std::is_floating_point_v<T>) {
+    job.rectangleOrder = InRectangleOrder<T>(word, kind);
+    if (job.rectangleOrder && channels == 1) {
+      MorphSpecHeader header;
+      header.kind = MorphClassifyMask(mask.bytes, mask.width, mask.height, false, &header.rect);
+      header.anchorX = mask.anchorX, header.anchorY = mask.anchorY;
+      job.clampColumns = SmallRowClampColumns(header, roi);
+    }
+    if constexpr (!std::is_same_v<Sink, ImageSink<T>>) {
+      if (job.rectangleOrder) {
+        ImageSink<T> whole = sink.Whole();
+        MorphApply<Op>(job, work, whole);
+        for (int y = 0; y < roi.height; ++y) sink.Finished(y);
+        return;
+      }
+    }
+  }
   MorphApply<Op>(job, work, sink);
 }
 
@@ -303,11 +333,14 @@ struct Call {
     const auto inPlace = [&] { return static_cast<const void*>(pSrc) == pDst ? StatusInPlaceNotSupported : StatusOk; };
     if (Status error = FirstError(widthCheck, tempCheck, inPlace)) return error;
     const Mask mask{AdvancedState::Mask(pState), W, H, (W - 1) >> 1, (H - 1) >> 1};
+    // The erosion's rows: one, or the whole image on the float rectangle path (the temporary-image check keeps
+    // room for it).
     T* row = AlignUp(reinterpret_cast<T*>(pBuffer), 32);
-    void* work = OffsetBytes(row, std::ptrdiff_t(rowBytes));
+    const bool whole = InRectangleOrder<T>(word, state.kind);
+    void* work = OffsetBytes(row, std::ptrdiff_t(rowBytes) * (whole ? roi.height : 1));
     ImageSink<T> dst{pDst, dstStep};
     Pass<DilateOp>(pSrc, srcStep, roi, Channels, mask, state.kind, word, value, work, dst);
-    GradientSink<T, Channels> sink{dst, row, roi.width};
+    GradientSink<T, Channels> sink{dst, {row, whole ? int(rowBytes) : 0}, roi.width};
     Pass<ErodeOp>(pSrc, srcStep, roi, Channels, mask, state.kind, word, value, work, sink);
     return StatusOk;
   }

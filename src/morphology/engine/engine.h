@@ -251,9 +251,10 @@ struct FloatFinish {
               held = follow(held, row);
             }
           } else {
-            for (int r = padY; r < H2; ++r)
-              for (int j = padX; j < W2; ++j)
-                if (mask.member(j - padX, r - padY)) held = follow(held, pixel(x - ax2 + j, y - ay2 + r, c));
+            // Members row by row from the anchor, which for a centred mask is the padded mask's centre.
+            for (int j = 0; j < mask.height; ++j)
+              for (int i = 0; i < mask.width; ++i)
+                if (mask.member(i, j)) held = follow(held, pixel(x - mask.anchorX + i, y - mask.anchorY + j, c));
           }
           out[x * channels + c] = held;
         }
