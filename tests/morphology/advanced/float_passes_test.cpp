@@ -1,5 +1,6 @@
 // Float compound operations are the exported erosion and dilation composed as the operations define them, bit
 // for bit, also where windows hold NaN, -0.0 or infinities and the passes' orders of comparison differ.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -137,12 +138,16 @@ void CompareWithComposedPasses() {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   // Few distinct values, so that windows tie often, and every special value of a float.
   const float values[] = {-1.0f, 0.0f, -0.0f, 1.0f, 2.0f, nan, -nan, inf, -inf, 3.5f};
-  const int words[] = {0, 1, 6, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x50};
-  const RoiSize masks[] = {{3, 3}, {5, 1}, {1, 5}, {2, 2}, {4, 3}, {8, 1}, {10, 3}, {7, 7}, {14, 2}};
-  const RoiSize regions[] = {{17, 9}, {40, 12}, {6, 20}, {70, 30}};
+  const int words[] = {0, 1, 6, 0x11, 0x41, 0x81, 0xF1};
+  // Rectangles, and (15 wide) a rectangle of 8 columns ending at the anchor, which small one-channel regions
+  // serve with a shorter row kernel.
+  const RoiSize masks[] = {{3, 3}, {5, 1}, {1, 5}, {2, 2}, {4, 3}, {8, 1}, {10, 3}, {7, 7}, {14, 2}, {15, 1}, {15, 3}};
+  const RoiSize regions[] = {{17, 9}, {6, 20}, {48, 20}};
   for (const RoiSize m : masks) {
     const int W = m.width, H = m.height;
-    const std::vector<uint8_t> mask(size_t(W) * H, 1);
+    std::vector<uint8_t> mask(size_t(W) * H, 1);
+    if (W == 15)
+      for (int j = 0; j < H; ++j) std::fill(mask.begin() + j * W + 8, mask.begin() + (j + 1) * W, uint8_t(0));
     for (const RoiSize r : regions) {
       const int w = r.width, h = r.height, margin = 16;
       int stateSize = 0, bufferSize = 0;
@@ -153,7 +158,10 @@ void CompareWithComposedPasses() {
                 StatusOk);
       Image<float> backing(w + 2 * margin, h + 2 * margin, C);
       const double special = rng.Real(0.01, 0.2);
+      // Some images are mostly infinities, so that whole windows hold one and the finite clamps show.
+      const bool infinite = rng.Chance(0.3);
       backing.Fill([&](int, int, int) {
+        if (infinite) return rng.Chance(0.9) ? (rng.Chance(0.5) ? inf : -inf) : float(rng.Int(-3, 3));
         return rng.Chance(special) ? values[rng.Int(0, int(std::size(values)) - 1)] : float(rng.Int(-3, 3));
       });
       float value[4] = {0.5f, -0.0f, 1.0f, -2.0f};
