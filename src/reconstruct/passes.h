@@ -20,9 +20,19 @@
 #include "core/simd.h"
 #include "core/transform.h"
 #include "elementwise.h"
-#include "running_extreme.h"
+#include "morphology/engine/row_kernels.h"
 
 namespace ruk::reconstruct {
+
+// The 3-wide running extreme of a row for the 8-connected step, dst[x] the extreme of src[x - 1 .. x + 1]
+// clipped to the row: the flat engine's window-3 kernel with anchor 1, and its generic kernel on rows of 1 to 3.
+template <Extreme E, class T>
+void RowExtreme3(const T* src, T* dst, int width) {
+  if constexpr (E == Extreme::Max)
+    (width >= 4 ? morph::DilateRowMax3<T> : morph::DilateRowMaxGeneric<T>)(src, dst, width, 3, 1);
+  else
+    (width >= 4 ? morph::ErodeRowMin3<T> : morph::ErodeRowMinGeneric<T>)(src, dst, width, 3, 1);
+}
 
 enum class Direction { Forward, Backward };
 
@@ -334,7 +344,7 @@ class Reconstructor {
     // Integer extremes do not depend on the order of comparisons, so their 3-wide row is formed inside the run.
     constexpr bool kWide = kEight && !std::is_floating_point_v<T>;
     if constexpr (kEight && !kWide) {
-      RunningExtreme3<T, E>(neighbour, buffer, p_.width);
+      RowExtreme3<E>(neighbour, buffer, p_.width);
       neighbour = buffer;
     }
     (void)buffer;
