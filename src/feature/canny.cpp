@@ -12,7 +12,7 @@
 #include "core/simd.h"
 #include "core/transform.h"
 #include "core/workspace.h"
-#include "derivative_rows.h"
+#include "feature/derivative_rows.h"
 #include "rukcv/feature.h"
 
 namespace ruk {

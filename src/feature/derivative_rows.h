@@ -9,7 +9,7 @@
 
 #include "core/border.h"
 #include "core/image_view.h"
-#include "derivative.h"
+#include "feature/derivative.h"
 
 namespace ruk {
 

@@ -19,8 +19,8 @@
 
 #include "core/simd.h"
 #include "core/transform.h"
-#include "elementwise.h"
 #include "morphology/engine/row_kernels.h"
+#include "reconstruct/elementwise.h"
 
 namespace ruk::reconstruct {
 
