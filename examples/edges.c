@@ -222,21 +222,20 @@ static int find_corners(Picture picture, Picture smoothed, Picture corners) {
            succeeded(rukiHarrisCorner_8u32f_C1R(smoothed.pixels, smoothed.width, response, responseStep, size,
                                                 DiffKernelSobel, MaskSize3x3, 5, 0.04f, 1e-6f, BorderReplicate, 0,
                                                 harrisBuffer),
-                     "rukiHarrisCorner_8u32f_C1R") &&
-           succeeded(rukiMinMaxIndx_32f_C1R(response, responseStep, size, &lowest, &highest, &lowestAt, &highestAt),
-                     "rukiMinMaxIndx_32f_C1R") &&
-           succeeded(rukiFindPeaks3x3_32f_C1R(response, responseStep, size, highest / 100, peaks, kMaxCorners, &count,
-                                              NormInf, 1, peakBuffer),
-                     "rukiFindPeaks3x3_32f_C1R");
+                     "rukiHarrisCorner_8u32f_C1R");
+  /* Edges give strongly negative responses, which the peak search would list as well: keep the corners. */
+  for (int i = 0; ok && i < size.width * size.height; ++i)
+    if (!(response[i] > 0)) response[i] = 0;
+  ok = ok &&
+       succeeded(rukiMinMaxIndx_32f_C1R(response, responseStep, size, &lowest, &highest, &lowestAt, &highestAt),
+                 "rukiMinMaxIndx_32f_C1R") &&
+       succeeded(rukiFindPeaks3x3_32f_C1R(response, responseStep, size, highest / 100, peaks, kMaxCorners, &count,
+                                          NormInf, 1, peakBuffer),
+                 "rukiFindPeaks3x3_32f_C1R");
   if (ok) {
     memcpy(corners.pixels, picture.pixels, (size_t)size.width * (size_t)size.height);
-    int marked = 0;
-    for (int i = 0; i < count; ++i)
-      if (response[peaks[i].y * size.width + peaks[i].x] > 0) { /* edges are strong negative peaks */
-        mark(corners, peaks[i]);
-        ++marked;
-      }
-    printf("%d corners%s\n", marked, count == kMaxCorners ? " (among the first peaks listed)" : "");
+    for (int i = 0; i < count; ++i) mark(corners, peaks[i]);
+    printf("%d corners%s\n", count, count == kMaxCorners ? ", the most it lists" : "");
   }
   free(peaks);
   free(peakBuffer);
