@@ -10,7 +10,7 @@
 #include "core/checks.h"
 #include "core/image_view.h"
 #include "core/workspace.h"
-#include "derivative.h"
+#include "feature/derivative.h"
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
 

@@ -15,7 +15,7 @@
 #include "core/checks.h"
 #include "core/ring.h"
 #include "filter/cache_size.h"
-#include "filter/filter_simd.h"
+#include "core/simd.h"
 #include "filter/fixed_mask_columns.h"
 #include "filter/fixed_mask_sizes.h"
 #include "rukcv/filter.h"
