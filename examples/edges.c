@@ -101,6 +101,9 @@ static Picture read_pgm(const char* path) {
       fprintf(stderr, "example_edges: %s ends before its %dx%d pixels\n", path, width, height);
       free(picture.pixels);
       picture.pixels = NULL;
+    } else if (maxValue < 255) {
+      for (size_t i = 0; i < count; ++i) /* to the full 8-bit range */
+        picture.pixels[i] = (uint8_t)(picture.pixels[i] >= maxValue ? 255 : picture.pixels[i] * 255 / maxValue);
     }
   }
   fclose(file);
