@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "core/border.h"
 #include "core/byte_count.h"
 #include "core/checks.h"
 #include "core/image_view.h"
@@ -57,6 +58,8 @@ int EigenSolve2x2_32f(const float* pSumXX, const float* pSumYY, const float* pSu
 }
 
 constexpr int kSolveFloats = 6;
+// The bytes of planes, source and result rows that one band of rows may touch.
+constexpr int64_t kBandBytes = int64_t(1) << 20;
 
 struct EigenKernel {
   int sign;
@@ -111,72 +114,95 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
 
   const int word = bordered ? borderType : BorderReplicate;
   const Src value = bordered ? borderValue : Src(0);
-  const int mask = aperture * 11;
-  Status status;
-  if constexpr (kFloat) {
-    using Filter = Status (*)(const float*, int, float*, int, int, int, int, int, float, void*);
-    const Filter xs[3] = {DerivFilterBorderSobelNegX_32f_C1R, DerivFilterBorderScharrX_32f_C1R,
-                          DerivFilterBorderSobelX_32f_C1R};
-    const Filter ys[3] = {DerivFilterBorderSobelY_32f_C1R, DerivFilterBorderScharrY_32f_C1R,
-                          DerivFilterBorderSobelY_32f_C1R};
-    status = xs[kernelCode](src.data(), src.step(), ix, gradStep, w, h, mask, word, value, scratch);
-    if (status == StatusOk)
-      status = ys[kernelCode](src.data(), src.step(), iy, gradStep, w, h, mask, word, value, scratch);
-  } else {
-    using Filter = Status (*)(const uint8_t*, int, int16_t*, int, int, int, int, int, int, void*);
-    const Filter xs[3] = {DerivFilterBorderSobelNegX_8u16s_C1R, DerivFilterBorderScharrX_8u16s_C1R,
-                          DerivFilterBorderSobelX_8u16s_C1R};
-    const Filter ys[3] = {DerivFilterBorderSobelY_8u16s_C1R, DerivFilterBorderScharrY_8u16s_C1R,
-                          DerivFilterBorderSobelY_8u16s_C1R};
-    status = xs[kernelCode](src.data(), src.step(), ix, gradStep, w, h, mask, word, value, scratch);
-    if (status == StatusOk)
-      status = ys[kernelCode](src.data(), src.step(), iy, gradStep, w, h, mask, word, value, scratch);
-  }
-  if (status != StatusOk) return status;
-
-  for (int y = 0; y < h; ++y) {
-    const Grad* gx = ix + y * pitch;
-    const Grad* gy = iy + y * pitch;
-    float* xx = products[0] + y * pitch;
-    float* xy = products[1] + y * pitch;
-    float* yy = products[2] + y * pitch;
-    for (int x = 0; x < w; ++x) {
-      if constexpr (kFloat) {
-        xx[x] = gx[x] * gx[x], xy[x] = gx[x] * gy[x], yy[x] = gy[x] * gy[x];
-      } else {
-        xx[x] = float(int32_t(gx[x]) * gx[x]), xy[x] = float(int32_t(gx[x]) * gy[x]);
-        yy[x] = float(int32_t(gy[x]) * gy[x]);
-      }
-    }
-  }
   // The product planes hold nothing beyond the region: they take the border kind on every side.
   const int planeWord = bordered ? (borderType & 15) : BorderReplicate;
   const float planeValue = bordered ? float(borderValue) : 0.0f;
-  for (float* p : products) {
-    status = rukiFilterLowpassBorder_32f_C1R(p, floatStep, p, floatStep, {w, h}, window * 11, planeWord, planeValue,
-                                             static_cast<uint8_t*>(scratch));
-    if (status != StatusOk) return status;
-  }
-
   float scale = float(1.0 / double(255 << (2 * aperture - 2)));
   if (kernelCode == 1) scale = scale * 0.6125f;
-  if constexpr (Vectors) {
-    EigenSolve2x2_32f(products[0], products[2], products[1], floatStep, dst.data(), dst.step(), w, h, scale,
-                      kernelCode == 1 ? 1 : -1);
-  } else {
-    const double half = float(scale * 0.5f);
-    for (int y = 0; y < h; ++y) {
-      const float* a = products[0] + y * pitch;
-      const float* b = products[1] + y * pitch;
-      const float* c = products[2] + y * pitch;
-      float* out = dst.row(y);
+
+  // The region goes in bands of rows small enough to stay in cache from the derivatives to the solve. A band's
+  // filters read the rows beside it from memory, where the planes hold what a pass over the whole region would
+  // read there, so every band gives the whole pass's bits: the derivatives run ahead by the window's reach, and
+  // the products of the rows above a band are formed again, since the band before filtered them in place.
+  const int reach = window / 2;
+  const int64_t rowBytes = int64_t(w) * int64_t(sizeof(Src) + 2 * sizeof(Grad) + 12 + (Vectors ? 24 : 4));
+  const int band = int(std::clamp<int64_t>(kBandBytes / rowBytes, 8, h));
+  const int mask = aperture * 11;
+  const int kernel = kernelCode;
+  int derived = 0;  // the derivatives of rows before it are in place
+  for (int y0 = 0; y0 < h; y0 += band) {
+    const int y1 = std::min(h, y0 + band), through = std::min(h, y1 + reach);
+    if (through > derived) {
+      const int bandWord = word | (derived > 0 ? int(Side::Top) : 0) | (through < h ? int(Side::Bottom) : 0);
+      const Src* from = src.row(derived);
+      Grad* gx = ix + derived * pitch;
+      Grad* gy = iy + derived * pitch;
+      const int rows = through - derived;
+      Status status;
+      if constexpr (kFloat) {
+        using Filter = Status (*)(const float*, int, float*, int, int, int, int, int, float, void*);
+        const Filter xs[3] = {DerivFilterBorderSobelNegX_32f_C1R, DerivFilterBorderScharrX_32f_C1R,
+                              DerivFilterBorderSobelX_32f_C1R};
+        const Filter ys[3] = {DerivFilterBorderSobelY_32f_C1R, DerivFilterBorderScharrY_32f_C1R,
+                              DerivFilterBorderSobelY_32f_C1R};
+        status = xs[kernel](from, src.step(), gx, gradStep, w, rows, mask, bandWord, value, scratch);
+        if (status == StatusOk)
+          status = ys[kernel](from, src.step(), gy, gradStep, w, rows, mask, bandWord, value, scratch);
+      } else {
+        using Filter = Status (*)(const uint8_t*, int, int16_t*, int, int, int, int, int, int, void*);
+        const Filter xs[3] = {DerivFilterBorderSobelNegX_8u16s_C1R, DerivFilterBorderScharrX_8u16s_C1R,
+                              DerivFilterBorderSobelX_8u16s_C1R};
+        const Filter ys[3] = {DerivFilterBorderSobelY_8u16s_C1R, DerivFilterBorderScharrY_8u16s_C1R,
+                              DerivFilterBorderSobelY_8u16s_C1R};
+        status = xs[kernel](from, src.step(), gx, gradStep, w, rows, mask, bandWord, value, scratch);
+        if (status == StatusOk)
+          status = ys[kernel](from, src.step(), gy, gradStep, w, rows, mask, bandWord, value, scratch);
+      }
+      // Every band's calls take the first's arguments but for rows and side flags, so only the first can refuse.
+      if (status != StatusOk) return status;
+      derived = through;
+    }
+    for (int y = std::max(0, y0 - reach); y < through; ++y) {
+      const Grad* gx = ix + y * pitch;
+      const Grad* gy = iy + y * pitch;
+      float* xx = products[0] + y * pitch;
+      float* xy = products[1] + y * pitch;
+      float* yy = products[2] + y * pitch;
       for (int x = 0; x < w; ++x) {
-        const double A = a[x], B = b[x], C = c[x];
-        out[x] = float(((A - std::sqrt((A - C) * (A - C) + 4.0 * B * B)) + C) * half);
+        if constexpr (kFloat) {
+          xx[x] = gx[x] * gx[x], xy[x] = gx[x] * gy[x], yy[x] = gy[x] * gy[x];
+        } else {
+          xx[x] = float(int32_t(gx[x]) * gx[x]), xy[x] = float(int32_t(gx[x]) * gy[x]);
+          yy[x] = float(int32_t(gy[x]) * gy[x]);
+        }
+      }
+    }
+    const int bandPlaneWord = planeWord | (y0 > 0 ? int(Side::Top) : 0) | (y1 < h ? int(Side::Bottom) : 0);
+    for (float* p : products) {
+      float* rows = p + y0 * pitch;
+      const Status status = rukiFilterLowpassBorder_32f_C1R(rows, floatStep, rows, floatStep, {w, y1 - y0}, window * 11,
+                                                            bandPlaneWord, planeValue, static_cast<uint8_t*>(scratch));
+      if (status != StatusOk) return status;
+    }
+    const ptrdiff_t first = y0 * pitch;
+    if constexpr (Vectors) {
+      EigenSolve2x2_32f(products[0] + first, products[2] + first, products[1] + first, floatStep, dst.row(y0),
+                        dst.step(), w, y1 - y0, scale, kernelCode == 1 ? 1 : -1);
+    } else {
+      const double half = float(scale * 0.5f);
+      for (int y = y0; y < y1; ++y) {
+        const float* a = products[0] + y * pitch;
+        const float* b = products[1] + y * pitch;
+        const float* c = products[2] + y * pitch;
+        float* out = dst.row(y);
+        for (int x = 0; x < w; ++x) {
+          const double A = a[x], B = b[x], C = c[x];
+          out[x] = float(((A - std::sqrt((A - C) * (A - C) + 4.0 * B * B)) + C) * half);
+        }
       }
     }
   }
-  return status;
+  return StatusOk;
 }
 
 }  // namespace
