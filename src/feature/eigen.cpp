@@ -10,16 +10,97 @@
 #include "core/byte_count.h"
 #include "core/checks.h"
 #include "core/image_view.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "derivative.h"
+#include "eigen_solve.h"
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
 
 namespace ruk {
 namespace {
 
-// Writes the six-float records (l1, l2, x1, y1, x2, y2) of the matrices [A B; B C] scaled by `scale`; a
-// degenerate pixel gets six zeros.
+// The six-float record (l1, l2, x1, y1, x2, y2) of one scaled matrix [a b; b c]; a degenerate pixel gets six
+// zeros.
+void SolvePixel(float a, float b, float c, int sign, float* out) {
+  const double d = (double(a) - c) * (double(a) - c) + 4.0 * b * double(b);
+  const float sum = a + c;
+  const float l1 = float((double(sum) + std::sqrt(d)) * 0.5), l2 = float((double(sum) - std::sqrt(d)) * 0.5);
+  // A NaN fails every comparison, so it reaches the general case.
+  const bool unordered = std::isnan(a) || std::isnan(c);
+  const float t = unordered ? NAN : 0.01f * (a > c ? a : c);
+  const float m = a < c ? a : c;
+  if (t > m || double(a) * c - double(b) * b < t) {
+    ZeroFill_32s(reinterpret_cast<int32_t*>(out), 6);
+    return;
+  }
+  if (std::fabs(b) < t) {
+    const bool first = a >= c;
+    const float record[6] = {
+        l1, l2, first ? 1.0f : 0.0f, first ? 0.0f : 1.0f, first ? 0.0f : 1.0f, first ? 1.0f : 0.0f};
+    std::copy_n(record, 6, out);
+    return;
+  }
+  const float v = float(sign) * b, u1 = l1 - a, u2 = l2 - a;
+  const double r1 = std::max(std::sqrt(double(u1) * u1 + double(v) * v), double(FLT_EPSILON));
+  const double r2 = std::max(std::sqrt(double(u2) * u2 + double(v) * v), double(FLT_EPSILON));
+  const float record[6] = {l1, l2, float(v / r1), float(u1 / r1), float(v / r2), float(u2 / r2)};
+  std::copy_n(record, 6, out);
+}
+
+// SolvePixel on four neighbouring pixels: every case is computed in every lane, float work in float lanes and
+// double work in pairs of double lanes, and each lane keeps its own case's record.
+void SolveFour(simd::f32x4 a, simd::f32x4 b, simd::f32x4 c, int sign, float* out) {
+  using namespace simd;
+  using Halves = f64x2[2];
+  const auto Sqrt = [](f64x2 v) { return f64x2(_mm_sqrt_pd(__m128d(v))); };
+  const auto widen = [](f32x4 v, Halves& h) { h[0] = ToDoubleLow(v), h[1] = ToDoubleHigh(v); };
+  const auto narrow = [](const Halves& h) { return ToFloat(h[0], h[1]); };
+  Halves ad, bd, cd;
+  widen(a, ad), widen(b, bd), widen(c, cd);
+  const f32x4 sum = a + c;
+  Halves sd, root, high, low;
+  widen(sum, sd);
+  for (int k = 0; k < 2; ++k) {
+    root[k] = Sqrt((ad[k] - cd[k]) * (ad[k] - cd[k]) + 4.0 * bd[k] * bd[k]);
+    high[k] = (sd[k] + root[k]) * 0.5;
+    low[k] = (sd[k] - root[k]) * 0.5;
+  }
+  const f32x4 l1 = narrow(high), l2 = narrow(low);
+  const auto unordered = (a != a) | (c != c);
+  const f32x4 t = unordered ? Splat<f32x4>(NAN) : 0.01f * Max(a, c);  // Max and Min keep the scalar tests' lanes
+  const f32x4 m = Min(a, c);
+  Halves td;
+  widen(t, td);
+  // The determinant test in double lanes, its masks gathered into the four float lanes.
+  const auto belowLow = ad[0] * cd[0] - bd[0] * bd[0] < td[0], belowHigh = ad[1] * cd[1] - bd[1] * bd[1] < td[1];
+  const __m128 below = _mm_shuffle_ps(_mm_castsi128_ps(__m128i(belowLow)), _mm_castsi128_ps(__m128i(belowHigh)),
+                                      _MM_SHUFFLE(2, 0, 2, 0));
+  const i32x4 zero = As<i32x4>(t > m) | As<i32x4>(f32x4(below));
+  const i32x4 axis = As<i32x4>(Abs(b) < t), first = As<i32x4>(a >= c);
+  const f32x4 v = float(sign) * b, u1 = l1 - a, u2 = l2 - a;
+  Halves vd, u1d, u2d, x1, y1, x2, y2;
+  widen(v, vd), widen(u1, u1d), widen(u2, u2d);
+  const f64x2 epsilon = Splat<f64x2>(double(FLT_EPSILON));
+  for (int k = 0; k < 2; ++k) {
+    const f64x2 s1 = Sqrt(u1d[k] * u1d[k] + vd[k] * vd[k]), s2 = Sqrt(u2d[k] * u2d[k] + vd[k] * vd[k]);
+    const f64x2 r1 = s1 < epsilon ? epsilon : s1, r2 = s2 < epsilon ? epsilon : s2;
+    x1[k] = vd[k] / r1, y1[k] = u1d[k] / r1, x2[k] = vd[k] / r2, y2[k] = u2d[k] / r2;
+  }
+  const f32x4 one = Splat<f32x4>(1.0f), none{};
+  const auto pick = [&](f32x4 general, f32x4 onAxis) { return zero != 0 ? none : axis != 0 ? onAxis : general; };
+  const f32x4 record[6] = {pick(l1, l1),
+                           pick(l2, l2),
+                           pick(narrow(x1), first != 0 ? one : none),
+                           pick(narrow(y1), first != 0 ? none : one),
+                           pick(narrow(x2), first != 0 ? none : one),
+                           pick(narrow(y2), first != 0 ? one : none)};
+  for (int lane = 0; lane < 4; ++lane)
+    for (int k = 0; k < 6; ++k) out[6 * lane + k] = record[k][lane];
+}
+
+}  // namespace
+
 int EigenSolve2x2_32f(const float* pSumXX, const float* pSumYY, const float* pSumXY, int planeStep, float* pDst,
                       int dstStep, int width, int height, float scale, int sign) {
   for (int y = 0; y < height; ++y) {
@@ -27,35 +108,16 @@ int EigenSolve2x2_32f(const float* pSumXX, const float* pSumYY, const float* pSu
     const float* yy = OffsetBytes(pSumYY, ptrdiff_t(y) * planeStep);
     const float* xy = OffsetBytes(pSumXY, ptrdiff_t(y) * planeStep);
     float* out = OffsetBytes(pDst, ptrdiff_t(y) * dstStep);
-    for (int x = 0; x < width; ++x, out += 6) {
-      const float a = xx[x] * scale, b = xy[x] * scale, c = yy[x] * scale;
-      const double d = (double(a) - c) * (double(a) - c) + 4.0 * b * double(b);
-      const float sum = a + c;
-      const float l1 = float((double(sum) + std::sqrt(d)) * 0.5), l2 = float((double(sum) - std::sqrt(d)) * 0.5);
-      // A NaN fails every comparison, so it reaches the general case.
-      const bool unordered = std::isnan(a) || std::isnan(c);
-      const float t = unordered ? NAN : 0.01f * (a > c ? a : c);
-      const float m = a < c ? a : c;
-      if (t > m || double(a) * c - double(b) * b < t) {
-        ZeroFill_32s(reinterpret_cast<int32_t*>(out), 6);
-        continue;
-      }
-      if (std::fabs(b) < t) {
-        const bool first = a >= c;
-        const float record[6] = {
-            l1, l2, first ? 1.0f : 0.0f, first ? 0.0f : 1.0f, first ? 0.0f : 1.0f, first ? 1.0f : 0.0f};
-        std::copy_n(record, 6, out);
-        continue;
-      }
-      const float v = float(sign) * b, u1 = l1 - a, u2 = l2 - a;
-      const double r1 = std::max(std::sqrt(double(u1) * u1 + double(v) * v), double(FLT_EPSILON));
-      const double r2 = std::max(std::sqrt(double(u2) * u2 + double(v) * v), double(FLT_EPSILON));
-      const float record[6] = {l1, l2, float(v / r1), float(u1 / r1), float(v / r2), float(u2 / r2)};
-      std::copy_n(record, 6, out);
-    }
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+      SolveFour(simd::Load<simd::f32x4>(xx + x) * scale, simd::Load<simd::f32x4>(xy + x) * scale,
+                simd::Load<simd::f32x4>(yy + x) * scale, sign, out + 6 * x);
+    for (; x < width; ++x) SolvePixel(xx[x] * scale, xy[x] * scale, yy[x] * scale, sign, out + 6 * x);
   }
   return 0;
 }
+
+namespace {
 
 constexpr int kSolveFloats = 6;
 // The bytes of planes, source and result rows that one band of rows may touch.
