@@ -3,9 +3,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "checks.h"
+#include "core/checks.h"
+#include "core/transform.h"
 #include "rukcv/core.h"
-#include "transform.h"
 
 namespace ruk {
 namespace {

@@ -6,8 +6,8 @@
 // the same bits; the other forms run in double lanes.
 #include <type_traits>
 
-#include "checks.h"
-#include "lanes.h"
+#include "core/checks.h"
+#include "core/lanes.h"
 #include "rukcv/core.h"
 
 namespace ruk {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "byte_count.h"
-#include "image_view.h"
+#include "core/byte_count.h"
+#include "core/image_view.h"
 
 namespace ruk {
 

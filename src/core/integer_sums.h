@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "lanes.h"
-#include "statistics.h"
+#include "core/lanes.h"
+#include "core/statistics.h"
 
 namespace ruk {
 

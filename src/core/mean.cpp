@@ -2,9 +2,9 @@
 #include <cmath>
 #include <type_traits>
 
-#include "integer_sums.h"
+#include "core/integer_sums.h"
+#include "core/statistics.h"
 #include "rukcv/core.h"
-#include "statistics.h"
 
 namespace ruk {
 namespace {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <type_traits>
 
-#include "lanes.h"
+#include "core/lanes.h"
+#include "core/statistics.h"
+#include "core/transform.h"
 #include "rukcv/core.h"
-#include "statistics.h"
-#include "transform.h"
 
 namespace ruk {
 namespace {

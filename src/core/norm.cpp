@@ -10,9 +10,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "lanes.h"
+#include "core/lanes.h"
+#include "core/statistics.h"
 #include "rukcv/core.h"
-#include "statistics.h"
 
 namespace ruk {
 namespace {

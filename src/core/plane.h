@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image_view.h"
+#include "core/image_view.h"
 #include "rukcv/types.h"
 
 namespace ruk {

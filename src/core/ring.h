@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "workspace.h"
+#include "core/workspace.h"
 
 namespace ruk {
 

@@ -121,6 +121,49 @@ inline f32x4 ToFloat(f64x2 low, f64x2 high) {
   return f32x4(_mm_movelh_ps(_mm_cvtpd_ps(__m128d(low)), _mm_cvtpd_ps(__m128d(high))));
 }
 
+// Saturating narrowing: signed 16-bit lanes to bytes clamped to 0 .. 255, signed 32-bit lanes to signed 16-bit;
+// low from `low`, high from `high`.
+inline u8x16 PackUnsigned(i16x8 low, i16x8 high) { return u8x16(_mm_packus_epi16(I(low), I(high))); }
+inline i16x8 PackSigned(i32x4 low, i32x4 high) { return i16x8(_mm_packs_epi32(I(low), I(high))); }
+// The lanes of the low or high halves of `a` and `b`, alternating: a0 b0 a1 b1 ...
+inline i16x8 InterleaveLow(i16x8 a, i16x8 b) { return i16x8(_mm_unpacklo_epi16(I(a), I(b))); }
+inline i16x8 InterleaveHigh(i16x8 a, i16x8 b) { return i16x8(_mm_unpackhi_epi16(I(a), I(b))); }
+// The high 16 bits of each unsigned 16-bit product.
+inline u16x8 MulHigh(u16x8 a, u16x8 b) { return u16x8(_mm_mulhi_epu16(I(a), I(b))); }
+
+// Four bytes widened to 32-bit lanes.
+inline i32x4 LoadBytes4(const uint8_t* p) {
+  int32_t word;
+  std::memcpy(&word, p, sizeof word);
+  const __m128i zero = _mm_setzero_si128();
+  return i32x4(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+}
+// Two floats from memory widened to doubles: one cvtps2pd with a memory operand.
+inline f64x2 LoadTwoAsDouble(const float* p) {
+  double bits;
+  std::memcpy(&bits, p, sizeof bits);
+  return f64x2(_mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(bits))));
+}
+// A double rounded to float and widened back: the value a float row would hold.
+inline f64x2 RoundToFloat(f64x2 v) { return f64x2(_mm_cvtps_pd(_mm_cvtpd_ps(__m128d(v)))); }
+inline double RoundToFloat(double v) { return double(float(v)); }
+// Correctly rounded square roots.
+inline f64x2 Sqrt(f64x2 v) { return f64x2(_mm_sqrt_pd(__m128d(v))); }
+
+// Lane moves: every lane `Lanes` places toward the high end, zeros entering at lane 0; the last lane, or the
+// high lane, in every lane.
+template <int Lanes>
+inline i32x4 ShiftLanesUp(i32x4 v) {
+  return i32x4(_mm_slli_si128(__m128i(v), 4 * Lanes));
+}
+inline i32x4 SplatLast(i32x4 v) { return i32x4(_mm_shuffle_epi32(__m128i(v), 0xFF)); }
+inline f64x2 SplatHigh(f64x2 v) { return f64x2(_mm_unpackhi_pd(__m128d(v), __m128d(v))); }
+// Running sums across the four lanes: lane k becomes v[0] + ... + v[k], wrapping.
+inline i32x4 PrefixSum(i32x4 v) {
+  v += ShiftLanesUp<1>(v);
+  return v + ShiftLanesUp<2>(v);
+}
+
 // The top bit of every byte as a bit per byte: for a comparison mask of bytes, a bit per lane. Any 16-byte
 // vector is taken (the compilers differ in the lane type of a byte comparison).
 template <class V>

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "checks.h"
+#include "core/checks.h"
 
 namespace ruk {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "image_view.h"
+#include "core/image_view.h"
 #include "rukcv/types.h"
 
 namespace ruk {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "simd.h"
+#include "core/simd.h"
 
 namespace ruk {
 

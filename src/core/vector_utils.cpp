@@ -1,8 +1,8 @@
-#include "vector_utils.h"
+#include "core/vector_utils.h"
 
 #include <cmath>
 
-#include "simd.h"
+#include "core/simd.h"
 
 namespace ruk {
 

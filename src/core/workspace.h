@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "byte_count.h"
+#include "core/byte_count.h"
 
 namespace ruk {
 

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/simd.h"
 #include "detect/haar_state.h"
-#include "detect/lanes.h"
 #include "rukcv/detect.h"
 
 namespace ruk {

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/transform.h"
-#include "detect/lanes.h"
 #include "detect/table_size.h"
 #include "rukcv/detect.h"
 

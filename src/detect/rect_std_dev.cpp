@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "detect/lanes.h"
+#include "core/simd.h"
 #include "rukcv/detect.h"
 
 namespace ruk {

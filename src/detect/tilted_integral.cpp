@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "detect/lanes.h"
+#include "core/simd.h"
 #include "detect/table_size.h"
 #include "rukcv/detect.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "chamfer.h"
 #include "core/checks.h"
+#include "distance/chamfer.h"
 #include "rukcv/distance.h"
 
 namespace ruk {

@@ -10,7 +10,7 @@
 #include "core/checks.h"
 #include "core/plane.h"
 #include "core/vector_utils.h"
-#include "inpaint_state.h"
+#include "distance/inpaint_state.h"
 #include "morphology/advanced/subtract.h"
 #include "rukcv/distance.h"
 #include "rukcv/morphology.h"

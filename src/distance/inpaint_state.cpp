@@ -1,6 +1,6 @@
 // The inpainting state: its size, its layout and the Init functions that build it from a mask, a distance map,
 // a radius and the estimate's flags.
-#include "inpaint_state.h"
+#include "distance/inpaint_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "core/simd.h"
 #include "core/transform.h"
 #include "core/workspace.h"
-#include "derivative_rows.h"
+#include "feature/derivative_rows.h"
 #include "rukcv/feature.h"
 
 namespace ruk {
@@ -294,9 +294,6 @@ inline uint8_t SectorOfIntegers(int gx, int gy) {
   return (gx ^ gy) >= 0 ? kDiagonal : kAntiDiagonal;
 }
 
-// The correctly rounded square roots of two doubles.
-inline simd::f64x2 SquareRoot(simd::f64x2 v) { return simd::f64x2(_mm_sqrt_pd(__m128d(v))); }
-
 // The sectors of n pixels with a stored magnitude, four at a time in float: the float bounds lie within 0.01 of
 // the double ones for these integers, so a |gy| farther than 0.05 from both takes the float decision.
 inline void Sectors(const int16_t* gx, const int16_t* gy, const float* stored, int n, uint8_t* cells) {
@@ -359,7 +356,7 @@ class ImageRows {
           const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
           for (int half = 0; half < 2; ++half) {
             const i32x4 squares = xs[half] * xs[half] + ys[half] * ys[half];
-            const f64x2 s0 = SquareRoot(ToDoubleLow(squares)), s1 = SquareRoot(ToDoubleHigh(squares));
+            const f64x2 s0 = Sqrt(ToDoubleLow(squares)), s1 = Sqrt(ToDoubleHigh(squares));
             const f64x2 k0 = As<f64x2>(As<i64x2>(s0) & i64x2(s0 > low));
             const f64x2 k1 = As<f64x2>(As<i64x2>(s1) & i64x2(s1 > low));
             Store(stored + i + 4 * half, ToFloat(k0, k1));

@@ -2,7 +2,7 @@
 // one source row) of the 2r rows above and below it; the 32f kernels keep the older partials as floats in a ring
 // and use the newest one unrounded, the 8u16s kernels sum exactly in 16-bit lanes. Rows beyond the region come
 // from one row builder that applies the border word, so the result is that of one pass over the extended source.
-#include "derivative.h"
+#include "feature/derivative.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +13,7 @@
 #include "core/image_view.h"
 #include "core/vector_utils.h"
 #include "core/workspace.h"
-#include "derivative_rows.h"
+#include "feature/derivative_rows.h"
 
 namespace ruk {
 namespace {

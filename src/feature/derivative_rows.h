@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/border.h"
 #include "core/image_view.h"
-#include "derivative.h"
+#include "feature/derivative.h"
 
 namespace ruk {
 
@@ -97,27 +98,14 @@ constexpr int kConstant = INT_MIN;
 inline int MapCoordinate(int i, int n, int kind, bool lowInMemory, bool highInMemory) {
   if (i >= 0 && i < n) return i;
   if ((i < 0 && lowInMemory) || (i >= n && highInMemory)) return i;
-  switch (kind) {
-    case 0:
-      return kConstant;
-    case 1:
-      return std::clamp(i, 0, n - 1);
-    case 3: {
-      const bool farInMemory = i < 0 ? highInMemory : lowInMemory;
-      if (farInMemory) return i < 0 ? -i : 2 * (n - 1) - i;
-      if (n == 1) return 0;
-      const int period = 2 * (n - 1);
-      const int m = ((i % period) + period) % period;
-      return m < n ? m : period - m;
-    }
-    default: {  // 4
-      const bool farInMemory = i < 0 ? highInMemory : lowInMemory;
-      if (farInMemory) return i < 0 ? -1 - i : 2 * n - 1 - i;
-      const int period = 2 * n;
-      const int m = ((i % period) + period) % period;
-      return m < n ? m : period - 1 - m;
-    }
+  if (kind == 0) return kConstant;
+  if (kind == 1) return BorderIndex(i, n, BorderKind::Replicate);
+  const bool mirror = kind == 3;
+  if (i < 0 ? highInMemory : lowInMemory) {
+    const int reflected = i < 0 ? -i : 2 * (n - 1) - i;
+    return mirror ? reflected : reflected + (i < 0 ? -1 : 1);
   }
+  return BorderIndex(i, n, mirror ? BorderKind::Mirror : BorderKind::MirrorRepeat);
 }
 
 struct Sides {

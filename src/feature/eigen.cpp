@@ -12,8 +12,8 @@
 #include "core/image_view.h"
 #include "core/simd.h"
 #include "core/workspace.h"
-#include "derivative.h"
-#include "eigen_solve.h"
+#include "feature/derivative.h"
+#include "feature/eigen_solve.h"
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
 
@@ -53,7 +53,6 @@ void SolvePixel(float a, float b, float c, int sign, float* out) {
 void SolveFour(simd::f32x4 a, simd::f32x4 b, simd::f32x4 c, int sign, float* out) {
   using namespace simd;
   using Halves = f64x2[2];
-  const auto Sqrt = [](f64x2 v) { return f64x2(_mm_sqrt_pd(__m128d(v))); };
   const auto widen = [](f32x4 v, Halves& h) { h[0] = ToDoubleLow(v), h[1] = ToDoubleHigh(v); };
   const auto narrow = [](const Halves& h) { return ToFloat(h[0], h[1]); };
   Halves ad, bd, cd;

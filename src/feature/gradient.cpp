@@ -1,6 +1,6 @@
 // Gradient planes: one streamed pass of extended rows through a row kernel, then the magnitude and the angle of
 // each row while it is in cache.
-#include "gradient.h"
+#include "feature/gradient.h"
 
 #include <cfenv>
 #include <cmath>

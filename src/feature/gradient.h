@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "derivative_rows.h"
+#include "feature/derivative_rows.h"
 #include "rukcv/types.h"
 
 namespace ruk {

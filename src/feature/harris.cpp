@@ -11,10 +11,10 @@
 #include "core/checks.h"
 #include "core/image_view.h"
 #include "core/workspace.h"
-#include "derivative_rows.h"
-#include "gradient.h"
+#include "feature/derivative_rows.h"
+#include "feature/gradient.h"
+#include "feature/window_mean.h"
 #include "rukcv/feature.h"
-#include "window_mean.h"
 
 namespace ruk {
 namespace {

@@ -1,7 +1,7 @@
 // Window means of a float image by strips of output columns: extended source rows become double row sums in a
 // ring, and each output row sums the ring from the top. The strip width is the widest whose memory fits the
 // buffer the size function reports.
-#include "window_mean.h"
+#include "feature/window_mean.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "core/image_view.h"
 #include "core/plane.h"
 #include "core/workspace.h"
-#include "derivative_rows.h"
+#include "feature/derivative_rows.h"
 
 namespace ruk {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "filter/filter_simd.h"
+#include "core/simd.h"
 
 namespace ruk::fixed_mask {
 

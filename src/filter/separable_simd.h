@@ -15,7 +15,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "filter/filter_simd.h"
+#include "core/simd.h"
 
 namespace ruk::simd {
 
@@ -23,8 +23,6 @@ inline i16x8 PairTaps(int first, int second) {
   const int32_t pair = int32_t(uint32_t(uint16_t(first)) | (uint32_t(uint16_t(second)) << 16));
   return As<i16x8>(i32x4{pair, pair, pair, pair});
 }
-inline i16x8 InterleaveLow(i16x8 a, i16x8 b) { return i16x8(_mm_unpacklo_epi16(I(a), I(b))); }
-inline i16x8 InterleaveHigh(i16x8 a, i16x8 b) { return i16x8(_mm_unpackhi_epi16(I(a), I(b))); }
 
 // Eight values as signed 16-bit lanes.
 inline i16x8 LoadLanes(const uint8_t* p) {

@@ -18,7 +18,7 @@
 #include "core/byte_count.h"
 #include "core/checks.h"
 #include "core/workspace.h"
-#include "levels.h"
+#include "pyramid/levels.h"
 #include "rukcv/pyramid.h"
 
 namespace ruk {

@@ -1,5 +1,5 @@
 // Level sizes of a pyramid and the descriptor that lists its levels.
-#include "levels.h"
+#include "pyramid/levels.h"
 
 #include <cstring>
 

@@ -15,9 +15,9 @@
 #include "core/checks.h"
 #include "core/workspace.h"
 #include "feature/derivative.h"
-#include "planes.h"
+#include "pyramid/planes.h"
+#include "pyramid/subpix.h"
 #include "rukcv/pyramid.h"
-#include "subpix.h"
 
 namespace ruk {
 namespace {

@@ -1,4 +1,4 @@
-#include "planes.h"
+#include "pyramid/planes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Sub-pixel copies of a region, and of a window around a sub-pixel point with the image edge standing in beyond
 // the source.
-#include "subpix.h"
+#include "pyramid/subpix.h"
 
 #include <algorithm>
 

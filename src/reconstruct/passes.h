@@ -19,11 +19,20 @@
 
 #include "core/simd.h"
 #include "core/transform.h"
-#include "elementwise.h"
-#include "morphology/advanced/broadcast.h"
-#include "running_extreme.h"
+#include "morphology/engine/row_kernels.h"
+#include "reconstruct/elementwise.h"
 
 namespace ruk::reconstruct {
+
+// The 3-wide running extreme of a row for the 8-connected step, dst[x] the extreme of src[x - 1 .. x + 1]
+// clipped to the row: the flat engine's window-3 kernel with anchor 1, and its generic kernel on rows of 1 to 3.
+template <Extreme E, class T>
+void RowExtreme3(const T* src, T* dst, int width) {
+  if constexpr (E == Extreme::Max)
+    (width >= 4 ? morph::DilateRowMax3<T> : morph::DilateRowMaxGeneric<T>)(src, dst, width, 3, 1);
+  else
+    (width >= 4 ? morph::ErodeRowMin3<T> : morph::ErodeRowMinGeneric<T>)(src, dst, width, 3, 1);
+}
 
 enum class Direction { Forward, Backward };
 
@@ -75,7 +84,7 @@ struct RunKernel {
       using simd::u8x16;
       // The identity's bits in the vacated lanes and zero bits elsewhere, a constant of the round.
       const auto vacated = [](T value) {
-        const __m128i all = __m128i(As<u8x16>(simd::Broadcast<V>(value)));
+        const __m128i all = __m128i(As<u8x16>(simd::Splat<V>(value)));
         return u8x16(D == Direction::Forward ? _mm_srli_si128(all, 16 - kBytes) : _mm_slli_si128(all, 16 - kBytes));
       };
       V earlierLo = Shift<D, kBytes>(lo), earlierHi = Shift<D, kBytes>(hi);
@@ -101,7 +110,7 @@ struct RunKernel {
         lo = mv;
         hi = simd::Max(v, mv);
       }
-      result = ComposeClamps<D>(lo, hi, simd::Broadcast<V>(r));
+      result = ComposeClamps<D>(lo, hi, simd::Splat<V>(r));
       simd::Store(k, result);
       // The first lane whose bits the quick test found changed holds its true result: for integers that is a
       // change. A float result here is no NaN, but the marker may have held a zero of the other sign.
@@ -208,7 +217,7 @@ struct RunKernel {
       return As<V>(As<u8x16>(Shift<D, kLane>(kv)) | As<u8x16>(Shift<kBack, 16 - kLane>(last)));
     };
     if constexpr (D == Direction::Forward) {
-      V last = simd::Broadcast<V>(scalar(0, source(0)));
+      V last = simd::Splat<V>(scalar(0, source(0)));
       int x = 1;
       for (; x + kLanes <= w - kKeep; x += kLanes) {
         const V kv = simd::Load<V>(k + x);
@@ -219,7 +228,7 @@ struct RunKernel {
       }
       for (T r = k[x - 1]; x < w; ++x) r = scalar(x, r);
     } else {
-      V last = simd::Broadcast<V>(scalar(w - 1, source(w - 1)));
+      V last = simd::Splat<V>(scalar(w - 1, source(w - 1)));
       int x = w - 1;  // the pixels from x on are done
       for (; x - kLanes >= kKeep; x -= kLanes) {
         const int s = x - kLanes;
@@ -335,7 +344,7 @@ class Reconstructor {
     // Integer extremes do not depend on the order of comparisons, so their 3-wide row is formed inside the run.
     constexpr bool kWide = kEight && !std::is_floating_point_v<T>;
     if constexpr (kEight && !kWide) {
-      RunningExtreme3<T, E>(neighbour, buffer, p_.width);
+      RowExtreme3<E>(neighbour, buffer, p_.width);
       neighbour = buffer;
     }
     (void)buffer;

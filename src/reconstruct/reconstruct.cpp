@@ -1,5 +1,5 @@
 // Morphological reconstruction by dilation and by erosion, in place in the marker.
-#include "reconstruct.h"
+#include "reconstruct/reconstruct.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "core/checks.h"
 #include "core/vector_utils.h"
 #include "core/workspace.h"
-#include "passes.h"
+#include "reconstruct/passes.h"
 #include "rukcv/reconstruct.h"
 
 namespace ruk::reconstruct {

@@ -139,12 +139,7 @@ class GradientRule {
     }
   }
   void Done(int y, int l, int r) {
-    T* p = image_.row(y) + std::ptrdiff_t(l) * Channels;
-    if constexpr (Channels == 1) {
-      std::fill_n(p, r - l + 1, value_[0]);
-    } else {
-      for (int x = l; x <= r; ++x, p += Channels) std::copy_n(value_, Channels, p);
-    }
+    PaintPixels<T, Channels>(image_.row(y) + std::ptrdiff_t(l) * Channels, r - l + 1, value_);
   }
 
  private:

@@ -136,6 +136,27 @@ struct BandTest {
   simd::u8x16 low[3] = {}, high[3] = {};
 };
 
+// Writes `value` to the n pixels from p on. Three-channel 8u spans go out 16 pixels (three vectors of the
+// repeating pattern) at a time.
+template <class T, int Channels>
+void PaintPixels(T* p, int n, const T* value) {
+  if constexpr (Channels == 1) {
+    std::fill_n(p, n, value[0]);
+  } else {
+    int x = 0;
+    if constexpr (std::is_same_v<T, uint8_t> && Channels == 3) {
+      if (n >= 16) {
+        const int v[3] = {value[0], value[1], value[2]};
+        const simd::u8x16 pattern[3] = {ChannelPattern(v, 0), ChannelPattern(v, 16), ChannelPattern(v, 32)};
+        for (; x + 16 <= n; x += 16)
+          for (int i = 0; i < 3; ++i) simd::Store(p + 3 * x + 16 * i, pattern[i]);
+      }
+    }
+    for (; x < n; ++x)
+      for (int c = 0; c < Channels; ++c) p[x * Channels + c] = value[c];
+  }
+}
+
 template <class Test, class T>
 concept BlockTest = requires(const Test& test, const T* p) {
   test.Bits(p);
@@ -191,12 +212,7 @@ class MatchRule {
   }
 
   void Take(int ny, int l, int r) {
-    T* p = image_.row(ny) + std::ptrdiff_t(l) * Channels;
-    if constexpr (Channels == 1) {
-      std::fill_n(p, r - l + 1, value_[0]);
-    } else {
-      for (int x = l; x <= r; ++x, p += Channels) std::copy_n(value_, Channels, p);
-    }
+    PaintPixels<T, Channels>(image_.row(ny) + std::ptrdiff_t(l) * Channels, r - l + 1, value_);
   }
   void Done(int, int, int) {}
   void Prefetch(int y, int x) const {

@@ -22,13 +22,12 @@ class RunForest {
     return count_++;
   }
   uint32_t count() const { return count_; }
-  // `runs` more runs of no pixels yet, each its own set.
+  // `runs` more runs, each its own set, whose pixel counts the caller has written to sizes() beforehand.
   void AddRuns(uint32_t runs) {
-    for (uint32_t i = count_; i < count_ + runs; ++i) parent_[i] = i, size_[i] = 0;
+    for (uint32_t i = count_; i < count_ + runs; ++i) parent_[i] = i;
     count_ += runs;
   }
-  // One more pixel for a run that is still its own root.
-  void Grow(uint32_t run) { ++size_[run]; }
+  uint32_t* sizes() { return size_; }
 
   uint32_t Find(uint32_t i) {
     while (parent_[i] != i) {

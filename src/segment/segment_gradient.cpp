@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/byte_count.h"
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "rukcv/segment.h"
 #include "segment/bucket_queue.h"
@@ -69,16 +71,8 @@ class GradientGrowth {
       const uint32_t p = queue_.Pop(k);
       if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       Cell<Channels>& cell = cells_[p];
-      // The neighbour with the smallest step gives its label; the later one wins a tie, but a boundary never
-      // displaces a label at an equal step. As one key to minimise, without branches: the step, then a label
-      // before a boundary, then the later neighbour.
-      uint32_t best = ~0u;
-      for (int i = 0; i < growth_; ++i) {
-        const Cell<Channels>& n = cells_[p + offsets_[i]];
-        const uint32_t key = uint32_t(Difference(cell, n)) << 4 | uint32_t(n.label == kBoundary) << 3 | uint32_t(7 - i);
-        best = std::min(best, IsLabel(n.label) ? key : ~0u);
-      }
-      cell.label = cells_[p + offsets_[7 - (best & 7)]].label;
+      const Neighbours around = Around(p);
+      cell.label = cells_[p + offsets_[7 - (around.best & 7)]].label;
       bool meets = false;  // another label 1 to 253 around p
       for (int i = 0; i < boundary_; ++i) {
         const uint8_t n = cells_[p + offsets_[i]].label;
@@ -88,7 +82,7 @@ class GradientGrowth {
       for (int i = 0; i < growth_; ++i) {
         const uint32_t q = p + offsets_[i];
         if (cells_[q].label != 0) continue;
-        const int d = Difference(cell, cells_[q]);
+        const int d = around.step[i];
         queue_.Push(d, q);
         cells_[q].label = kBarrier;
         k = std::min(k, d);
@@ -97,6 +91,49 @@ class GradientGrowth {
   }
 
  private:
+  // The steps from a pixel to its eight neighbours, in the order of offsets_, and the neighbour that gives
+  // its label. The neighbour with the smallest step gives it; the later one wins a tie, but a boundary never
+  // displaces a label at an equal step. As one key to minimise: the step, then a label before a boundary,
+  // then the later neighbour. All eight are worked in two vectors of 32-bit lanes, each lane a cell with its
+  // label in the low byte; keys fit 16 bits, so a signed minimum over the packed keys picks the best.
+  struct Neighbours {
+    int32_t step[8];
+    uint32_t best;
+  };
+  static uint32_t Bits(const Cell<Channels>& cell) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &cell, sizeof cell);
+    return bits;
+  }
+  Neighbours Around(uint32_t p) const {
+    using namespace simd;
+    const u8x16 own = As<u8x16>(Splat<u32x4>(Bits(cells_[p])));
+    Neighbours out;
+    __m128i keys[2];
+    for (int half = 0; half < 2; ++half) {
+      u32x4 cells;
+      for (int i = 0; i < 4; ++i) cells[i] = Bits(cells_[p + offsets_[4 * half + i]]);
+      // The largest per-byte difference of the value bytes 1 to 3 gathers in byte 1 of each lane.
+      const u8x16 diff = SubSat(As<u8x16>(cells), own) | SubSat(own, As<u8x16>(cells));
+      u32x4 d = As<u32x4>(diff) & 0xFFFFFF00u;
+      d = As<u32x4>(Max(As<u8x16>(d), As<u8x16>(u32x4(d >> 8))));
+      d = As<u32x4>(Max(As<u8x16>(d), As<u8x16>(u32x4(d >> 16))));
+      const u32x4 step = (d >> 8) & 0xFFu, label = cells & 0xFFu;
+      Store(out.step + 4 * half, step);
+      const u32x4 order = half == 0 ? u32x4{7, 6, 5, 4} : u32x4{3, 2, 1, 0};
+      const u32x4 key = step << 4 | (u32x4(label == kBoundary) & 8u) | order;
+      u32x4 open = u32x4(label - 1u < uint32_t(kBoundary));
+      if (4 * half >= growth_) open = u32x4{};
+      keys[half] = I(As<i32x4>((key & open) | (~open & 0x7FFFu)));
+    }
+    __m128i m = _mm_packs_epi32(keys[0], keys[1]);
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+    m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
+    out.best = uint32_t(_mm_cvtsi128_si32(m) & 0xFFFF);
+    return out;
+  }
+
   void Prefetch(uint32_t p) const {
     __builtin_prefetch(cells_ + p + offsets_[2]);
     __builtin_prefetch(cells_ + p);

@@ -5,6 +5,7 @@
 // The joining relation is symmetric, so each region is a connected component: one pass joins the horizontal
 // runs of joined pixels into a forest that counts pixels, the second finds the runs again and marks the small.
 // Rows are addressed by their byte step, whatever it is, and a negative step is served.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,6 +126,79 @@ void RowFlags(SpeckleRow<T> row, const SpeckleRow<T>* up, int width, const Speck
   for (; x < width; ++x) flags[x] = scalar(x);
 }
 
+// Bits of the 16 pixels from flags + x on whose flag byte has `flag` set.
+inline unsigned FlagBits(const uint8_t* flags, int x, uint8_t flag) {
+  using namespace simd;
+  return unsigned(MoveMask(As<u8x16>((Load<u8x16>(flags + x) & flag) != u8x16{})));
+}
+
+// Bits of the 16 pixels from x on whose run and run above are those of the pixel before.
+inline unsigned SamePairBits(const uint32_t* runs, const uint32_t* above, int x) {
+  using namespace simd;
+  __m128i same[4];
+  for (int i = 0; i < 4; ++i) {
+    const int at = x + 4 * i;
+    same[i] = I(As<i32x4>((Load<u32x4>(runs + at) == Load<u32x4>(runs + at - 1)) &
+                          (Load<u32x4>(above + at) == Load<u32x4>(above + at - 1))));
+  }
+  return unsigned(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(same[0], same[1]), _mm_packs_epi32(same[2], same[3]))));
+}
+
+// Numbers the runs of a row in `runs` (kNoRun for a barrier) and adds them to the forest with their sizes.
+// A run, or a barrier, begins at every pixel that does not join its left neighbour and lasts to the next such
+// pixel; those are found 16 at a time.
+inline void NumberRuns(const uint8_t* flags, int width, RunForest& forest, uint32_t* runs) {
+  const uint32_t first = forest.count();
+  uint32_t* sizes = forest.sizes();
+  uint32_t next = first, value = kNoRun;
+  int from = 0;
+  // A segment's numbers go out 16 at a time where the row has room; the excess is overwritten by the segments
+  // after it.
+  const auto fill = [&](int to) {
+    const simd::u32x4 v = simd::Splat<simd::u32x4>(value);
+    int i = from;
+    for (; i < to && i + 16 <= width; i += 16)
+      for (int k = 0; k < 16; k += 4) simd::Store(runs + i + k, v);
+    for (; i < to; ++i) runs[i] = value;
+  };
+  const auto edge = [&](int x) {
+    fill(x);
+    if (value != kNoRun) sizes[value] = uint32_t(x - from);
+    from = x;
+    if (x < width) value = (flags[x] & kBarrierFlag) != 0 ? kNoRun : next++;
+  };
+  int x = 0;
+  for (; x + 16 <= width; x += 16)
+    for (unsigned bits = ~FlagBits(flags, x, kJoinsLeft) & 0xFFFFu; bits != 0; bits &= bits - 1)
+      edge(x + __builtin_ctz(bits));
+  for (; x < width; ++x)
+    if ((flags[x] & kJoinsLeft) == 0) edge(x);
+  edge(width);
+  forest.AddRuns(next - first);
+}
+
+// Joins every run to the runs above that it touches. A pixel whose pair of runs is that of the pixel before,
+// which joined upwards too, asks nothing new; the others are found 16 at a time.
+inline void JoinUpwards(const uint8_t* flags, int width, RunForest& forest, const uint32_t* runs,
+                        const uint32_t* above) {
+  const auto join = [&](int x) { forest.Join(runs[x], above[x]); };
+  const auto fresh = [&](int x) {
+    return (flags[x] & kJoinsUp) != 0 &&
+           (x == 0 || (flags[x - 1] & kJoinsUp) == 0 || runs[x] != runs[x - 1] || above[x] != above[x - 1]);
+  };
+  int x = 0;
+  for (; x < std::min(width, 1); ++x)
+    if (fresh(x)) join(x);
+  for (; x + 16 <= width; x += 16) {
+    const unsigned up = FlagBits(flags, x, kJoinsUp), upBefore = FlagBits(flags, x - 1, kJoinsUp);
+    for (unsigned bits = up & ~(upBefore & SamePairBits(runs, above, x)); bits != 0; bits &= bits - 1)
+      join(x + __builtin_ctz(bits));
+  }
+  for (; x < width; ++x)
+    if (fresh(x)) join(x);
+}
+
 template <class T>
 void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, RunForest& forest, uint32_t* runs,
                  uint32_t* above, uint8_t* flags) {
@@ -132,55 +206,37 @@ void JoinRegions(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& r
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
     const SpeckleRow<T> up(image + std::ptrdiff_t(y - 1) * step);
     RowFlags(row, y > 0 ? &up : nullptr, size.width, rule, flags);
-    // Run numbers as a running count of run starts, without a branch on where runs start; then the counts.
-    const uint32_t first = forest.count();
-    uint32_t run = first - 1;
-    for (int x = 0; x < size.width; ++x) {
-      const uint8_t f = flags[x];
-      run += (f & (kBarrierFlag | kJoinsLeft)) == 0 ? 1 : 0;
-      runs[x] = (f & kBarrierFlag) != 0 ? kNoRun : run;
-    }
-    forest.AddRuns(run + 1 - first);
-    for (int x = 0; x < size.width; ++x)
-      if (runs[x] != kNoRun) forest.Grow(runs[x]);
-    if (y > 0) {
-      uint32_t lastHere = kNoRun, lastAbove = kNoRun;
-      for (int x = 0; x < size.width; ++x) {
-        if ((flags[x] & kJoinsUp) == 0) continue;
-        if (runs[x] == lastHere && above[x] == lastAbove) continue;  // the same two runs again
-        forest.Join(runs[x], above[x]);
-        lastHere = runs[x], lastAbove = above[x];
-      }
-    }
+    NumberRuns(flags, size.width, forest, runs);
+    if (y > 0) JoinUpwards(flags, size.width, forest, runs, above);
     std::swap(runs, above);
   }
 }
 
+// Finds the runs again in the same order and overwrites the small ones. A run closes at every pixel that does
+// not join its left neighbour, a barrier or the start of the next run; the pixels between change nothing.
 template <class T>
 void MarkSmall(uint8_t* image, int step, RoiSize size, const SpeckleRule<T>& rule, const RunForest& forest,
                uint8_t* flags) {
   uint32_t next = 0;
+  const int width = size.width;
   for (int y = 0; y < size.height; ++y) {
     const SpeckleRow<T> row(image + std::ptrdiff_t(y) * step);
-    RowFlags<T>(row, nullptr, size.width, rule, flags);
+    RowFlags<T>(row, nullptr, width, rule, flags);
     int start = 0;
     uint32_t run = kNoRun;
-    const auto close = [&](int end) {
+    const auto edge = [&](int x) {
       if (run != kNoRun && forest.Small(run))
-        for (int x = start; x < end; ++x) row.Set(x, rule.speckle);
+        for (int i = start; i < x; ++i) row.Set(i, rule.speckle);
       run = kNoRun;
+      if (x < width && (flags[x] & kBarrierFlag) == 0) start = x, run = next++;
     };
-    for (int x = 0; x < size.width; ++x) {
-      const uint8_t f = flags[x];
-      if ((f & kBarrierFlag) != 0) {
-        close(x);
-      } else if ((f & kJoinsLeft) == 0) {
-        close(x);
-        start = x;
-        run = next++;
-      }
-    }
-    close(size.width);
+    int x = 0;
+    for (; x + 16 <= width; x += 16)
+      for (unsigned bits = ~FlagBits(flags, x, kJoinsLeft) & 0xFFFFu; bits != 0; bits &= bits - 1)
+        edge(x + __builtin_ctz(bits));
+    for (; x < width; ++x)
+      if ((flags[x] & kJoinsLeft) == 0) edge(x);
+    edge(width);
   }
 }
 

@@ -128,12 +128,12 @@ class Sweeper {
   };
 
   // Candidates in order of preference: a later one replaces the choice only with a strictly smaller value.
-  void Offer(Choice& best, int x, int y, int dx, int dy, int32_t stepCost, uint8_t code) const {
+  [[gnu::always_inline]] void Offer(Choice& best, int x, int y, int dx, int dy, int32_t stepCost, uint8_t code) const {
     const int32_t v = Cost(x + dx, y + dy) + stepCost;
     if (best.code == 0 || v < best.v) best = {v, dx, dy, code};
   }
   // A horizontal neighbour A combined with the vertical one: the eikonal update when their costs are close.
-  Choice Smooth(int x, int y, int ax, int vy, uint8_t aCode, uint8_t vCode) const {
+  [[gnu::always_inline]] Choice Smooth(int x, int y, int ax, int vy, uint8_t aCode, uint8_t vCode) const {
     const int32_t a = Cost(x + ax, y) + 63, b = Cost(x, y + vy) + 63;
     Choice c = b < a ? Choice{b, 0, vy, vCode} : Choice{a, ax, 0, aCode};
     const int32_t d = (b < a ? a : b) - c.v;
@@ -142,11 +142,11 @@ class Sweeper {
   }
 
   template <Variant V, Pass P>
-  Choice Forward(int x, int y) const;
+  [[gnu::always_inline]] inline Choice Forward(int x, int y) const;
   template <Variant V, Pass P>
-  Choice Backward(int x, int y) const;
+  [[gnu::always_inline]] inline Choice Backward(int x, int y) const;
   template <Variant V, Pass P>
-  void Relax(int x, int y, Choice choice, bool& changed) const;
+  [[gnu::always_inline]] inline void Relax(int x, int y, Choice choice, bool& changed) const;
 
   const uint8_t* src_;
   int srcStep_;

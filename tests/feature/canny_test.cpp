@@ -9,6 +9,7 @@
 namespace {
 
 using rukt::Block;
+using rukt::Framed;
 using rukt::Image;
 using rukt::Rng;
 
@@ -185,19 +186,8 @@ TEST(Canny, ReportsTheFirstBadArgument) {
 
 // ---- Canny of an 8-bit image ----------------------------------------------------------------------------------
 
-struct Framed {
-  static constexpr int kMargin = 2;
-  Framed(int w, int h, Rng& rng, int levels) : w(w), h(h), pitch(w + 2 * kMargin), pixels(size_t(pitch) * (h + 4)) {
-    for (auto& p : pixels) p = uint8_t(rng.Int(0, levels - 1) * (255 / (levels - 1)));
-  }
-  uint8_t* region() { return pixels.data() + kMargin * pitch + kMargin; }
-  uint8_t at(int x, int y) const { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
-  int w, h, pitch;
-  std::vector<uint8_t> pixels;
-};
-
 // The extended source: each coordinate is judged by its side.
-int Pixel(const Framed& f, int x, int y, int word, int value) {
+int Pixel(const Framed<uint8_t>& f, int x, int y, int word, int value) {
   const int kind = word & 15;
   const bool all = kind == 6;
   const auto side = [&](int i, int n, int lowFlag, int highFlag, bool& constant) {
@@ -225,7 +215,9 @@ TEST(CannyBorder, MatchesTheDefinition) {
     if (rng.Chance(0.2)) word |= 0x300;  // bits above 255 are ignored
     const int value = rng.Int(0, 255);
     const int norm = rng.Chance(0.5) ? 2 : 4;
-    Framed f(w, h, rng, rng.Chance(0.5) ? 3 : 256);
+    const int levels = rng.Chance(0.5) ? 3 : 256;
+    Framed<uint8_t> f(w, h, 2);
+    f.Fill([&] { return rng.Int(0, levels - 1) * (255 / (levels - 1)); });
     const float low = float(rng.Int(0, 300)), high = low + float(rng.Int(0, 600));
     int size = 0;
     ASSERT_EQ(rukiCannyBorderGetSize({w, h}, 0, mask, 0, &size), StatusOk);

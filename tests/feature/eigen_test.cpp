@@ -10,19 +10,11 @@
 namespace {
 
 using rukt::Block;
+using rukt::Framed;
 using rukt::Image;
 using rukt::Rng;
 
-struct Framed {
-  static constexpr int kMargin = 3;
-  Framed(int w, int h, Rng& rng) : w(w), h(h), pitch(w + 2 * kMargin), pixels(size_t(pitch) * (h + 2 * kMargin)) {
-    for (auto& p : pixels) p = rng.Byte();
-  }
-  uint8_t* region() { return pixels.data() + kMargin * pitch + kMargin; }
-  uint8_t at(int x, int y) const { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
-  int w, h, pitch;
-  std::vector<uint8_t> pixels;
-};
+constexpr int kMargin = 3;
 
 struct Case {
   int code, aperture, window, word;
@@ -30,7 +22,7 @@ struct Case {
   bool bordered;
 };
 
-std::vector<float> Expected(const Framed& f, const Case& c, bool vectors) {
+std::vector<float> Expected(const Framed<uint8_t>& f, const Case& c, bool vectors) {
   const int w = f.w, h = f.h, r = c.aperture / 2;
   const auto pixel = [&](int x, int y) {
     const int word = c.bordered ? c.word : 1, kind = word & 15;
@@ -112,10 +104,11 @@ void CheckCase(Rng& rng, int trial, const int (&widths)[2], const int (&heights)
   c.word = rng.Int(0, 1) | (rng.Chance(0.3) ? rng.Int(1, 15) << 4 : 0);
   c.value = rng.Int(0, 255);
   const int w = rng.Int(widths[0], widths[1]), h = rng.Int(heights[0], heights[1]);
-  Framed f(w, h, rng);
-  Image<float> fsrc(w + 2 * Framed::kMargin, h + 2 * Framed::kMargin);
+  Framed<uint8_t> f(w, h, kMargin);
+  f.Fill([&] { return rng.Byte(); });
+  Image<float> fsrc(w + 2 * kMargin, h + 2 * kMargin);
   fsrc.Fill([&](int x, int y, int) { return f.pixels[size_t(y) * f.pitch + x]; });
-  const float* fregion = &fsrc.at(Framed::kMargin, Framed::kMargin);
+  const float* fregion = &fsrc.at(kMargin, kMargin);
   const bool vectors = rng.Chance(0.5), bytes = rng.Chance(0.5);
   int size = 0;
   const auto sizeOf =

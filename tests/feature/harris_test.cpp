@@ -9,19 +9,9 @@
 namespace {
 
 using rukt::Block;
+using rukt::Framed;
 using rukt::Image;
 using rukt::Rng;
-
-template <class T>
-struct Framed {
-  static constexpr int kMargin = 5;
-  Framed(int w, int h) : w(w), h(h), pitch(w + 2 * kMargin), pixels(size_t(pitch) * (h + 2 * kMargin)) {}
-  T* region() { return pixels.data() + kMargin * pitch + kMargin; }
-  int step() const { return pitch * int(sizeof(T)); }
-  T& at(int x, int y) { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
-  int w, h, pitch;
-  std::vector<T> pixels;
-};
 
 struct Operator {
   int type, mask, avgWnd, word;
@@ -135,8 +125,8 @@ TEST(HarrisCorner, MatchesTheDefinition) {
     const int w = rng.Int(1, 24), h = rng.Int(1, 14);
     const float k = float(rng.Real(0.02, 0.2)), scale = float(rng.Real(0.5, 2));
     const bool bytes = rng.Chance(0.5);
-    Framed<uint8_t> b(w, h);
-    Framed<float> f(w, h);
+    Framed<uint8_t> b(w, h, 5);
+    Framed<float> f(w, h, 5);
     for (auto& p : b.pixels) p = rng.Byte();
     for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = b.pixels[i];
     int size = 0;
@@ -216,7 +206,7 @@ TEST(HarrisCorner, RampsWindowsAndSteps) {
 
 TEST(HarrisCorner, LargeWindows) {
   // From a window of 256 on, avgWnd^4 no longer fits 32 bits.
-  Framed<uint8_t> b(3, 2);
+  Framed<uint8_t> b(3, 2, 5);
   Rng rng(6);
   for (auto& p : b.pixels) p = rng.Byte();
   const Operator s{8, 33, 300, 1, 0};
@@ -290,7 +280,7 @@ TEST(LineSuppression, MatchesTheDefinitionAndTheStepFixture) {
   for (int trial = 0; trial < 60; ++trial) {
     const Operator s = RandomSetup(rng);
     const int w = rng.Int(1, 24), h = rng.Int(1, 14);
-    Framed<uint8_t> b(w, h);
+    Framed<uint8_t> b(w, h, 5);
     for (auto& p : b.pixels) p = rng.Chance(0.5) ? 100 : rng.Byte();
     Image<uint8_t> feature(w, h), dst(w, h, 1, rng.Int(0, 3));
     feature.Fill([&](int, int, int) { return rng.Byte(); });

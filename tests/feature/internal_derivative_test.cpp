@@ -11,22 +11,8 @@
 namespace {
 
 using rukt::Block;
+using rukt::Framed;
 using rukt::Rng;
-
-// A region inside a larger image, so that sides read from memory have pixels to read.
-template <class T>
-struct Framed {
-  static constexpr int kMargin = 3;
-  Framed(int w, int h, Rng& rng, bool integral)
-      : w(w), h(h), pitch(w + 2 * kMargin + 1), pixels(size_t(pitch) * (h + 2 * kMargin)) {
-    for (auto& p : pixels) p = integral ? T(rng.Int(0, 255)) : T(rng.Real(-300, 300));
-  }
-  T* region() { return pixels.data() + kMargin * pitch + kMargin; }
-  int step() const { return pitch * int(sizeof(T)); }
-  T at(int x, int y) const { return pixels[size_t(y + kMargin) * pitch + x + kMargin]; }
-  int w, h, pitch;
-  std::vector<T> pixels;
-};
 
 // Reflect until inside; a far side read from memory stops after one reflection.
 int Map(int i, int n, int kind, bool lowMem, bool highMem, bool& constant) {
@@ -151,7 +137,8 @@ TEST(DerivFilters, MatchTheExtendedSourceDefinition) {
                               std::to_string(w) + "x" + std::to_string(h) + " word " + std::to_string(word);
 
     // 8u to 16s: the exact sum over the mask.
-    Framed<uint8_t> bytes(w, h, rng, true);
+    Framed<uint8_t> bytes(w, h, 3, 1);
+    bytes.Fill([&] { return rng.Int(0, 255); });
     const int value = rng.Int(0, 0xFFFF);
     int size8 = 0;
     ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 1, 7, 1, &size8), StatusOk);
@@ -170,7 +157,9 @@ TEST(DerivFilters, MatchTheExtendedSourceDefinition) {
     ASSERT_EQ(out8[size_t(w) * h], 0x5555) << where;
 
     // 32f: the kernels' arithmetic on the extended source, into a separate image and in place.
-    Framed<float> floats(w, h, rng, rng.Chance(0.3));
+    const bool integral = rng.Chance(0.3);
+    Framed<float> floats(w, h, 3, 1);
+    floats.Fill([&] { return integral ? float(rng.Int(0, 255)) : float(rng.Real(-300, 300)); });
     const float fvalue = float(rng.Real(-100, 100));
     int size32 = 0;
     ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 13, 13, 1, &size32), StatusOk);

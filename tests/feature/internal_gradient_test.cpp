@@ -9,6 +9,7 @@
 
 namespace {
 
+using rukt::Framed;
 using rukt::Rng;
 
 float Atan2(float y, float x) {
@@ -98,18 +99,6 @@ TEST(Magnitudes, ExactAndRounded) {
 // ---- Planes -------------------------------------------------------------------------------------------------
 
 template <class T>
-struct Framed {
-  static constexpr int kMargin = 2;
-  Framed(int w, int h, Rng& rng, bool integral) : w(w), h(h), pitch(w + 4), pixels(size_t(pitch) * (h + 4)) {
-    for (auto& p : pixels) p = integral ? T(rng.Int(0, 255)) : T(rng.Real(-100, 100));
-  }
-  const T* region() const { return pixels.data() + 2 * pitch + 2; }
-  T at(int x, int y) const { return pixels[size_t(y + 2) * pitch + x + 2]; }
-  int w, h, pitch;
-  std::vector<T> pixels;
-};
-
-template <class T>
 double Pixel(const Framed<T>& f, int x, int y, int word, T value) {
   const int kind = word & 15;
   const bool all = kind == 6 || (word & 240) == 240;
@@ -135,8 +124,10 @@ TEST(GradientPlanes, MatchTheKernels) {
     if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
     const int norm = rng.Chance(0.5) ? 2 : 4;
     const bool integral = rng.Chance(0.5);
-    Framed<float> f(w, h, rng, integral);
-    Framed<uint8_t> b(w, h, rng, true);
+    Framed<float> f(w, h, 2);
+    f.Fill([&] { return integral ? float(rng.Int(0, 255)) : float(rng.Real(-100, 100)); });
+    Framed<uint8_t> b(w, h, 2);
+    b.Fill([&] { return rng.Int(0, 255); });
     const float fvalue = float(rng.Real(-50, 50));
     const uint8_t bvalue = rng.Byte();
     int size32 = 0, size8 = 0;

@@ -8,21 +8,10 @@
 
 namespace {
 
+using rukt::Framed;
 using rukt::Rng;
 
-struct Framed {
-  Framed(int w, int h, int margin, Rng& rng)
-      : w(w), h(h), margin(margin), pitch(w + 2 * margin), pixels(size_t(pitch) * (h + 2 * margin)) {
-    for (auto& p : pixels) p = float(rng.Real(-100, 100));
-  }
-  float* region() { return pixels.data() + size_t(margin) * pitch + margin; }
-  float at(int x, int y) const { return pixels[size_t(y + margin) * pitch + x + margin]; }
-  int step() const { return 4 * pitch; }
-  int w, h, margin, pitch;
-  std::vector<float> pixels;
-};
-
-float Expected(const Framed& f, int x, int y, int mw, int mh, int word, float value) {
+float Expected(const Framed<float>& f, int x, int y, int mw, int mh, int word, float value) {
   const int kind = word & 15;
   const bool all = kind == 6 || (word & 240) == 240;
   const auto source = [&](int u, int v) {
@@ -56,7 +45,8 @@ TEST(WindowMean, MatchesTheWindowSumsInPlaceAndNot) {
     int word = kinds[rng.Int(0, 2)];
     if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
     const float value = float(rng.Real(-10, 10));
-    Framed f(w, h, 4, rng);
+    Framed<float> f(w, h, 4);
+    f.Fill([&] { return rng.Real(-100, 100); });
     int size = 0;
     ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, mw, mh, 13, 1, &size), StatusOk);
     std::vector<double> buffer(size_t(size) / 8 + 1);
@@ -64,7 +54,7 @@ TEST(WindowMean, MatchesTheWindowSumsInPlaceAndNot) {
     ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(f.region(), f.step(), dst.data(), 4 * w, w, h, mw, mh, word, &value,
                                             buffer.data()),
               StatusOk);
-    Framed copy = f;
+    Framed<float> copy = f;
     ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(copy.region(), copy.step(), copy.region(), copy.step(), w, h, mw, mh, word,
                                             &value, buffer.data()),
               StatusOk);

@@ -131,4 +131,31 @@ TEST(RowKernels, LongWindowsOnRowsWithNaNStillCoverTheirWindow) {
   }
 }
 
+// The centred window-3 kernel takes one vector pass; on rows sprinkled with NaN and signed zeros it must give
+// the bits of the ordered design it stands for.
+template <class T>
+void CheckCentredMatchesOrdered(uint32_t seed) {
+  rukt::Rng rng(seed);
+  const T pool[] = {T(NAN), T(0), -T(0), T(1), T(-1), T(2.5)};
+  for (int w = 4; w < 100; ++w) {
+    const size_t n = static_cast<size_t>(w);
+    std::vector<T> s(n), fast(n), ordered(n);
+    for (auto& v : s) v = rng.Chance(0.5) ? pool[rng.Int(0, 5)] : T(rng.Real(-3, 3));
+    const bool dilate = rng.Chance(0.5);
+    if (dilate) {
+      detail::RowExtreme3Centred<DilateOp>(s.data(), fast.data(), w);
+      detail::RowExtreme3Ordered<DilateOp>(s.data(), ordered.data(), w, 1);
+    } else {
+      detail::RowExtreme3Centred<ErodeOp>(s.data(), fast.data(), w);
+      detail::RowExtreme3Ordered<ErodeOp>(s.data(), ordered.data(), w, 1);
+    }
+    for (int x = 0; x < w; ++x) ASSERT_TRUE(rukt::SameBits(fast[x], ordered[x])) << "width " << w << ", x " << x;
+  }
+}
+
+TEST(RowKernels, CentredWindowThreeGivesTheOrderedDesignsBits) {
+  CheckCentredMatchesOrdered<float>(21);
+  CheckCentredMatchesOrdered<double>(22);
+}
+
 }  // namespace

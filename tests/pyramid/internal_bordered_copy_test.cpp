@@ -5,14 +5,6 @@
 
 namespace {
 
-int Mirror(int i, int n) {
-  if (n == 1) return 0;
-  const int p = 2 * (n - 1);
-  i %= p;
-  if (i < 0) i += p;
-  return i < n ? i : p - i;
-}
-
 template <class T, int C>
 void Check(int w, int h, int r) {
   rukt::Image<T> src(w, h, C, int(sizeof(T)) * 3);
@@ -23,7 +15,7 @@ void Check(int w, int h, int r) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       for (int c = 0; c < C; ++c)
-        ASSERT_EQ(dst[(size_t(y) * W + x) * C + c], src.at(Mirror(x - r, w), Mirror(y - r, h), c))
+        ASSERT_EQ(dst[(size_t(y) * W + x) * C + c], src.at(rukt::MirrorIndex(x - r, w), rukt::MirrorIndex(y - r, h), c))
             << w << "x" << h << " r " << r << " at " << x << "," << y;
   EXPECT_EQ(dst.back(), T(77)) << "wrote past the buffer";
 }

@@ -32,14 +32,6 @@ UP_API(uint8_t, int16_t, 8u)
 UP_API(uint16_t, int16_t, 16u)
 UP_API(float, float, 32f)
 
-int Mirror(int i, int n) {
-  if (n == 1) return 0;
-  const int p = 2 * (n - 1);
-  i %= p;
-  if (i < 0) i += p;
-  return i < n ? i : p - i;
-}
-
 template <class T>
 std::vector<typename UpApi<T>::Tap> Normalised(const std::vector<typename UpApi<T>::Tap>& k) {
   const int K = int(k.size()), r = K / 2;
@@ -104,13 +96,13 @@ Image<T> Reference(const Image<T>& src, const std::vector<typename UpApi<T>::Tap
   const int rows = lastY + n + 1;
   std::vector<double> H(size_t(rows) * dw * ch, 0.0);
   for (int y = 0; y < rows; ++y) {
-    const int sy = Mirror(y - n, sh);
+    const int sy = rukt::MirrorIndex(y - n, sh);
     for (int i = -n; i <= lastX; ++i)
       for (const auto& c : Contributions(i, rate, q)) {
         if (c.t < 0 || c.t >= dw) continue;
         for (int k = 0; k < ch; ++k) {
           double& h = H[(size_t(y) * dw + c.t) * ch + k];
-          const double s = double(src.at(Mirror(i, sw), sy, k));
+          const double s = double(src.at(rukt::MirrorIndex(i, sw), sy, k));
           if (is8)
             h += c.exact ? double((long long)c.tap * (long long)s) : double((long long)std::trunc(c.w * s + 0.5));
           else

@@ -5,7 +5,6 @@
 
 #include "reconstruct/elementwise.h"
 #include "reconstruct/passes.h"
-#include "reconstruct/running_extreme.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -319,7 +318,7 @@ TEST(ReconstructElementwise, SecondOperandWinsTiesAndNaN) {
 template <Extreme E, class T, size_t N>
 std::vector<T> Extreme3(const T (&row)[N]) {
   std::vector<T> out(N);
-  ruk::reconstruct::RunningExtreme3<T, E>(row, out.data(), int(N));
+  ruk::reconstruct::RowExtreme3<E>(row, out.data(), int(N));
   return out;
 }
 
@@ -349,7 +348,7 @@ TEST(ReconstructRunningExtreme, KeepsTheEngineKernelsOrder) {
   for (int w = 1; w < 70; ++w) {
     std::vector<uint16_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
     for (auto& v : s) v = uint16_t(rng.Int(0, 65535));
-    ruk::reconstruct::RunningExtreme3<uint16_t, Extreme::Min>(s.data(), d.data(), w);
+    ruk::reconstruct::RowExtreme3<Extreme::Min>(s.data(), d.data(), w);
     for (int x = 0; x < w; ++x) {
       uint16_t want = s[x];
       if (x > 0) want = std::min(want, s[x - 1]);

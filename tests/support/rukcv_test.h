@@ -152,6 +152,39 @@ void Image<T>::Randomize(Rng& rng, bool specials) {
   });
 }
 
+// A region of w x h pixels inside an image `margin` pixels larger on every side (and `extraColumns` wider), so
+// that sides read from memory have pixels to read; at(x, y) reaches into the margin.
+template <class T>
+struct Framed {
+  Framed(int w, int h, int margin, int extraColumns = 0)
+      : w(w),
+        h(h),
+        margin(margin),
+        pitch(w + 2 * margin + extraColumns),
+        pixels(size_t(pitch) * size_t(h + 2 * margin)) {}
+  template <class F>
+  void Fill(F value) {  // value() for each pixel, margins included, in memory order
+    for (auto& p : pixels) p = T(value());
+  }
+  T* region() { return pixels.data() + size_t(margin) * pitch + margin; }
+  const T* region() const { return pixels.data() + size_t(margin) * pitch + margin; }
+  T& at(int x, int y) { return pixels[size_t(y + margin) * pitch + x + margin]; }
+  T at(int x, int y) const { return pixels[size_t(y + margin) * pitch + x + margin]; }
+  int step() const { return pitch * int(sizeof(T)); }
+  int w, h, margin, pitch;
+  std::vector<T> pixels;
+};
+
+// The reference for mirrored borders: the position that stands at i of a line of n, the edge pixel not repeated,
+// folding as often as needed.
+inline int MirrorIndex(int i, int n) {
+  if (n == 1) return 0;
+  const int p = 2 * (n - 1);
+  i %= p;
+  if (i < 0) i += p;
+  return i < n ? i : p - i;
+}
+
 // Bitwise equality for floats (NaN equals NaN of the same bits), value equality otherwise.
 template <class T>
 bool SameBits(T a, T b) {

@@ -199,26 +199,19 @@ void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask
     }
     return;
   }
-  const bool replicated = border.kindBits() == 1 && (word & 0xF0) == 0;
-  MorphJob<T> job{src, srcStep, roi, channels, mask, {border, value}, false};
-  job.clampFloats = !(replicated && kind == MorphMaskKind::Rectangle);
-  job.engineOrder = engine;
-  job.tilingOrder = !engine && !(replicated && kind != MorphMaskKind::General);
-  if constexpr (std::is_floating_point_v<T>) {
-    job.rectangleOrder = InRectangleOrder<T>(word, kind);
-    if (job.rectangleOrder && channels == 1) {
-      MorphSpecHeader header;
-      header.kind = MorphClassifyMask(mask.bytes, mask.width, mask.height, false, &header.rect);
-      header.anchorX = mask.anchorX, header.anchorY = mask.anchorY;
-      job.clampColumns = SmallRowClampColumns(header, roi);
-    }
-    if constexpr (!std::is_same_v<Sink, ImageSink<T>>) {
-      if (job.rectangleOrder) {
-        ImageSink<T> whole = sink.Whole();
-        MorphApply<Op>(job, work, whole);
-        for (int y = 0; y < roi.height; ++y) sink.Finished(y);
-        return;
-      }
+  MorphSpecHeader header;
+  header.kind = kind;
+  header.maskWidth = mask.width, header.maskHeight = mask.height;
+  header.anchorX = mask.anchorX, header.anchorY = mask.anchorY;
+  if (InRectangleOrder<T>(word, kind) && channels == 1)  // the rectangle itself, for the leading columns
+    MorphClassifyMask(mask.bytes, mask.width, mask.height, false, &header.rect);
+  MorphJob<T> job = FlatPassJob(src, srcStep, roi, channels, header, mask.bytes, word, value, false);
+  if constexpr (std::is_floating_point_v<T> && !std::is_same_v<Sink, ImageSink<T>>) {
+    if (job.rectangleOrder) {
+      ImageSink<T> whole = sink.Whole();
+      MorphApply<Op>(job, work, whole);
+      for (int y = 0; y < roi.height; ++y) sink.Finished(y);
+      return;
     }
   }
   MorphApply<Op>(job, work, sink);

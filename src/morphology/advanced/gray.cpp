@@ -10,7 +10,6 @@
 #include "core/checks.h"
 #include "core/simd.h"
 #include "core/transform.h"
-#include "morphology/advanced/broadcast.h"
 #include "rukcv/morphology_advanced.h"
 
 namespace ruk {
@@ -149,10 +148,10 @@ Status GrayMorphology(ConstView<T> src, ImageView<T> dst, int border, const void
         p.dx = b - ax;
         if constexpr (std::is_same_v<T, uint8_t>) {
           const int32_t v = state.value<int32_t>(index);
-          p.add = simd::Broadcast<V>(v > 0 ? v : 0);
-          p.sub = simd::Broadcast<V>(v < 0 ? -v : 0);
+          p.add = simd::Splat<V>(v > 0 ? v : 0);
+          p.sub = simd::Splat<V>(v < 0 ? -v : 0);
         } else {
-          p.value = simd::Broadcast<V>(state.value<float>(index));
+          p.value = simd::Splat<V>(state.value<float>(index));
         }
       }
       const auto edge = [&](int x) {

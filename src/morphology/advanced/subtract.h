@@ -13,7 +13,6 @@
 #include "core/simd.h"
 #include "core/threshold.h"
 #include "core/transform.h"
-#include "morphology/advanced/broadcast.h"
 #include "rukcv/types.h"
 
 namespace ruk {
@@ -93,7 +92,7 @@ inline Status ReplaceBeyondThreshold(const float* src, int srcStep, float* dst, 
   const i32x4 signedT = Splat<i32x4>(int32_t(t));
   const i32x4 bias = Splat<i32x4>(int32_t(0x80000000u));
   const i32x4 key = signedOrder ? signedT : signedT ^ bias;  // unsigned order, as signed lanes
-  const f32x4 fill = Broadcast<f32x4>(value);
+  const f32x4 fill = Splat<f32x4>(value);
   const auto replace = [&](auto x) {
     if constexpr (std::is_same_v<decltype(x), float>) {
       uint32_t bits;

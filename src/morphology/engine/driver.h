@@ -39,6 +39,33 @@ inline int SmallRowClampColumns(const MorphSpecHeader& spec, RoiSize roi) {
   return served ? start + 1 : 0;
 }
 
+// The engine job of one flat pass with the mask of `header` (its kind, rectangle, size and anchor) and the mask
+// bytes `mask`, set up as the exported dilation and erosion run it: which floats are clamped, and the order in
+// which windows with NaN or -0.0 are compared (the engine's for constant and in-memory borders, the tiling order
+// for replicated borders with a general mask or side flags, the rectangle path's for float replicated
+// rectangles, whose leading columns on small one-channel regions stay finite).
+template <class T>
+MorphJob<T> FlatPassJob(const T* src, int srcStep, RoiSize roi, int channels, const MorphSpecHeader& header,
+                        const uint8_t* mask, int borderType, const T* value, bool inPlace) {
+  const Border border{borderType};
+  const bool engine = border.kindBits() != 1;
+  const bool replicated = border.kindBits() == 1 && (borderType & 0xF0) == 0;
+  const bool rectangle = header.kind == MorphMaskKind::Rectangle;
+  MorphJob<T> job{src,
+                  srcStep,
+                  roi,
+                  channels,
+                  {mask, header.maskWidth, header.maskHeight, header.anchorX, header.anchorY},
+                  {border, value},
+                  inPlace};
+  job.clampFloats = !(replicated && rectangle);
+  job.engineOrder = engine;
+  job.rectangleOrder = std::is_floating_point_v<T> && replicated && rectangle;
+  job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
+  if (job.rectangleOrder && channels == 1) job.clampColumns = SmallRowClampColumns(header, roi);
+  return job;
+}
+
 // `value` holds the border value of every channel; `valueGiven` is false for a null C3 or C4 value pointer.
 template <class Op, class T, int Channels>
 Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType, const T* value,
@@ -68,15 +95,8 @@ Status MorphBorderDriver(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     if (pSrc == pDst && srcStep == dstStep) return StatusOk;
     return CopyImage(pSrc, srcStep, pDst, dstStep, roi.width * Channels, roi.height);
   }
-  MorphJob<T> job{pSrc, srcStep, roi, Channels, {}, {border, value}, pSrc == pDst};
-  job.mask = {MorphSpecHeader::Mask(pSpec), header.maskWidth, header.maskHeight, header.anchorX, header.anchorY};
-  const bool replicated = border.kindBits() == 1 && (borderType & 0xF0) == 0;
-  job.clampFloats = !(replicated && header.kind == MorphMaskKind::Rectangle);
-  if (std::is_floating_point_v<T> && Channels == 1 && replicated && header.kind == MorphMaskKind::Rectangle)
-    job.clampColumns = SmallRowClampColumns(header, roi);
-  job.engineOrder = engine;
-  job.rectangleOrder = std::is_floating_point_v<T> && replicated && header.kind == MorphMaskKind::Rectangle;
-  job.tilingOrder = !engine && !(replicated && header.kind != MorphMaskKind::General);
+  MorphJob<T> job =
+      FlatPassJob(pSrc, srcStep, roi, Channels, header, MorphSpecHeader::Mask(pSpec), borderType, value, pSrc == pDst);
   ImageSink<T> sink{pDst, dstStep};
   MorphApply<Op>(job, pBuffer, sink);
   return StatusOk;

@@ -7,7 +7,8 @@
 // rows, and float rows without NaN and -0.0, have one answer whatever the order, and take doubling passes.
 // The other float rows follow the two designs' own orders: the window-3 kernel shares the extreme of the two
 // inner pixels between neighbouring outputs; the generic kernel works in cycles over blocks of at most 63
-// pixels and widens longer windows by doubling passes.
+// pixels and widens longer windows by doubling passes. The window-3 design centred on its pixel runs in one
+// vector pass.
 #pragma once
 
 #include <algorithm>
@@ -85,6 +86,45 @@ void RowExtreme3Ordered(const T* s, T* d, int w, int a) {
   }
 }
 
+// The window-3 design with anchor 1 on rows of 4 and more in one vector pass: the running picks from each end
+// and, between them, outputs in pairs that share the pick of the two pixels both windows hold (an even x takes
+// pick(s[x - 1], pick(s[x], s[x + 1])), an odd x pick(s[x + 1], pick(s[x - 1], s[x]))). Integer extremes do not
+// depend on the order of the picks and take the plain three-way extreme.
+template <class Op, class T>
+void RowExtreme3Centred(const T* s, T* d, int w) {
+  const auto pick = [](auto kept, auto candidate) { return Op::Pick(kept, candidate); };
+  using V = VectorOf<T>;
+  constexpr int kLanes = simd::kLanes<V>;
+  d[0] = pick(s[0], s[1]);
+  if constexpr (!std::is_floating_point_v<T>) {
+    d[w - 1] = pick(s[w - 1], s[w - 2]);
+    int x = 1;
+    for (; x + kLanes <= w - 1; x += kLanes)
+      simd::Store(d + x, pick(pick(simd::Load<V>(s + x - 1), simd::Load<V>(s + x)), simd::Load<V>(s + x + 1)));
+    for (; x < w - 1; ++x) d[x] = pick(pick(s[x - 1], s[x]), s[x + 1]);
+  } else {
+    d[1] = pick(d[0], s[2]);
+    const int q = w >= 5 ? ((w + 1) & ~1) - 2 : 2;
+    int x = 2;
+    if constexpr (kLanes > 1) {
+      using M = std::conditional_t<sizeof(T) == 4, simd::i32x4, simd::i64x2>;
+      M even{};
+      for (int i = 0; i < kLanes; i += 2) even[i] = -1;
+      for (; x + kLanes <= q; x += kLanes) {
+        const V left = simd::Load<V>(s + x - 1), mid = simd::Load<V>(s + x), right = simd::Load<V>(s + x + 1);
+        const M a = simd::As<M>(pick(left, pick(mid, right)));
+        const M b = simd::As<M>(pick(right, pick(left, mid)));
+        simd::Store(d + x, simd::As<V>((a & even) | (b & ~even)));
+      }
+    }
+    for (; x < q; ++x)
+      d[x] = (x & 1) == 0 ? pick(s[x - 1], pick(s[x], s[x + 1])) : pick(s[x + 1], pick(s[x - 1], s[x]));
+    T r = pick(s[w - 1], s[w - 2]);
+    d[w - 1] = r;
+    for (int i = w - 2; i >= q; --i) d[i] = r = pick(r, s[i - 1]);
+  }
+}
+
 // `stride` elements lie between neighbouring pixels, so one channel of interleaved pixels can be filtered.
 template <class Op, class T>
 void RowExtremeGenericOrdered(const T* src, T* dst, int w, int length, int anchor, int stride = 1) {
@@ -154,7 +194,9 @@ void RowExtremeGenericOrdered(const T* src, T* dst, int w, int length, int ancho
 
 template <class Op, class T>
 void RowExtreme3(const T* src, T* dst, int width, int, int anchor) {
-  if (HasNaNOrNegativeZero(src, width))
+  if (anchor == 1 && width >= 4)
+    RowExtreme3Centred<Op>(src, dst, width);
+  else if (HasNaNOrNegativeZero(src, width))
     RowExtreme3Ordered<Op>(src, dst, width, anchor);
   else
     RowExtremeDoubling<Op>(src, dst, width, 3, anchor);
