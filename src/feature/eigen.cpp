@@ -66,7 +66,7 @@ void SolveFour(simd::f32x4 a, simd::f32x4 b, simd::f32x4 c, int sign, float* out
     low[k] = (sd[k] - root[k]) * 0.5;
   }
   const f32x4 l1 = narrow(high), l2 = narrow(low);
-  const auto unordered = (a != a) | (c != c);
+  const i32x4 unordered = As<i32x4>(f32x4(_mm_cmpunord_ps(__m128(a), __m128(c))));  // a or c is a NaN
   const f32x4 t = unordered ? Splat<f32x4>(NAN) : 0.01f * Max(a, c);  // Max and Min keep the scalar tests' lanes
   const f32x4 m = Min(a, c);
   Halves td;
