@@ -187,7 +187,7 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
   // the products of the rows above a band are formed again, since the band before filtered them in place.
   const int reach = window / 2;
   const int64_t rowBytes = int64_t(w) * int64_t(sizeof(Src) + 2 * sizeof(Grad) + 12 + (Vectors ? 24 : 4));
-  const int band = int(std::clamp<int64_t>(kBandBytes / rowBytes, 8, h));
+  const int band = int(std::min<int64_t>(std::max<int64_t>(kBandBytes / rowBytes, 8), h));
   const int mask = aperture * 11;
   const int kernel = kernelCode;
   int derived = 0;  // the derivatives of rows before it are in place
