@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 #include "core/border.h"
 #include "core/byte_count.h"
@@ -184,10 +185,19 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
   // The region goes in bands of rows small enough to stay in cache from the derivatives to the solve. A band's
   // filters read the rows beside it from memory, where the planes hold what a pass over the whole region would
   // read there, so every band gives the whole pass's bits: the derivatives run ahead by the window's reach, and
-  // the products of the rows above a band are formed again, since the band before filtered them in place.
+  // the products of the rows above a band are formed again, since the band before filtered them in place. A
+  // destination that shares bytes with the source goes in one band, so that every source row is read before the
+  // first result is written.
   const int reach = window / 2;
   const int64_t rowBytes = int64_t(w) * int64_t(sizeof(Src) + 2 * sizeof(Grad) + 12 + (Vectors ? 24 : 4));
-  const int band = int(std::min<int64_t>(std::max<int64_t>(kBandBytes / rowBytes, 8), h));
+  const auto span = [&](const void* first, int step, int64_t bytes) {
+    const uintptr_t start = AddressValue(first);
+    return std::pair<uintptr_t, uintptr_t>{start, start + uintptr_t(int64_t(h - 1) * step + bytes)};
+  };
+  const auto [srcStart, srcEnd] = span(src.data(), src.step(), src.rowBytes());
+  const auto [dstStart, dstEnd] = span(dst.data(), dst.step(), dstRow);
+  const bool shared = srcStart < dstEnd && dstStart < srcEnd;
+  const int band = shared ? h : int(std::min<int64_t>(std::max<int64_t>(kBandBytes / rowBytes, 8), h));
   const int mask = aperture * 11;
   const int kernel = kernelCode;
   int derived = 0;  // the derivatives of rows before it are in place

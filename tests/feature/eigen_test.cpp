@@ -161,6 +161,40 @@ TEST(EigenValues, MatchTheDefinition) {
   }
 }
 
+// The minimum eigenvalue may overwrite its float source, on a region wide and tall enough for several bands.
+TEST(EigenValues, MinimumInPlaceOverAWideRegion) {
+  Rng rng(45);
+  for (int trial = 0; trial < 6; ++trial) {
+    Case c;
+    c.code = rng.Int(0, 2);
+    c.aperture = c.code == 1 || rng.Chance(0.5) ? 3 : 5;
+    c.window = rng.Chance(0.5) ? 3 : 5;
+    c.bordered = rng.Chance(0.5);
+    c.word = rng.Int(0, 1) | (rng.Chance(0.5) ? rng.Int(1, 15) << 4 : 0);
+    c.value = rng.Int(0, 255);
+    const int w = rng.Int(1200, 1600), h = rng.Int(40, 90);
+    Framed<uint8_t> f(w, h, kMargin);
+    f.Fill([&] { return rng.Byte(); });
+    Image<float> image(w + 2 * kMargin, h + 2 * kMargin);
+    image.Fill([&](int x, int y, int) { return f.pixels[size_t(y) * f.pitch + x]; });
+    float* region = &image.at(kMargin, kMargin);
+    int size = 0;
+    ASSERT_EQ(rukiMinEigenValGetBufferSize_32f_C1R({w, h}, c.aperture, c.window, &size), StatusOk);
+    Block buffer(size_t(size), rng.Int(0, 31));
+    const Status status =
+        c.bordered ? rukiMinEigenValBorder_32f_C1R(region, image.step(), region, image.step(), {w, h}, c.code,
+                                                   c.aperture, c.window, c.word, float(c.value), buffer.bytes())
+                   : rukiMinEigenVal_32f_C1R(region, image.step(), region, image.step(), {w, h}, c.code, c.aperture,
+                                             c.window, buffer.bytes());
+    ASSERT_EQ(status, StatusOk) << "trial " << trial;
+    const std::vector<float> expected = Expected(f, c, false);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_TRUE(rukt::SameBits(image.at(x + kMargin, y + kMargin), expected[size_t(y) * w + x]))
+            << "trial " << trial << " at " << x << "," << y;
+  }
+}
+
 // Wide regions go in bands of rows; the bands' edges must not show.
 TEST(EigenValues, BandsOfAWideRegionLeaveNoSeams) {
   Rng rng(43);
