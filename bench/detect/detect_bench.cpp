@@ -89,11 +89,12 @@ RUKCV_WORKLOAD(GradientColorToGray_8u_LargestChannel, 7) {
 // Five components with shadows, on a noisy scene in which a bright square moves.
 RUKCV_WORKLOAD(FGMMForeground_8u_C3R_5_Shadows, 280) {
   constexpr int kFrames = 8;
-  const Frame<uint8_t> scene = Scene8u(3);
+  Frame<uint8_t> scene = Scene8u(3);
   std::vector<Frame<uint8_t>> frames;
   for (int t = 0; t < kFrames; ++t) {
-    frames.push_back(scene);
-    Frame<uint8_t>& f = frames.back();
+    // Row by row: a copied Frame aligns its pixels afresh, so copying the whole object could shift the scene.
+    Frame<uint8_t>& f = frames.emplace_back(kWidth, kHeight, 3);
+    for (int y = 0; y < kHeight; ++y) std::memcpy(f.row(y), scene.row(y), size_t(3) * kWidth);
     uint32_t noise = 12345u + uint32_t(t);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < 3 * kWidth; ++x) {

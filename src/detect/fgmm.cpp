@@ -108,13 +108,39 @@ Status FGMMInit(RoiSize size, int capacity, const FGMMModel* model, void* buffer
   return StatusOk;
 }
 
-// What one call derives from the learning rate.
+// What a matched single component's weight becomes: the rate q at which its mean and variance move, its new
+// weight, and whether it survives pruning.
+struct WeightStep {
+  double q;
+  float weight;
+  uint8_t used;
+};
+
+// What one call derives from the learning rate, with the step of a weight of exactly 1, which a lone component
+// has after every update that keeps it.
 struct Rate {
   double a;
   float keep;        // 1 - a, rounded to float
   double decrement;  // a * pruneFactor
   float pruneLimit;  // the same, rounded to float
+  WeightStep unit;
 };
+
+WeightStep WeightStepOf(const Rate& rate, float weight) {
+  const double a = rate.a;
+  double w = (double(weight) * double(rate.keep) - rate.decrement) + a;
+  WeightStep step;
+  step.q = w == 0.0 ? 0.0 : a / w;  // a rate of 0 on a component of weight 0 changes nothing
+  step.used = 1;
+  if (w < double(rate.pruneLimit)) {
+    w = 0.0;
+    step.used = 0;
+  }
+  const double total = 0.0 + w;
+  step.weight = float(w);
+  if (total != 0.0 && step.used == 1) step.weight = float(double(step.weight) / total);
+  return step;
+}
 
 Rate RateOf(const Header& h, double learningRate) {
   Rate rate;
@@ -129,6 +155,7 @@ Rate RateOf(const Header& h, double learningRate) {
   rate.keep = float(1.0 - rate.a);
   rate.decrement = rate.a * double(h.pruneFactor);
   rate.pruneLimit = float(rate.decrement);
+  rate.unit = WeightStepOf(rate, 1.0f);
   return rate;
 }
 
@@ -185,9 +212,8 @@ bool UpdateSingle(const Header& h, const Rate& rate, Component& stored, const do
   const double variance = c.variance;
   if (!(double(h.matchFactor) * variance > dist)) return false;
   background = double(h.backgroundWeight) > 0.0 && double(h.backgroundFactor) * variance > dist;
-  const double a = rate.a;
-  double w = (double(c.weight) * double(rate.keep) - rate.decrement) + a;
-  const double q = w == 0.0 ? 0.0 : a / w;
+  const WeightStep step = c.weight == 1.0f ? rate.unit : WeightStepOf(rate, c.weight);
+  const double q = step.q;
   c.mean[0] = float(double(c.mean[0]) - q * d0);
   c.mean[1] = float(double(c.mean[1]) - q * d1);
   c.mean[2] = float(double(c.mean[2]) - q * double(float(d2)));
@@ -195,16 +221,9 @@ bool UpdateSingle(const Header& h, const Rate& rate, Component& stored, const do
   v = v > double(h.minVariance) ? v : double(h.minVariance);
   v = v < double(h.maxVariance) ? v : double(h.maxVariance);
   c.variance = float(v);
-  int used = 1;
-  if (w < double(rate.pruneLimit)) {
-    w = 0.0;
-    used = 0;
-  }
-  const double total = 0.0 + w;
-  c.weight = float(w);
-  if (total != 0.0 && used == 1) c.weight = float(double(c.weight) / total);
+  c.weight = step.weight;
   stored = c;
-  count = uint8_t(used);
+  count = step.used;
   return true;
 }
 

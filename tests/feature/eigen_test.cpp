@@ -94,65 +94,113 @@ std::vector<float> Expected(const Framed<uint8_t>& f, const Case& c, bool vector
   return out;
 }
 
+// One seeded case of every variant on a region drawn from the given widths and heights.
+void CheckCase(Rng& rng, int trial, const int (&widths)[2], const int (&heights)[2]) {
+  Case c;
+  c.code = rng.Int(0, 2);
+  c.aperture = c.code == 1 || rng.Chance(0.5) ? 3 : 5;
+  c.window = rng.Chance(0.5) ? 3 : 5;
+  c.bordered = rng.Chance(0.7);
+  c.word = rng.Int(0, 1) | (rng.Chance(0.3) ? rng.Int(1, 15) << 4 : 0);
+  c.value = rng.Int(0, 255);
+  const int w = rng.Int(widths[0], widths[1]), h = rng.Int(heights[0], heights[1]);
+  Framed<uint8_t> f(w, h, kMargin);
+  f.Fill([&] { return rng.Byte(); });
+  Image<float> fsrc(w + 2 * kMargin, h + 2 * kMargin);
+  fsrc.Fill([&](int x, int y, int) { return f.pixels[size_t(y) * f.pitch + x]; });
+  const float* fregion = &fsrc.at(kMargin, kMargin);
+  const bool vectors = rng.Chance(0.5), bytes = rng.Chance(0.5);
+  int size = 0;
+  const auto sizeOf =
+      bytes ? (vectors ? rukiEigenValsVecsGetBufferSize_8u32f_C1R : rukiMinEigenValGetBufferSize_8u32f_C1R)
+            : (vectors ? rukiEigenValsVecsGetBufferSize_32f_C1R : rukiMinEigenValGetBufferSize_32f_C1R);
+  ASSERT_EQ(sizeOf({w, h}, c.aperture, c.window, &size), StatusOk);
+  Block buffer(size_t(size), rng.Int(0, 31));
+  const int per = vectors ? 6 : 1;
+  Image<float> dst(w * per, h, 1, 4 * rng.Int(0, 2));
+  Status status;
+  if (bytes && vectors)
+    status = c.bordered
+                 ? rukiEigenValsVecsBorder_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code,
+                                                     c.aperture, c.window, c.word, uint8_t(c.value), buffer.bytes())
+                 : rukiEigenValsVecs_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code, c.aperture,
+                                               c.window, buffer.bytes());
+  else if (bytes)
+    status = c.bordered
+                 ? rukiMinEigenValBorder_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code,
+                                                   c.aperture, c.window, c.word, uint8_t(c.value), buffer.bytes())
+                 : rukiMinEigenVal_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code, c.aperture,
+                                             c.window, buffer.bytes());
+  else if (vectors)
+    status = c.bordered ? rukiEigenValsVecsBorder_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
+                                                          c.aperture, c.window, c.word, float(c.value), buffer.bytes())
+                        : rukiEigenValsVecs_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
+                                                    c.aperture, c.window, buffer.bytes());
+  else
+    status = c.bordered ? rukiMinEigenValBorder_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
+                                                        c.aperture, c.window, c.word, float(c.value), buffer.bytes())
+                        : rukiMinEigenVal_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
+                                                  c.aperture, c.window, buffer.bytes());
+  ASSERT_EQ(status, StatusOk) << "trial " << trial;
+  const std::vector<float> expected = Expected(f, c, vectors);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * per; ++x)
+      ASSERT_TRUE(rukt::SameBits(dst.at(x, y), expected[size_t(y) * w * per + x]))
+          << "trial " << trial << " code " << c.code << " aperture " << c.aperture << " window " << c.window << " word "
+          << c.word << (c.bordered ? " bordered" : "") << (bytes ? " 8u" : " 32f")
+          << (vectors ? " vectors" : " minimum") << " at " << x << "," << y << ": " << dst.at(x, y) << " vs "
+          << expected[size_t(y) * w * per + x];
+  ASSERT_TRUE(dst.PaddingIntact());
+}
+
 TEST(EigenValues, MatchTheDefinition) {
   Rng rng(41);
   for (int trial = 0; trial < 60; ++trial) {
+    CheckCase(rng, trial, {1, 20}, {1, 10});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The minimum eigenvalue may overwrite its float source, on a region wide and tall enough for several bands.
+TEST(EigenValues, MinimumInPlaceOverAWideRegion) {
+  Rng rng(45);
+  for (int trial = 0; trial < 6; ++trial) {
     Case c;
     c.code = rng.Int(0, 2);
     c.aperture = c.code == 1 || rng.Chance(0.5) ? 3 : 5;
     c.window = rng.Chance(0.5) ? 3 : 5;
-    c.bordered = rng.Chance(0.7);
-    c.word = rng.Int(0, 1) | (rng.Chance(0.3) ? rng.Int(1, 15) << 4 : 0);
+    c.bordered = rng.Chance(0.5);
+    c.word = rng.Int(0, 1) | (rng.Chance(0.5) ? rng.Int(1, 15) << 4 : 0);
     c.value = rng.Int(0, 255);
-    const int w = rng.Int(1, 20), h = rng.Int(1, 10);
+    const int w = rng.Int(1200, 1600), h = rng.Int(40, 90);
     Framed<uint8_t> f(w, h, kMargin);
     f.Fill([&] { return rng.Byte(); });
-    Image<float> fsrc(w + 2 * kMargin, h + 2 * kMargin);
-    fsrc.Fill([&](int x, int y, int) { return f.pixels[size_t(y) * f.pitch + x]; });
-    const float* fregion = &fsrc.at(kMargin, kMargin);
-    const bool vectors = rng.Chance(0.5), bytes = rng.Chance(0.5);
+    Image<float> image(w + 2 * kMargin, h + 2 * kMargin);
+    image.Fill([&](int x, int y, int) { return f.pixels[size_t(y) * f.pitch + x]; });
+    float* region = &image.at(kMargin, kMargin);
     int size = 0;
-    const auto sizeOf =
-        bytes ? (vectors ? rukiEigenValsVecsGetBufferSize_8u32f_C1R : rukiMinEigenValGetBufferSize_8u32f_C1R)
-              : (vectors ? rukiEigenValsVecsGetBufferSize_32f_C1R : rukiMinEigenValGetBufferSize_32f_C1R);
-    ASSERT_EQ(sizeOf({w, h}, c.aperture, c.window, &size), StatusOk);
+    ASSERT_EQ(rukiMinEigenValGetBufferSize_32f_C1R({w, h}, c.aperture, c.window, &size), StatusOk);
     Block buffer(size_t(size), rng.Int(0, 31));
-    const int per = vectors ? 6 : 1;
-    Image<float> dst(w * per, h, 1, 4 * rng.Int(0, 2));
-    Status status;
-    if (bytes && vectors)
-      status = c.bordered
-                   ? rukiEigenValsVecsBorder_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code,
-                                                       c.aperture, c.window, c.word, uint8_t(c.value), buffer.bytes())
-                   : rukiEigenValsVecs_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code,
-                                                 c.aperture, c.window, buffer.bytes());
-    else if (bytes)
-      status = c.bordered
-                   ? rukiMinEigenValBorder_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code,
-                                                     c.aperture, c.window, c.word, uint8_t(c.value), buffer.bytes())
-                   : rukiMinEigenVal_8u32f_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, c.code, c.aperture,
-                                               c.window, buffer.bytes());
-    else if (vectors)
-      status = c.bordered
-                   ? rukiEigenValsVecsBorder_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
-                                                     c.aperture, c.window, c.word, float(c.value), buffer.bytes())
-                   : rukiEigenValsVecs_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code, c.aperture,
-                                               c.window, buffer.bytes());
-    else
-      status = c.bordered ? rukiMinEigenValBorder_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
-                                                          c.aperture, c.window, c.word, float(c.value), buffer.bytes())
-                          : rukiMinEigenVal_32f_C1R(fregion, fsrc.step(), dst.data(), dst.step(), {w, h}, c.code,
-                                                    c.aperture, c.window, buffer.bytes());
+    const Status status =
+        c.bordered ? rukiMinEigenValBorder_32f_C1R(region, image.step(), region, image.step(), {w, h}, c.code,
+                                                   c.aperture, c.window, c.word, float(c.value), buffer.bytes())
+                   : rukiMinEigenVal_32f_C1R(region, image.step(), region, image.step(), {w, h}, c.code, c.aperture,
+                                             c.window, buffer.bytes());
     ASSERT_EQ(status, StatusOk) << "trial " << trial;
-    const std::vector<float> expected = Expected(f, c, vectors);
+    const std::vector<float> expected = Expected(f, c, false);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w * per; ++x)
-        ASSERT_TRUE(rukt::SameBits(dst.at(x, y), expected[size_t(y) * w * per + x]))
-            << "trial " << trial << " code " << c.code << " aperture " << c.aperture << " window " << c.window
-            << " word " << c.word << (c.bordered ? " bordered" : "") << (bytes ? " 8u" : " 32f")
-            << (vectors ? " vectors" : " minimum") << " at " << x << "," << y << ": " << dst.at(x, y) << " vs "
-            << expected[size_t(y) * w * per + x];
-    ASSERT_TRUE(dst.PaddingIntact());
+      for (int x = 0; x < w; ++x)
+        ASSERT_TRUE(rukt::SameBits(image.at(x + kMargin, y + kMargin), expected[size_t(y) * w + x]))
+            << "trial " << trial << " at " << x << "," << y;
+  }
+}
+
+// Wide regions go in bands of rows; the bands' edges must not show.
+TEST(EigenValues, BandsOfAWideRegionLeaveNoSeams) {
+  Rng rng(43);
+  for (int trial = 0; trial < 12; ++trial) {
+    CheckCase(rng, trial, {600, 1400}, {20, 120});
+    if (HasFatalFailure()) return;
   }
 }
 
