@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "rukcv.h"
@@ -29,14 +30,30 @@ struct Frame {
         channels(c),
         step(int((size_t(w) * c * sizeof(T) + 63) / 64 * 64)),
         storage(size_t(step) * h + 64) {}
+  // A copy holds the same rows at its own alignment (the storage's bytes would sit at another offset).
+  Frame(const Frame& other) : Frame(other.width, other.height, other.channels) { CopyRowsFrom(other); }
+  Frame& operator=(const Frame& other) {
+    if (this != &other) {
+      width = other.width, height = other.height, channels = other.channels, step = other.step;
+      storage.assign(other.storage.size(), 0);
+      CopyRowsFrom(other);
+    }
+    return *this;
+  }
   int width, height, channels, step;
   std::vector<uint8_t> storage;
   T* data() {
     return reinterpret_cast<T*>(storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64);
   }
   T* row(int y) { return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(data()) + size_t(y) * step); }
+  const T* row(int y) const { return const_cast<Frame*>(this)->row(y); }
   T& at(int x, int y, int c = 0) { return row(y)[x * channels + c]; }
   RoiSize size() const { return {width, height}; }
+
+ private:
+  void CopyRowsFrom(const Frame& other) {
+    for (int y = 0; y < height; ++y) std::memcpy(row(y), other.row(y), size_t(width) * channels * sizeof(T));
+  }
 };
 
 // A deterministic photo-like scene: smooth shading, textured regions, hard-edged shapes and mild noise.
