@@ -492,7 +492,12 @@ class FilteredRows {
 // 8-bit sources with non-negative taps that are multiples of 512, m = q / 512 summing to at most 16 (such as the
 // binomial kernels): the large filter's row value is exactly 2 sum(m v) and its filtered value
 // (1024 S + 16384) >> 15 = (S + 16) >> 5, S the double sum of m m v. Nothing is rounded in between, so the passes
-// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes.
+// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes. Lanes
+// wrap modulo 2^16, so the sums may also be formed in any order: the taps are symmetric, and each mirrored pair of
+// rows or columns is added before its one product.
+//
+// One-channel decimation reads only the even columns of the column pass. That pass therefore stores its even and
+// odd columns apart, so that the row pass forms eight even columns from whole vectors.
 template <int Channels>
 class WholeTapRows {
  public:
@@ -509,11 +514,24 @@ class WholeTapRows {
   }
 
   WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
-      : src_(src), K_(K), c_(K / 2), columns_(columns) {
+      : src_(src), K_(K), c_(K / 2), columns_(columns), split_(Channels == 1 && columns.decimate) {
     for (int i = 0; i < K; ++i) m_[i] = uint16_t(q[i] / 512);
+    centre_ = _mm_set1_epi16(short(m_[c_]));
+    for (int p = 0; p < c_; ++p)
+      if (m_[p] != 0) {
+        pair_[pairs_] = p;
+        pairTap_[pairs_++] = _mm_set1_epi16(short(m_[p]));
+      }
     const int n = src.width() * Channels, border = c_ * Channels;
-    vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
-    filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    if (split_) {
+      // Columns -c .. n - 1 + c, the even ones at even_[x / 2] and the odd ones at odd_[(x - 1) / 2].
+      const int margin = c_ / 2 + 1, half = (n + 1) / 2;
+      even_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(half) + 2 * margin), 16) + margin;
+      odd_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(half) + 2 * margin), 16) + margin;
+    } else {
+      vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
+      filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    }
     rows_ = space.Take<const uint8_t*>(ByteCount::Signed(K));
   }
 
@@ -523,77 +541,140 @@ class WholeTapRows {
     Vertical(n);
     for (int x = 1; x <= c_; ++x)
       for (int ch = 0; ch < Channels; ++ch) {
-        vertical_[-x * Channels + ch] = vertical_[x * Channels + ch];
-        vertical_[n - Channels + x * Channels + ch] = vertical_[n - Channels - x * Channels + ch];
+        Put(-x * Channels + ch, At(x * Channels + ch));
+        Put(n - Channels + x * Channels + ch, At(n - Channels - x * Channels + ch));
       }
+    if (split_) {
+      EvenColumns(w, out);
+      return;
+    }
     Horizontal(n);
     if (!columns_.decimate) {
       std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
       return;
     }
-    int i = 0;
-    if constexpr (Channels == 1) {
-      // Even columns: the low halves of 32-bit lanes, packed (the values are below 2^11).
-      const __m128i low = _mm_set1_epi32(0xFFFF);
-      for (; 2 * i + 16 <= n && i + 8 <= columns_.count; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low)));
-      }
-    }
-    for (; i < columns_.count; ++i)
+    // Three channels: the even pixels, and for a rate just below 2 the last one again.
+    const int whole = std::min(columns_.count, (w + 1) / 2);
+    for (int i = 0; i < whole; ++i)
       for (int ch = 0; ch < Channels; ++ch)
-        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(columns_.Source(i)) * Channels + ch];
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(2 * i) * Channels + ch];
+    for (int i = whole; i < columns_.count; ++i)
+      for (int ch = 0; ch < Channels; ++ch)
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(w - 1) * Channels + ch];
   }
 
  private:
+  // Column x of the column pass, -c * Channels <= x < n + c * Channels.
+  uint16_t At(int x) const {
+    if (!split_) return vertical_[x];
+    return (x & 1) == 0 ? even_[x >> 1] : odd_[x >> 1];
+  }
+  void Put(int x, uint16_t v) {
+    if (!split_)
+      vertical_[x] = v;
+    else
+      ((x & 1) == 0 ? even_ : odd_)[x >> 1] = v;
+  }
+
   void Vertical(int n) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const uint8_t* centre = rows_[c_];
     int e = 0;
-    const __m128i zero = _mm_setzero_si128();
     for (; e + 16 <= n; e += 16) {
-      __m128i lo = zero, hi = zero;
-      for (int i = 0; i < K_; ++i) {
-        if (m_[i] == 0) continue;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[i] + e));
-        const __m128i t = _mm_set1_epi16(short(m_[i]));
-        lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), t));
-        hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), t));
+      // Sixteen columns in two sets of eight 16-bit lanes: low and high halves, or even and odd columns.
+      const auto widen = [&](const uint8_t* row, __m128i* a, __m128i* b) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
+        if (split_) {
+          *a = _mm_and_si128(v, low);
+          *b = _mm_srli_epi16(v, 8);
+        } else {
+          *a = _mm_unpacklo_epi8(v, zero);
+          *b = _mm_unpackhi_epi8(v, zero);
+        }
+      };
+      __m128i a, b;
+      widen(centre, &a, &b);
+      a = _mm_mullo_epi16(a, centre_);
+      b = _mm_mullo_epi16(b, centre_);
+      for (int k = 0; k < pairs_; ++k) {
+        __m128i ta, tb, ba, bb;
+        widen(rows_[pair_[k]], &ta, &tb);
+        widen(rows_[K_ - 1 - pair_[k]], &ba, &bb);
+        a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_add_epi16(ta, ba), pairTap_[k]));
+        b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_add_epi16(tb, bb), pairTap_[k]));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), hi);
+      if (split_) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even_ + e / 2), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd_ + e / 2), b);
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), b);
+      }
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
       for (int i = 0; i < K_; ++i) sum += m_[i] * rows_[i][e];
-      vertical_[e] = uint16_t(sum);
+      Put(e, uint16_t(sum));
     }
   }
+
   void Horizontal(int n) {
-    const uint16_t* v = vertical_ - c_ * Channels;
-    int e = 0;
+    const uint16_t* v = vertical_;
     const __m128i sixteen = _mm_set1_epi16(16);
+    const auto load = [&](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x)); };
+    int e = 0;
     for (; e + 8 <= n; e += 8) {
-      __m128i sum = _mm_setzero_si128();
-      for (int k = 0; k < K_; ++k) {
-        if (m_[k] == 0) continue;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + e + k * Channels));
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(x, _mm_set1_epi16(short(m_[k]))));
+      __m128i sum = _mm_mullo_epi16(load(e), centre_);
+      for (int k = 0; k < pairs_; ++k) {
+        const int d = (c_ - pair_[k]) * Channels;
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(e - d), load(e + d)), pairTap_[k]));
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered_ + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
-      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + k * Channels];
+      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + (k - c_) * Channels];
       filtered_[e] = int16_t((sum + 16) >> 5);
+    }
+  }
+
+  // The row pass at the selected columns of one channel, source columns min(2i, w - 1).
+  void EvenColumns(int w, int16_t* out) const {
+    const __m128i sixteen = _mm_set1_epi16(16);
+    // Columns 2 (i + j) + t for j = 0 .. 7: even t from the even columns, odd t from the odd ones.
+    const auto load = [&](int i, int t) {
+      const uint16_t* from = (t & 1) == 0 ? even_ + i + (t >> 1) : odd_ + i + (t >> 1);
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    int i = 0;
+    for (; i + 8 <= columns_.count && 2 * (i + 7) <= w - 1; i += 8) {
+      __m128i sum = _mm_mullo_epi16(load(i, 0), centre_);
+      for (int k = 0; k < pairs_; ++k) {
+        const int d = c_ - pair_[k];
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(i, -d), load(i, d)), pairTap_[k]));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+    }
+    for (; i < columns_.count; ++i) {
+      const int x = columns_.Source(i);
+      unsigned sum = 0;
+      for (int k = 0; k < K_; ++k) sum += m_[k] * At(x + k - c_);
+      out[i] = int16_t((sum + 16) >> 5);
     }
   }
 
   ConstView<uint8_t, Channels> src_;
   int K_, c_;
   ColumnSelection columns_;
+  bool split_;
   uint16_t m_[kMaxTaps] = {};
+  __m128i centre_;
+  __m128i pairTap_[kMaxTaps / 2] = {};  // the non-zero taps of the left half, broadcast
+  int pair_[kMaxTaps / 2] = {};         // and their indices
+  int pairs_ = 0;
   uint16_t* vertical_ = nullptr;
+  uint16_t* even_ = nullptr;
+  uint16_t* odd_ = nullptr;
   int16_t* filtered_ = nullptr;
   const uint8_t** rows_ = nullptr;
 };
