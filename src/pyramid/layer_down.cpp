@@ -516,12 +516,6 @@ class WholeTapRows {
   WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
       : src_(src), K_(K), c_(K / 2), columns_(columns), split_(Channels == 1 && columns.decimate) {
     for (int i = 0; i < K; ++i) m_[i] = uint16_t(q[i] / 512);
-    centre_ = _mm_set1_epi16(short(m_[c_]));
-    for (int p = 0; p < c_; ++p)
-      if (m_[p] != 0) {
-        pair_[pairs_] = p;
-        pairTap_[pairs_++] = _mm_set1_epi16(short(m_[p]));
-      }
     const int n = src.width() * Channels, border = c_ * Channels;
     if (split_) {
       // Columns -c .. n - 1 + c, the even ones at even_[x / 2] and the odd ones at odd_[(x - 1) / 2].
@@ -538,17 +532,17 @@ class WholeTapRows {
   void Row(int y, int16_t* out) {
     const int w = src_.width(), h = src_.height(), n = w * Channels;
     for (int i = 0; i < K_; ++i) rows_[i] = src_.row(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
-    Vertical(n);
+    Dispatch([&](auto pairs) { Vertical<decltype(pairs)::value>(n); });
     for (int x = 1; x <= c_; ++x)
       for (int ch = 0; ch < Channels; ++ch) {
         Put(-x * Channels + ch, At(x * Channels + ch));
         Put(n - Channels + x * Channels + ch, At(n - Channels - x * Channels + ch));
       }
     if (split_) {
-      EvenColumns(w, out);
+      Dispatch([&](auto pairs) { EvenColumns<decltype(pairs)::value>(w, out); });
       return;
     }
-    Horizontal(n);
+    Dispatch([&](auto pairs) { Horizontal<decltype(pairs)::value>(n); });
     if (!columns_.decimate) {
       std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
       return;
@@ -576,15 +570,48 @@ class WholeTapRows {
       ((x & 1) == 0 ? even_ : odd_)[x >> 1] = v;
   }
 
+  // The kernels for a fixed number of mirrored pairs (1 or 2, for 3 and 5 taps), or 0 for any number.
+  template <class Kernel>
+  void Dispatch(Kernel kernel) {
+    if (c_ == 1)
+      kernel(std::integral_constant<int, 1>());
+    else if (c_ == 2)
+      kernel(std::integral_constant<int, 2>());
+    else
+      kernel(std::integral_constant<int, 0>());
+  }
+
+  // The taps as the kernels hold them: the centre, then one per mirrored pair from the outermost in.
+  struct Taps {
+    __m128i centre;
+    __m128i pair[kMaxTaps / 2];
+  };
+  Taps Broadcast(int c) const {
+    Taps t;
+    t.centre = _mm_set1_epi16(short(m_[c_]));
+    for (int k = 0; k < c; ++k) t.pair[k] = _mm_set1_epi16(short(m_[k]));
+    return t;
+  }
+
+  template <int Pairs>
   void Vertical(int n) {
-    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
     const uint8_t* centre = rows_[c_];
+    const uint8_t* top[kMaxTaps / 2];
+    const uint8_t* bottom[kMaxTaps / 2];
+    for (int k = 0; k < c; ++k) {
+      top[k] = rows_[k];
+      bottom[k] = rows_[K_ - 1 - k];
+    }
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const bool split = split_;
     int e = 0;
     for (; e + 16 <= n; e += 16) {
       // Sixteen columns in two sets of eight 16-bit lanes: low and high halves, or even and odd columns.
       const auto widen = [&](const uint8_t* row, __m128i* a, __m128i* b) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
-        if (split_) {
+        if (split) {
           *a = _mm_and_si128(v, low);
           *b = _mm_srli_epi16(v, 8);
         } else {
@@ -594,16 +621,16 @@ class WholeTapRows {
       };
       __m128i a, b;
       widen(centre, &a, &b);
-      a = _mm_mullo_epi16(a, centre_);
-      b = _mm_mullo_epi16(b, centre_);
-      for (int k = 0; k < pairs_; ++k) {
+      a = _mm_mullo_epi16(a, t.centre);
+      b = _mm_mullo_epi16(b, t.centre);
+      for (int k = 0; k < c; ++k) {
         __m128i ta, tb, ba, bb;
-        widen(rows_[pair_[k]], &ta, &tb);
-        widen(rows_[K_ - 1 - pair_[k]], &ba, &bb);
-        a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_add_epi16(ta, ba), pairTap_[k]));
-        b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_add_epi16(tb, bb), pairTap_[k]));
+        widen(top[k], &ta, &tb);
+        widen(bottom[k], &ba, &bb);
+        a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_add_epi16(ta, ba), t.pair[k]));
+        b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_add_epi16(tb, bb), t.pair[k]));
       }
-      if (split_) {
+      if (split) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(even_ + e / 2), a);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(odd_ + e / 2), b);
       } else {
@@ -618,40 +645,49 @@ class WholeTapRows {
     }
   }
 
+  template <int Pairs>
   void Horizontal(int n) {
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
     const uint16_t* v = vertical_;
+    int16_t* out = filtered_;
     const __m128i sixteen = _mm_set1_epi16(16);
     const auto load = [&](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x)); };
     int e = 0;
     for (; e + 8 <= n; e += 8) {
-      __m128i sum = _mm_mullo_epi16(load(e), centre_);
-      for (int k = 0; k < pairs_; ++k) {
-        const int d = (c_ - pair_[k]) * Channels;
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(e - d), load(e + d)), pairTap_[k]));
+      __m128i sum = _mm_mullo_epi16(load(e), t.centre);
+      for (int k = 0; k < c; ++k) {
+        const int d = (c - k) * Channels;
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(e - d), load(e + d)), t.pair[k]));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered_ + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
       for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + (k - c_) * Channels];
-      filtered_[e] = int16_t((sum + 16) >> 5);
+      out[e] = int16_t((sum + 16) >> 5);
     }
   }
 
   // The row pass at the selected columns of one channel, source columns min(2i, w - 1).
+  template <int Pairs>
   void EvenColumns(int w, int16_t* out) const {
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
+    const uint16_t* even = even_;
+    const uint16_t* odd = odd_;
     const __m128i sixteen = _mm_set1_epi16(16);
-    // Columns 2 (i + j) + t for j = 0 .. 7: even t from the even columns, odd t from the odd ones.
-    const auto load = [&](int i, int t) {
-      const uint16_t* from = (t & 1) == 0 ? even_ + i + (t >> 1) : odd_ + i + (t >> 1);
+    // Columns 2 (i + j) + d for j = 0 .. 7: even d from the even columns, odd d from the odd ones.
+    const auto load = [&](int i, int d) {
+      const uint16_t* from = (d & 1) == 0 ? even + i + (d >> 1) : odd + i + (d >> 1);
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     };
     int i = 0;
     for (; i + 8 <= columns_.count && 2 * (i + 7) <= w - 1; i += 8) {
-      __m128i sum = _mm_mullo_epi16(load(i, 0), centre_);
-      for (int k = 0; k < pairs_; ++k) {
-        const int d = c_ - pair_[k];
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(i, -d), load(i, d)), pairTap_[k]));
+      __m128i sum = _mm_mullo_epi16(load(i, 0), t.centre);
+      for (int k = 0; k < c; ++k) {
+        const int d = c - k;
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(i, -d), load(i, d)), t.pair[k]));
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
     }
@@ -668,10 +704,6 @@ class WholeTapRows {
   ColumnSelection columns_;
   bool split_;
   uint16_t m_[kMaxTaps] = {};
-  __m128i centre_;
-  __m128i pairTap_[kMaxTaps / 2] = {};  // the non-zero taps of the left half, broadcast
-  int pair_[kMaxTaps / 2] = {};         // and their indices
-  int pairs_ = 0;
   uint16_t* vertical_ = nullptr;
   uint16_t* even_ = nullptr;
   uint16_t* odd_ = nullptr;
