@@ -272,7 +272,42 @@ struct FloatArithmetic {
     for (int e = 0; e < n; ++e)
       out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
   }
-  void EvenRun(const float* v, int n, RowValue* out) const { UnrolledRun<2>(v, 1, n, out); }
+  // The even-column row values of one channel, two at a time: the even and odd source columns are converted to
+  // double once, and each tap's pair of samples is taken from them. Lanes form the same sums as UnrolledRun.
+  void EvenRun(const float* v, int n, RowValue* out) const {
+    int e = 0;
+    const __m128d q0 = _mm_set1_pd(q[0]), q1 = _mm_set1_pd(q[1]), q2 = _mm_set1_pd(q[2 % K]);
+    // Columns 2e + j, j = 0 .. 3, as even columns {e, e + 1} and odd columns {e, e + 1}.
+    const auto columns = [&](int e, __m128d* even, __m128d* odd) {
+      const __m128 a = _mm_loadu_ps(v + 2 * std::ptrdiff_t(e));
+      const __m128 split = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0));
+      *even = _mm_cvtps_pd(split);
+      *odd = _mm_cvtps_pd(_mm_movehl_ps(split, split));
+    };
+    const auto store = [&](int e, __m128d r) {
+      if constexpr (std::is_same_v<RowValue, float>)
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + e), _mm_cvtpd_ps(r));
+      else
+        _mm_storeu_pd(out + e, r);
+    };
+    // Two outputs read columns up to 2e + 7, within the 2n + K - 3 that the last output reads when e + 3 <= n
+    // (five taps) or e + 4 <= n (three).
+    const int ahead = K == 5 ? 3 : 4;
+    __m128d e0 = _mm_setzero_pd(), o0 = e0, e2 = e0, o2 = e0;
+    if (e + ahead <= n) columns(e, &e0, &o0);
+    for (; e + ahead <= n; e += 2, e0 = e2, o0 = o2) {
+      columns(e + 2, &e2, &o2);
+      const __m128d e1 = _mm_shuffle_pd(e0, e2, 1);
+      if (K == 5) {
+        const __m128d o1 = _mm_shuffle_pd(o0, o2, 1);
+        store(e, _mm_add_pd(_mm_add_pd(_mm_mul_pd(q2, e1), _mm_mul_pd(q0, _mm_add_pd(e0, e2))),
+                            _mm_mul_pd(q1, _mm_add_pd(o0, o1))));
+      } else {
+        store(e, _mm_add_pd(_mm_mul_pd(q1, o0), _mm_mul_pd(q0, _mm_add_pd(e0, e1))));
+      }
+    }
+    UnrolledRun<2>(v + 2 * std::ptrdiff_t(e), 1, n - e, out + e);
+  }
 
   void RowRun(const float* v, int stride, int n, RowValue* out) const {
     double acc[kRun];
