@@ -194,19 +194,25 @@ struct IntegerArithmetic {
   bool large;      // the large filter's row and column arithmetic
   bool roundHalf;  // the column conversion adds half a unit
 
-  bool Unrolled() const { return false; }
-  void EvenRun(const int32_t*, int, int32_t*) const {}
-
+  bool EvenRuns() const { return true; }
+  // Row values of the even columns 0, 2, 4, ... of one-channel samples: n of them, in runs.
+  void EvenRun(const int32_t* v, int n, int32_t* out) const {
+    for (int e0 = 0; e0 < n; e0 += kRun) Run<2>(v + 2 * std::ptrdiff_t(e0), 1, std::min(kRun, n - e0), out + e0);
+  }
   // Row values of n consecutive elements from samples v[e + j * stride], j = 0 .. K - 1.
-  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const {
+  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const { Run<1>(v, stride, n, out); }
+
+  // Row values of n elements, the e-th from samples v[Step * e + j * stride].
+  template <int Step>
+  void Run(const int32_t* v, int stride, int n, int32_t* out) const {
     Sum acc[kRun];
     if (large) {
-      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[e + c * stride];
+      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[Step * e + c * stride];
       for (int i = 0; i < c; ++i) {
         const Sum t = q[i];
         const int32_t* a = v + i * stride;
         const int32_t* b = v + (K - 1 - i) * stride;
-        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[e]) + b[e]);
+        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[Step * e]) + b[Step * e]);
       }
       for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e] >> Member::kRowShift);
       return;
@@ -215,7 +221,7 @@ struct IntegerArithmetic {
     for (int j = 0; j < K; ++j) {
       const Sum t = q[j];
       const int32_t* a = v + j * stride;
-      for (int e = 0; e < n; ++e) acc[e] += (t * a[e]) >> Member::kRowShift;
+      for (int e = 0; e < n; ++e) acc[e] += (t * a[Step * e]) >> Member::kRowShift;
     }
     for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e]);
   }
@@ -257,6 +263,7 @@ struct FloatArithmetic {
 
   // The large filter's unrolled sizes, at every `Step`th element of one-channel rows or at every element.
   bool Unrolled() const { return large && (K == 3 || K == 5); }
+  bool EvenRuns() const { return Unrolled(); }
   template <int Step>
   void UnrolledRun(const float* v, int stride, int n, RowValue* out) const {
     if (K == 5) {  // the same sums in the same order, kept in registers
@@ -449,7 +456,7 @@ class FilteredRows {
       for (int e0 = 0; e0 < n; e0 += kRun) a_.RowRun(extended_ + e0, Channels, std::min(kRun, n - e0), out + e0);
       return;
     }
-    if (Channels == 1 && a_.Unrolled()) {
+    if (Channels == 1 && a_.EvenRuns()) {
       // The even columns alone; a rate just below 2 may select the last column again.
       const int even = std::min(columns_.count, (w + 1) / 2);
       a_.EvenRun(extended_, even, out);
@@ -770,6 +777,20 @@ inline void UnscaleRow(const V* f, T* out, int n) {
           _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e + 8)), four), 3);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
     }
+  } else if constexpr (std::is_same_v<T, uint16_t> && std::is_same_v<V, int32_t>) {
+    // (v + 4) >> 3 as (v >> 3) + (((v & 7) + 4) >> 3), which no 32-bit value overflows; less 32768, the signed
+    // pack saturates exactly as the clamp to 0 .. 65535 would, and the flipped top bit adds 32768 back.
+    const __m128i seven = _mm_set1_epi32(7), four = _mm_set1_epi32(4), half = _mm_set1_epi32(32768);
+    const auto unscale = [&](const V* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i u =
+          _mm_add_epi32(_mm_srai_epi32(v, 3), _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, seven), four), 3));
+      return _mm_sub_epi32(u, half);
+    };
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    for (; e + 8 <= n; e += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e),
+                       _mm_xor_si128(_mm_packs_epi32(unscale(f + e), unscale(f + e + 4)), flip));
   }
   for (; e < n; ++e) out[e] = Unscale<T>(f[e]);
 }
