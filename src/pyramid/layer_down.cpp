@@ -316,7 +316,8 @@ struct FloatArithmetic {
     UnrolledRun<2>(v + 2 * std::ptrdiff_t(e), 1, n - e, out + e);
   }
 
-  void RowRun(const float* v, int stride, int n, RowValue* out) const {
+  // Kept out of line: inlined into the three-channel row pass, its sums spill to the stack.
+  [[gnu::noinline]] void RowRun(const float* v, int stride, int n, RowValue* out) const {
     double acc[kRun];
     if (Unrolled()) {
       UnrolledRun<1>(v, stride, n, out);
