@@ -194,19 +194,25 @@ struct IntegerArithmetic {
   bool large;      // the large filter's row and column arithmetic
   bool roundHalf;  // the column conversion adds half a unit
 
-  bool Unrolled() const { return false; }
-  void EvenRun(const int32_t*, int, int32_t*) const {}
-
+  bool EvenRuns() const { return true; }
+  // Row values of the even columns 0, 2, 4, ... of one-channel samples: n of them, in runs.
+  void EvenRun(const int32_t* v, int n, int32_t* out) const {
+    for (int e0 = 0; e0 < n; e0 += kRun) Run<2>(v + 2 * std::ptrdiff_t(e0), 1, std::min(kRun, n - e0), out + e0);
+  }
   // Row values of n consecutive elements from samples v[e + j * stride], j = 0 .. K - 1.
-  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const {
+  void RowRun(const int32_t* v, int stride, int n, int32_t* out) const { Run<1>(v, stride, n, out); }
+
+  // Row values of n elements, the e-th from samples v[Step * e + j * stride].
+  template <int Step>
+  void Run(const int32_t* v, int stride, int n, int32_t* out) const {
     Sum acc[kRun];
     if (large) {
-      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[e + c * stride];
+      for (int e = 0; e < n; ++e) acc[e] = Sum(q[c]) * v[Step * e + c * stride];
       for (int i = 0; i < c; ++i) {
         const Sum t = q[i];
         const int32_t* a = v + i * stride;
         const int32_t* b = v + (K - 1 - i) * stride;
-        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[e]) + b[e]);
+        for (int e = 0; e < n; ++e) acc[e] += t * (Sum(a[Step * e]) + b[Step * e]);
       }
       for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e] >> Member::kRowShift);
       return;
@@ -215,7 +221,7 @@ struct IntegerArithmetic {
     for (int j = 0; j < K; ++j) {
       const Sum t = q[j];
       const int32_t* a = v + j * stride;
-      for (int e = 0; e < n; ++e) acc[e] += (t * a[e]) >> Member::kRowShift;
+      for (int e = 0; e < n; ++e) acc[e] += (t * a[Step * e]) >> Member::kRowShift;
     }
     for (int e = 0; e < n; ++e) out[e] = Narrow(acc[e]);
   }
@@ -257,6 +263,7 @@ struct FloatArithmetic {
 
   // The large filter's unrolled sizes, at every `Step`th element of one-channel rows or at every element.
   bool Unrolled() const { return large && (K == 3 || K == 5); }
+  bool EvenRuns() const { return Unrolled(); }
   template <int Step>
   void UnrolledRun(const float* v, int stride, int n, RowValue* out) const {
     if (K == 5) {  // the same sums in the same order, kept in registers
@@ -272,9 +279,45 @@ struct FloatArithmetic {
     for (int e = 0; e < n; ++e)
       out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
   }
-  void EvenRun(const float* v, int n, RowValue* out) const { UnrolledRun<2>(v, 1, n, out); }
+  // The even-column row values of one channel, two at a time: the even and odd source columns are converted to
+  // double once, and each tap's pair of samples is taken from them. Lanes form the same sums as UnrolledRun.
+  void EvenRun(const float* v, int n, RowValue* out) const {
+    int e = 0;
+    const __m128d q0 = _mm_set1_pd(q[0]), q1 = _mm_set1_pd(q[1]), q2 = _mm_set1_pd(q[2 % K]);
+    // Columns 2e + j, j = 0 .. 3, as even columns {e, e + 1} and odd columns {e, e + 1}.
+    const auto columns = [&](int e, __m128d* even, __m128d* odd) {
+      const __m128 a = _mm_loadu_ps(v + 2 * std::ptrdiff_t(e));
+      const __m128 split = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0));
+      *even = _mm_cvtps_pd(split);
+      *odd = _mm_cvtps_pd(_mm_movehl_ps(split, split));
+    };
+    const auto store = [&](int e, __m128d r) {
+      if constexpr (std::is_same_v<RowValue, float>)
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + e), _mm_cvtpd_ps(r));
+      else
+        _mm_storeu_pd(out + e, r);
+    };
+    // Two outputs read columns up to 2e + 7, within the 2n + K - 3 that the last output reads when e + 3 <= n
+    // (five taps) or e + 4 <= n (three).
+    const int ahead = K == 5 ? 3 : 4;
+    __m128d e0 = _mm_setzero_pd(), o0 = e0, e2 = e0, o2 = e0;
+    if (e + ahead <= n) columns(e, &e0, &o0);
+    for (; e + ahead <= n; e += 2, e0 = e2, o0 = o2) {
+      columns(e + 2, &e2, &o2);
+      const __m128d e1 = _mm_shuffle_pd(e0, e2, 1);
+      if (K == 5) {
+        const __m128d o1 = _mm_shuffle_pd(o0, o2, 1);
+        store(e, _mm_add_pd(_mm_add_pd(_mm_mul_pd(q2, e1), _mm_mul_pd(q0, _mm_add_pd(e0, e2))),
+                            _mm_mul_pd(q1, _mm_add_pd(o0, o1))));
+      } else {
+        store(e, _mm_add_pd(_mm_mul_pd(q1, o0), _mm_mul_pd(q0, _mm_add_pd(e0, e1))));
+      }
+    }
+    UnrolledRun<2>(v + 2 * std::ptrdiff_t(e), 1, n - e, out + e);
+  }
 
-  void RowRun(const float* v, int stride, int n, RowValue* out) const {
+  // Kept out of line: inlined into the three-channel row pass, its sums spill to the stack.
+  [[gnu::noinline]] void RowRun(const float* v, int stride, int n, RowValue* out) const {
     double acc[kRun];
     if (Unrolled()) {
       UnrolledRun<1>(v, stride, n, out);
@@ -414,7 +457,7 @@ class FilteredRows {
       for (int e0 = 0; e0 < n; e0 += kRun) a_.RowRun(extended_ + e0, Channels, std::min(kRun, n - e0), out + e0);
       return;
     }
-    if (Channels == 1 && a_.Unrolled()) {
+    if (Channels == 1 && a_.EvenRuns()) {
       // The even columns alone; a rate just below 2 may select the last column again.
       const int even = std::min(columns_.count, (w + 1) / 2);
       a_.EvenRun(extended_, even, out);
@@ -492,7 +535,12 @@ class FilteredRows {
 // 8-bit sources with non-negative taps that are multiples of 512, m = q / 512 summing to at most 16 (such as the
 // binomial kernels): the large filter's row value is exactly 2 sum(m v) and its filtered value
 // (1024 S + 16384) >> 15 = (S + 16) >> 5, S the double sum of m m v. Nothing is rounded in between, so the passes
-// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes.
+// commute: columns first, and every sum stays below 16 * 16 * 255 < 2^16, exact in unsigned 16-bit lanes. Lanes
+// wrap modulo 2^16, so the sums may also be formed in any order: the taps are symmetric, and each mirrored pair of
+// rows or columns is added before its one product.
+//
+// One-channel decimation reads only the even columns of the column pass. That pass therefore stores its even and
+// odd columns apart, so that the row pass forms eight even columns from whole vectors.
 template <int Channels>
 class WholeTapRows {
  public:
@@ -509,91 +557,199 @@ class WholeTapRows {
   }
 
   WholeTapRows(ConstView<uint8_t, Channels> src, const int16_t* q, int K, ColumnSelection columns, Workspace& space)
-      : src_(src), K_(K), c_(K / 2), columns_(columns) {
+      : src_(src), K_(K), c_(K / 2), columns_(columns), split_(Channels == 1 && columns.decimate) {
     for (int i = 0; i < K; ++i) m_[i] = uint16_t(q[i] / 512);
     const int n = src.width() * Channels, border = c_ * Channels;
-    vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
-    filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    if (split_) {
+      // Columns -c .. n - 1 + c, the even ones at even_[x / 2] and the odd ones at odd_[(x - 1) / 2].
+      const int margin = c_ / 2 + 1, half = (n + 1) / 2;
+      even_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(half) + 2 * margin), 16) + margin;
+      odd_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(half) + 2 * margin), 16) + margin;
+    } else {
+      vertical_ = space.Take<uint16_t>(ByteCount::Signed(int64_t(n) + 2 * border), 16) + border;
+      filtered_ = space.Take<int16_t>(ByteCount::Signed(n), 16);
+    }
     rows_ = space.Take<const uint8_t*>(ByteCount::Signed(K));
   }
 
   void Row(int y, int16_t* out) {
     const int w = src_.width(), h = src_.height(), n = w * Channels;
     for (int i = 0; i < K_; ++i) rows_[i] = src_.row(BorderIndex(y - c_ + i, h, BorderKind::Mirror));
-    Vertical(n);
+    Dispatch([&](auto pairs) { Vertical<decltype(pairs)::value>(n); });
     for (int x = 1; x <= c_; ++x)
       for (int ch = 0; ch < Channels; ++ch) {
-        vertical_[-x * Channels + ch] = vertical_[x * Channels + ch];
-        vertical_[n - Channels + x * Channels + ch] = vertical_[n - Channels - x * Channels + ch];
+        Put(-x * Channels + ch, At(x * Channels + ch));
+        Put(n - Channels + x * Channels + ch, At(n - Channels - x * Channels + ch));
       }
-    Horizontal(n);
+    if (split_) {
+      Dispatch([&](auto pairs) { EvenColumns<decltype(pairs)::value>(w, out); });
+      return;
+    }
+    Dispatch([&](auto pairs) { Horizontal<decltype(pairs)::value>(n); });
     if (!columns_.decimate) {
       std::memcpy(out, filtered_, size_t(n) * sizeof(int16_t));
       return;
     }
-    int i = 0;
-    if constexpr (Channels == 1) {
-      // Even columns: the low halves of 32-bit lanes, packed (the values are below 2^11).
-      const __m128i low = _mm_set1_epi32(0xFFFF);
-      for (; 2 * i + 16 <= n && i + 8 <= columns_.count; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered_ + 2 * i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low)));
-      }
-    }
-    for (; i < columns_.count; ++i)
+    // Three channels: the even pixels, and for a rate just below 2 the last one again.
+    const int whole = std::min(columns_.count, (w + 1) / 2);
+    for (int i = 0; i < whole; ++i)
       for (int ch = 0; ch < Channels; ++ch)
-        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(columns_.Source(i)) * Channels + ch];
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(2 * i) * Channels + ch];
+    for (int i = whole; i < columns_.count; ++i)
+      for (int ch = 0; ch < Channels; ++ch)
+        out[std::ptrdiff_t(i) * Channels + ch] = filtered_[std::ptrdiff_t(w - 1) * Channels + ch];
   }
 
  private:
+  // Column x of the column pass, -c * Channels <= x < n + c * Channels.
+  uint16_t At(int x) const {
+    if (!split_) return vertical_[x];
+    return (x & 1) == 0 ? even_[x >> 1] : odd_[x >> 1];
+  }
+  void Put(int x, uint16_t v) {
+    if (!split_)
+      vertical_[x] = v;
+    else
+      ((x & 1) == 0 ? even_ : odd_)[x >> 1] = v;
+  }
+
+  // The kernels for a fixed number of mirrored pairs (1 or 2, for 3 and 5 taps), or 0 for any number.
+  template <class Kernel>
+  void Dispatch(Kernel kernel) {
+    if (c_ == 1)
+      kernel(std::integral_constant<int, 1>());
+    else if (c_ == 2)
+      kernel(std::integral_constant<int, 2>());
+    else
+      kernel(std::integral_constant<int, 0>());
+  }
+
+  // The taps as the kernels hold them: the centre, then one per mirrored pair from the outermost in.
+  struct Taps {
+    __m128i centre;
+    __m128i pair[kMaxTaps / 2];
+  };
+  Taps Broadcast(int c) const {
+    Taps t;
+    t.centre = _mm_set1_epi16(short(m_[c_]));
+    for (int k = 0; k < c; ++k) t.pair[k] = _mm_set1_epi16(short(m_[k]));
+    return t;
+  }
+
+  template <int Pairs>
   void Vertical(int n) {
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
+    const uint8_t* centre = rows_[c_];
+    const uint8_t* top[kMaxTaps / 2];
+    const uint8_t* bottom[kMaxTaps / 2];
+    for (int k = 0; k < c; ++k) {
+      top[k] = rows_[k];
+      bottom[k] = rows_[K_ - 1 - k];
+    }
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const bool split = split_;
     int e = 0;
-    const __m128i zero = _mm_setzero_si128();
     for (; e + 16 <= n; e += 16) {
-      __m128i lo = zero, hi = zero;
-      for (int i = 0; i < K_; ++i) {
-        if (m_[i] == 0) continue;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[i] + e));
-        const __m128i t = _mm_set1_epi16(short(m_[i]));
-        lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), t));
-        hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), t));
+      // Sixteen columns in two sets of eight 16-bit lanes: low and high halves, or even and odd columns.
+      const auto widen = [&](const uint8_t* row, __m128i* a, __m128i* b) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
+        if (split) {
+          *a = _mm_and_si128(v, low);
+          *b = _mm_srli_epi16(v, 8);
+        } else {
+          *a = _mm_unpacklo_epi8(v, zero);
+          *b = _mm_unpackhi_epi8(v, zero);
+        }
+      };
+      __m128i a, b;
+      widen(centre, &a, &b);
+      a = _mm_mullo_epi16(a, t.centre);
+      b = _mm_mullo_epi16(b, t.centre);
+      for (int k = 0; k < c; ++k) {
+        __m128i ta, tb, ba, bb;
+        widen(top[k], &ta, &tb);
+        widen(bottom[k], &ba, &bb);
+        a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_add_epi16(ta, ba), t.pair[k]));
+        b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_add_epi16(tb, bb), t.pair[k]));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), hi);
+      if (split) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even_ + e / 2), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd_ + e / 2), b);
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), b);
+      }
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
       for (int i = 0; i < K_; ++i) sum += m_[i] * rows_[i][e];
-      vertical_[e] = uint16_t(sum);
+      Put(e, uint16_t(sum));
     }
   }
+
+  template <int Pairs>
   void Horizontal(int n) {
-    const uint16_t* v = vertical_ - c_ * Channels;
-    int e = 0;
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
+    const uint16_t* v = vertical_;
+    int16_t* out = filtered_;
     const __m128i sixteen = _mm_set1_epi16(16);
+    const auto load = [&](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x)); };
+    int e = 0;
     for (; e + 8 <= n; e += 8) {
-      __m128i sum = _mm_setzero_si128();
-      for (int k = 0; k < K_; ++k) {
-        if (m_[k] == 0) continue;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + e + k * Channels));
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(x, _mm_set1_epi16(short(m_[k]))));
+      __m128i sum = _mm_mullo_epi16(load(e), t.centre);
+      for (int k = 0; k < c; ++k) {
+        const int d = (c - k) * Channels;
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(e - d), load(e + d)), t.pair[k]));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered_ + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
-      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + k * Channels];
-      filtered_[e] = int16_t((sum + 16) >> 5);
+      for (int k = 0; k < K_; ++k) sum += m_[k] * v[e + (k - c_) * Channels];
+      out[e] = int16_t((sum + 16) >> 5);
+    }
+  }
+
+  // The row pass at the selected columns of one channel, source columns min(2i, w - 1).
+  template <int Pairs>
+  void EvenColumns(int w, int16_t* out) const {
+    const int c = Pairs > 0 ? Pairs : c_;
+    const Taps t = Broadcast(c);
+    const uint16_t* even = even_;
+    const uint16_t* odd = odd_;
+    const __m128i sixteen = _mm_set1_epi16(16);
+    // Columns 2 (i + j) + d for j = 0 .. 7: even d from the even columns, odd d from the odd ones.
+    const auto load = [&](int i, int d) {
+      const uint16_t* from = (d & 1) == 0 ? even + i + (d >> 1) : odd + i + (d >> 1);
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    int i = 0;
+    for (; i + 8 <= columns_.count && 2 * (i + 7) <= w - 1; i += 8) {
+      __m128i sum = _mm_mullo_epi16(load(i, 0), t.centre);
+      for (int k = 0; k < c; ++k) {
+        const int d = c - k;
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(i, -d), load(i, d)), t.pair[k]));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+    }
+    for (; i < columns_.count; ++i) {
+      const int x = columns_.Source(i);
+      unsigned sum = 0;
+      for (int k = 0; k < K_; ++k) sum += m_[k] * At(x + k - c_);
+      out[i] = int16_t((sum + 16) >> 5);
     }
   }
 
   ConstView<uint8_t, Channels> src_;
   int K_, c_;
   ColumnSelection columns_;
+  bool split_;
   uint16_t m_[kMaxTaps] = {};
   uint16_t* vertical_ = nullptr;
+  uint16_t* even_ = nullptr;
+  uint16_t* odd_ = nullptr;
   int16_t* filtered_ = nullptr;
   const uint8_t** rows_ = nullptr;
 };
@@ -622,6 +778,20 @@ inline void UnscaleRow(const V* f, T* out, int n) {
           _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e + 8)), four), 3);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
     }
+  } else if constexpr (std::is_same_v<T, uint16_t> && std::is_same_v<V, int32_t>) {
+    // (v + 4) >> 3 as (v >> 3) + (((v & 7) + 4) >> 3), which no 32-bit value overflows; less 32768, the signed
+    // pack saturates exactly as the clamp to 0 .. 65535 would, and the flipped top bit adds 32768 back.
+    const __m128i seven = _mm_set1_epi32(7), four = _mm_set1_epi32(4), half = _mm_set1_epi32(32768);
+    const auto unscale = [&](const V* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i u =
+          _mm_add_epi32(_mm_srai_epi32(v, 3), _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, seven), four), 3));
+      return _mm_sub_epi32(u, half);
+    };
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    for (; e + 8 <= n; e += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e),
+                       _mm_xor_si128(_mm_packs_epi32(unscale(f + e), unscale(f + e + 4)), flip));
   }
   for (; e < n; ++e) out[e] = Unscale<T>(f[e]);
 }

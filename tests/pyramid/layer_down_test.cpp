@@ -238,6 +238,40 @@ TEST(PyramidLayerDown, MatchesTheFiltersAndTheResampling) {
   }
 }
 
+// Halving a wide one-channel row takes its even columns in several runs: binomial and general taps, with the
+// extreme grey levels that a general kernel drives past the element's range.
+template <class T>
+void HalveWideRows(uint32_t seed) {
+  using Tap = typename Api<T>::Tap;
+  Rng rng(seed);
+  const std::vector<std::vector<Tap>> kernels = {{1, 4, 6, 4, 1}, {1, 2, 1}, {-3, 9, 20, 9, -3}, {2, 7, 2}};
+  for (const auto& k : kernels)
+    for (const float rate : {2.0f, 1.99999f})
+      for (const int w : {1100, 1101}) {
+        const int K = int(k.size()), h = K + 3;
+        RoiSize d{};
+        ASSERT_EQ(rukiGetPyramidDownROI({w, h}, &d, rate), StatusOk);
+        int size = 0, bufSize = 0;
+        ASSERT_EQ(Api<T>::GetSize(1, {w, h}, rate, K, &size, &bufSize), StatusOk);
+        rukt::Block state(static_cast<size_t>(size), size_t(rng.Int(0, 31)));
+        rukt::Block initBuf(4);
+        void* st = nullptr;
+        ASSERT_EQ(Api<T>::Init(1, &st, {w, h}, rate, k.data(), K, 2, state.data(), initBuf.data()), StatusOk);
+        Image<T> src(w, h, 1);
+        const int high = std::is_same_v<T, uint8_t> ? 255 : 65535;
+        src.Fill([&](int, int, int) { return T(rng.Chance(0.5) ? rng.Int(0, high) : rng.Chance(0.5) ? 0 : high); });
+        Image<T> dst(d.width, d.height, 1);
+        ASSERT_EQ(Api<T>::Down(1, src.data(), src.step(), src.size(), dst.data(), dst.step(), d, st), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, Reference(src, Normalised<T>(k), rate, d)))
+            << "width " << w << " K " << K << " rate " << rate << " first tap " << k[0];
+      }
+}
+
+TEST(PyramidLayerDown, HalvesWideRowsInRuns) {
+  HalveWideRows<uint8_t>(11);
+  HalveWideRows<uint16_t>(12);
+}
+
 TEST(PyramidLayerDown, SizesAndInit) {
   int s = 0, b = 0;
   const struct {
