@@ -122,7 +122,7 @@ void RowVector(const float* p, float* out, int second) {
   Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
   if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
 }
-// Float lanes, for rows whose pixels are integers of at most 2^16: every sum is then an exact float.
+// Float lanes, for rows of integers small enough that every sum is an exact float (see IntegralRow).
 template <class Op>
 void RowVectorExact(const float* p, float* out, int second) {
   f32x4 in[Op::kTaps];
@@ -174,23 +174,30 @@ void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int se
 // ---- One filter over the region.
 
 // Whether a float row, with the pixels its horizontal stage reads beyond its ends, holds integers of magnitude at
-// most 2^16. Sums of 25 such values weighted by the masks' integer taps stay exact floats (below 2^24), so float
-// lanes give the bits of the double arithmetic. -0.0 counts: zeros sum to the same sign in both.
-inline bool IntegralValue(float v) { return std::fabs(v) <= 65536.0f && v == float(int(v)); }
-inline bool IntegralRow(const float* row, int width, const RowEdges<float>& edges, int reach) {
-  const f32x4 limit = f32x4{} + 65536.0f;
+// most `limit`. Below 2^16, sums of 25 such values weighted by the masks' integer taps stay exact floats (below
+// 2^24), so float lanes give the bits of the double arithmetic; the means, whose taps are all 1, allow 2^24 over
+// their number of taps (kExactLimit). -0.0 counts: zeros sum to the same sign in both.
+template <class ColumnOp, class = void>
+inline constexpr float kExactLimit = 65536.0f;
+template <class ColumnOp>
+inline constexpr float kExactLimit<ColumnOp, std::void_t<decltype(ColumnOp::kExactLimit)>> = ColumnOp::kExactLimit;
+
+inline bool IntegralValue(float v, float limit) { return std::fabs(v) <= limit && v == float(int(v)); }
+inline bool IntegralRow(const float* row, int width, const RowEdges<float>& edges, int reach, float limit) {
+  const f32x4 bound = Splat<f32x4>(limit);
   i32x4 all = i32x4{} - 1;
   int x = 0;
   for (; x + 4 <= width; x += 4) {
     const f32x4 v = Load<f32x4>(row + x);
     const f32x4 whole = f32x4(_mm_cvtepi32_ps(_mm_cvttps_epi32(__m128(v))));
-    all &= (whole == v) & (Abs(v) <= limit);
+    all &= (whole == v) & (Abs(v) <= bound);
   }
   if (MoveMask(As<i8x16>(all)) != 0xFFFF) return false;
   for (; x < width; ++x)
-    if (!IntegralValue(row[x])) return false;
+    if (!IntegralValue(row[x], limit)) return false;
   for (int i = 1; i <= reach; ++i)
-    if (!IntegralValue(edges.Pixel(row, width, -i)) || !IntegralValue(edges.Pixel(row, width, width - 1 + i)))
+    if (!IntegralValue(edges.Pixel(row, width, -i), limit) ||
+        !IntegralValue(edges.Pixel(row, width, width - 1 + i), limit))
       return false;
   return true;
 }
@@ -231,13 +238,13 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
       if (kind == BorderKind::Const) {
         std::fill_n(row, width, constant[0]);
         if constexpr (RowOp::kValues == 2) std::fill_n(row + second, width, constant[1]);
-        if constexpr (std::is_same_v<T, float>) mark(line) = IntegralValue(value);
+        if constexpr (std::is_same_v<T, float>) mark(line) = IntegralValue(value, kExactLimit<ColumnOp>);
         return;
       }
       if (kind != BorderKind::InMemory) from = std::clamp(line, 0, height - 1);
     }
     if constexpr (std::is_same_v<T, float>) {
-      mark(line) = IntegralRow(src.row(from), width, edges, kAnchor);
+      mark(line) = IntegralRow(src.row(from), width, edges, kAnchor, kExactLimit<ColumnOp>);
       if (mark(line)) return FilterRow<RowOp, true>(src.row(from), width, edges, row, second);
     }
     FilterRow<RowOp>(src.row(from), width, edges, row, second);

@@ -62,6 +62,7 @@ struct ColumnLaplace5 {
 struct ColumnMean3 {
   static constexpr int kTaps = 3;
   static constexpr float kScale = 0.111111111938953f;  // 0x3DE38E39
+  static constexpr float kExactLimit = 1864135.0f;     // 2^24 / 9: every sum of nine is an exact float
   template <class P, class Q>
   static auto Out(P p, Q) {
     const auto sum = (p(0) + p(1)) + p(2);
@@ -80,6 +81,7 @@ struct ColumnMean3 {
 struct ColumnMean5 {
   static constexpr int kTaps = 5;
   static constexpr float kScale = 0.0399999991059303f;  // 0x3D23D70A
+  static constexpr float kExactLimit = 671088.0f;       // 2^24 / 25: every sum of 25 is an exact float
   template <class P, class Q>
   static auto Out(P p, Q) {
     const auto sum = (((p(0) + p(1)) + p(2)) + p(3)) + p(4);

@@ -139,7 +139,13 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
     if constexpr (std::is_same_v<T, float>)
       if (trial % 4 == 1 || trial % 8 == 2) {  // integers take a path of their own, row by row
         const int odd = rng.Int(0, h + 3);
+        // Some trials take odd integers at and just beyond the largest whose sums stay exact floats (2^24 over
+        // the number of taps for the means, 2^16 for the others), where float sums would round.
+        const int limit = f != Filter::Lowpass ? 65535 : k == 3 ? 1864135 : 671087;
+        const int top = limit + 2 * (trial / 16 % 2);
+        const bool large = trial % 16 == 1 || trial % 16 == 2;
         whole.Fill([&](int, int y, int) {
+          if (large) return float(rng.Chance(0.8) ? top : top - 2);
           return y == odd && trial % 8 == 2 ? float(rng.Real(-1000, 1000)) : float(rng.Int(-300, 300));
         });
       }
