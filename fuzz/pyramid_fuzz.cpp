@@ -179,9 +179,9 @@ struct States {
 // The region of a layer call: Init's, or smaller, or another.
 RoiSize CallRegion(Input& in, RoiSize init) {
   switch (in.Byte() % 8) {
-    case 0:
+    case 7:
       return rukf::BoundedRegion(in, 1 << 14);
-    case 1:
+    case 6:
       return {in.Int(1, std::clamp(init.width, 1, 128)), in.Int(1, std::clamp(init.height, 1, 128))};
     default:
       return init;
