@@ -45,24 +45,25 @@ int RegionSide(Input& in) {
   }
 }
 
-// Mask bytes: empty, full, a lone member or any density.
+// Mask bytes: empty, full, a lone member or any density; the members' bytes come from the pixels.
 void FillMask(Input& in, uint8_t* mask, int W, int H) {
   const size_t n = size_t(W) * size_t(H);
+  Input& px = rukf::Pixels();
   switch (in.Byte() % 4) {
-    case 0:
+    case 3:
       std::memset(mask, 0, n);
-      return;
-    case 1:
-      for (size_t i = 0; i < n; ++i) mask[i] = uint8_t(in.Byte() | 1);
       return;
     case 2:
       std::memset(mask, 0, n);
       mask[size_t(in.Int(0, H - 1)) * W + size_t(in.Int(0, W - 1))] = 1;
       return;
-    default: {
+    case 1: {
       const int density = in.Byte();
-      for (size_t i = 0; i < n; ++i) mask[i] = in.Byte() < density ? uint8_t(in.Byte() | 1) : 0;
+      for (size_t i = 0; i < n; ++i) mask[i] = px.Byte() < density ? uint8_t(px.Byte() | 1) : 0;
+      return;
     }
+    default:
+      for (size_t i = 0; i < n; ++i) mask[i] = uint8_t(px.Byte() | 1);
   }
 }
 
@@ -117,7 +118,7 @@ struct Bordered {
     }
     fits = extent <= rukf::kMaxBlock;
     block.Reset(fits ? extent : 64, elementSize * (in.Byte() % (16 / elementSize)));
-    in.Fill(block.data(), block.size());
+    rukf::Pixels().Fill(block.data(), block.size());
   }
   template <class T>
   T* at() const {
@@ -146,7 +147,7 @@ struct BitBordered {
     }
     fits = extent <= rukf::kMaxBlock;
     block.Reset(fits ? extent : 64, in.Byte());
-    in.Fill(block.data(), block.size());
+    rukf::Pixels().Fill(block.data(), block.size());
   }
   uint8_t* at() const { return block.data() + origin; }
   int step = 0;
@@ -187,7 +188,7 @@ RoiSize CallRegion(Input& in, RoiSize init, RoiSize mask) {
 // Two blocks of one size with garbage in one and its complement in the other.
 struct Pair {
   Pair(Input& in, int64_t bytes) : a(bytes, in.Byte()), b(bytes, in.Byte()) {
-    rukf::Garbage(in, a);
+    rukf::Scramble(in, a);
     if (b.size()) std::memcpy(b.data(), a.data(), b.size());
     rukf::Complement(b);
   }
@@ -226,7 +227,7 @@ bool Prepare(Input& in, GetSizeFn getSize, InitFn init, Prepared& p) {
   p.initRoi = {RegionSide(in), RegionSide(in)};
   p.mask = {MaskSide(in), MaskSide(in)};
   Block sizes(8);
-  in.Fill(sizes.data(), 8);
+  rukf::Pixels().Fill(sizes.data(), 8);
   int* stateSize = in.Rarely(32) ? nullptr : reinterpret_cast<int*>(sizes.data());
   int* bufferSize = in.Rarely(32) ? nullptr : reinterpret_cast<int*>(sizes.data() + 4);
   const Status sized = rukf::Refusal([&] { return getSize(p.initRoi, p.mask, stateSize, bufferSize); }, {&sizes});
@@ -236,7 +237,7 @@ bool Prepare(Input& in, GetSizeFn getSize, InitFn init, Prepared& p) {
     if (sized == StatusNullPointer) return false;
     Block mask(maskFits ? int64_t(p.mask.width) * p.mask.height : 16, in.Byte());
     Block state(256), buffer(256);
-    in.Fill(state.data(), state.size());
+    rukf::Pixels().Fill(state.data(), state.size());
     const Status again = rukf::Refusal(
         [&] {
           return init(p.initRoi, mask.data(), p.mask, reinterpret_cast<MorphAdvState*>(state.data()), buffer.data());
@@ -257,7 +258,7 @@ bool Prepare(Input& in, GetSizeFn getSize, InitFn init, Prepared& p) {
   p.bufferBytes = bufferBytes;
   // Init does not touch the buffer.
   Block buffer(bufferBytes, in.Byte());
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   const rukf::Watched bufferKept(buffer), maskKept(mask);
   const bool nullMask = in.Rarely(64);
   for (int i = 0; i < 2; ++i) {
@@ -283,7 +284,7 @@ void FuzzCompound(Input& in, const Compound<T, Channels>& calls) {
   const int word = BorderWord(in);
   const int pixel = Channels * int(sizeof(T));
   Bordered src(in, roi.width, roi.height, pixel, sizeof(T), MemoryMargins(word, p.mask, op != kGradient));
-  rukf::Sprinkle<T>(in, src.block);
+  rukf::Sprinkle<T>(src.block);
   // Opening and closing may work in place; the others must refuse it.
   const bool inPlace = in.Rarely(4);
   Bordered dst(in, inPlace ? 1 : roi.width, inPlace ? 1 : roi.height, pixel, sizeof(T), Margins{});
@@ -307,7 +308,7 @@ void FuzzCompound(Input& in, const Compound<T, Channels>& calls) {
   const auto outBefore = out.block.Snapshot();
   const rukf::Watched stateKept(p.states->a), otherKept(p.states->b);
   Block buffer(p.bufferBytes, in.Byte());
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   const Status status = rukf::Twice({&out.block}, [&](int pass) {
     if (pass == 1) rukf::Complement(buffer);
     return call(pass, buffer.data());
@@ -342,7 +343,7 @@ void FuzzCompoundBits(Input& in, BitFn ops[5]) {
   const auto dstBefore = dst.block.Snapshot();
   const rukf::Watched stateKept(p.states->a), otherKept(p.states->b);
   Block buffer(p.bufferBytes, in.Byte());
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   const Status status = rukf::Twice({&dst.block}, [&](int pass) {
     if (pass == 1) rukf::Complement(buffer);
     return ops[op](src.at(), src.step, srcOffset, dst.at(), dst.step, dstOffset, roi, word, value,
@@ -377,7 +378,7 @@ void FuzzCompoundBits(Input& in, BitFn ops[5]) {
     }                                                                                                   \
   }
 
-RUKCV_FUZZ_FAMILY(MorphCompound) {
+static void FuzzMorphCompound(Input& in) {
   switch (in.Byte() % 9) {
     case 0:
       return FuzzCompound<uint8_t, 1>(in, RUKF_COMPOUND(8u, C1));
@@ -403,6 +404,11 @@ RUKCV_FUZZ_FAMILY(MorphCompound) {
   }
 }
 
+RUKCV_FUZZ_FAMILY(MorphCompound) {
+  rukf::Split split(in);
+  FuzzMorphCompound(split.args);
+}
+
 namespace {
 
 // ---- Grey-level dilation and erosion ----------------------------------------------------------------------
@@ -426,7 +432,8 @@ void FuzzGray(Input& in, const Gray<T, V>& calls) {
   Block values(in.Rarely(32) ? 0 : maskFits ? int64_t(sizeof(V)) * mask.width * mask.height : 64, 0);
   auto* v = reinterpret_cast<V*>(values.data());
   const bool any = in.Flag();
-  for (size_t i = 0; i < values.size() / sizeof(V); ++i) v[i] = any ? rukf::Value<V>(in) : V(in.Int(-64, 64));
+  Input& px = rukf::Pixels();
+  for (size_t i = 0; i < values.size() / sizeof(V); ++i) v[i] = any ? rukf::Value<V>(px) : V(px.Int(-64, 64));
   const int64_t stateBytes = rukf::ReportedSize([&](int* s) { return calls.getSize(initRoi, v, mask, s); });
   if (stateBytes >= 0 && !maskFits) return;  // an element larger than the values given
   const Point anchor =
@@ -446,7 +453,7 @@ void FuzzGray(Input& in, const Gray<T, V>& calls) {
   const RoiSize roi = CallRegion(in, initRoi, mask);
   rukf::Plane<T> src(in, roi, 1);
   const bool overlapping = in.Rarely(16);
-  rukf::Image dst(in, overlapping ? 0 : roi.width, roi.height, 1, sizeof(T));
+  rukf::Picture dst(in, overlapping ? 0 : roi.width, roi.height, 1, sizeof(T));
   const int word = in.Rarely(4) ? BorderWord(in) : 1;
   const bool dilate = in.Flag();
   const rukf::Watched srcKept(src.block), stateKept(states.a), otherKept(states.b);
@@ -463,10 +470,15 @@ void FuzzGray(Input& in, const Gray<T, V>& calls) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(MorphGray) {
+static void FuzzMorphGray(Input& in) {
   if (in.Flag())
     return FuzzGray<uint8_t, int32_t>(in, {rukiMorphGrayGetSize_8u_C1R, rukiMorphGrayInit_8u_C1R,
                                            rukiGrayDilateBorder_8u_C1R, rukiGrayErodeBorder_8u_C1R});
   return FuzzGray<float, float>(in, {rukiMorphGrayGetSize_32f_C1R, rukiMorphGrayInit_32f_C1R,
                                      rukiGrayDilateBorder_32f_C1R, rukiGrayErodeBorder_32f_C1R});
+}
+
+RUKCV_FUZZ_FAMILY(MorphGray) {
+  rukf::Split split(in);
+  FuzzMorphGray(split.args);
 }

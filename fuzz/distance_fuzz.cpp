@@ -4,14 +4,14 @@
 #include "values.h"
 
 using rukf::Block;
-using rukf::Image;
 using rukf::Input;
+using rukf::Picture;
 using rukf::Plane;
 
 namespace {
 
 // A source of mostly non-zero pixels with a few zeros, or any bytes.
-void Features(Input& in, Image& image) {
+void Features(Input& in, Picture& image) {
   if (!in.Flag()) return;
   uint8_t* p = image.data<uint8_t>();
   for (size_t i = 0; i < image.block.size(); ++i) p[i] = p[i] % 64 == 0 ? 0 : p[i] | 1;
@@ -33,7 +33,7 @@ void Weights(Input& in, Block& block, int count) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(DistanceMask) {
+static void FuzzDistanceMask(Input& in) {
   const int kind = in.Byte() % 3;  // 32s, 32f, by code
   const int kernelSize = in.Rarely(4) ? in.AnyInt() : 3 + 2 * in.Int(0, 1);
   const int norm = in.Rarely(4) ? in.AnyInt() : in.Int(0, 2);
@@ -41,7 +41,7 @@ RUKCV_FUZZ_FAMILY(DistanceMask) {
   // The weights a valid call writes: two for a 3x3 mask, three for a 5x5 one.
   const int side = kind == 2 ? code / 10 : kernelSize;
   Block metrics(in.Rarely(32) ? 0 : 4 * (side == 5 ? 3 : 2));
-  in.Fill(metrics.data(), metrics.size());
+  rukf::Pixels().Fill(metrics.data(), metrics.size());
   rukf::Refusal(
       [&] {
         if (kind == 0)
@@ -53,14 +53,19 @@ RUKCV_FUZZ_FAMILY(DistanceMask) {
       {&metrics});
 }
 
-RUKCV_FUZZ_FAMILY(Chamfer) {
+RUKCV_FUZZ_FAMILY(DistanceMask) {
+  rukf::Split split(in);
+  FuzzDistanceMask(split.args);
+}
+
+static void FuzzChamfer(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 15);
   const bool five = in.Flag();
   const int member = in.Byte() % 5;  // 8u, 8u in place, 8u with pDst = pSrc, 8u16u, 8u32f
-  Image src(in, z.width, z.height, 1, 1);
+  Picture src(in, z.width, z.height, 1, 1);
   Features(in, src);
   const int dstSize = member == 3 ? 2 : member == 4 ? 4 : 1;
-  Image dst(in, member == 1 || member == 2 ? 0 : z.width, z.height, 1, dstSize);
+  Picture dst(in, member == 1 || member == 2 ? 0 : z.width, z.height, 1, dstSize);
   const int count = five ? 3 : 2;
   Block metrics(in.Rarely(32) ? 0 : 4 * count);
   if (member == 4)
@@ -97,39 +102,54 @@ RUKCV_FUZZ_FAMILY(Chamfer) {
   if (!inPlace) srcKept.Check();
 }
 
-RUKCV_FUZZ_FAMILY(TrueDistance) {
+RUKCV_FUZZ_FAMILY(Chamfer) {
+  rukf::Split split(in);
+  FuzzChamfer(split.args);
+}
+
+static void FuzzTrueDistance(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 16);
-  Image src(in, z.width, z.height, 1, 1);
+  Picture src(in, z.width, z.height, 1, 1);
   Features(in, src);
-  Image dst(in, z.width, z.height, 1, 4);
+  Picture dst(in, z.width, z.height, 1, 4);
   const int64_t size =
       rukf::ReportedSize([&](int* s) { return rukiTrueDistanceTransformGetBufferSize_8u32f_C1R(z, s); });
   const rukf::Watched srcKept(src.block);
-  rukf::WithGarbage(in, size, {&dst.block}, [&](uint8_t* buffer) {
+  rukf::WithScrambled(in, size, {&dst.block}, [&](uint8_t* buffer) {
     return rukiTrueDistanceTransform_8u32f_C1R(src.data<uint8_t>(), src.step, dst.data<float>(), dst.step, z, buffer);
   });
   srcKept.Check();
 }
 
-RUKCV_FUZZ_FAMILY(FastMarching) {
+RUKCV_FUZZ_FAMILY(TrueDistance) {
+  rukf::Split split(in);
+  FuzzTrueDistance(split.args);
+}
+
+static void FuzzFastMarching(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 15);
-  Image mask(in, z.width, z.height, 1, 1);
+  Picture mask(in, z.width, z.height, 1, 1);
   Features(in, mask);
-  Image dst(in, z.width, z.height, 1, 4);
+  Picture dst(in, z.width, z.height, 1, 4);
   const float radius = in.Flag() ? in.Float() : float(in.Int(0, 8));
   const int64_t size = rukf::ReportedSize([&](int* s) { return rukiFastMarchingGetBufferSize_8u32f_C1R(z, s); });
   const rukf::Watched maskKept(mask.block);
-  rukf::WithGarbage(in, size, {&dst.block}, [&](uint8_t* buffer) {
+  rukf::WithScrambled(in, size, {&dst.block}, [&](uint8_t* buffer) {
     return rukiFastMarching_8u32f_C1R(mask.data<uint8_t>(), mask.step, dst.data<float>(), dst.step, z, radius, buffer);
   });
   maskKept.Check();
 }
 
-RUKCV_FUZZ_FAMILY(Inpaint) {
+RUKCV_FUZZ_FAMILY(FastMarching) {
+  rukf::Split split(in);
+  FuzzFastMarching(split.args);
+}
+
+static void FuzzInpaint(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 12);
   const bool c3 = in.Flag();
   const int channels = c3 ? 3 : 1;
-  Image mask(in, z.width, z.height, 1, 1);
+  Picture mask(in, z.width, z.height, 1, 1);
   if (mask.block.data() != nullptr && in.Flag()) {
     // A few marked pixels, mostly in a blob.
     uint8_t* p = mask.data<uint8_t>();
@@ -147,7 +167,7 @@ RUKCV_FUZZ_FAMILY(Inpaint) {
     rukiFastMarching_8u32f_C1R(mask.data<uint8_t>(), maskStep, dist.at(), dist.step, z, 0.0f, buffer.data());
   }
   Block sizes(8);
-  in.Fill(sizes.data(), sizes.size());
+  rukf::Pixels().Fill(sizes.data(), sizes.size());
   const Status sized = rukf::Refusal(
       [&] {
         return rukiInpaintGetSize(mask.data<uint8_t>(), maskStep, z, radius, flags, askChannels,
@@ -160,15 +180,15 @@ RUKCV_FUZZ_FAMILY(Inpaint) {
   std::memcpy(&bufferBytes, sizes.data() + 4, 4);
   if (stateBytes < 0 || bufferBytes < 0) rukf::Fault("the size function reported a negative size");
   Block state(stateBytes, in.Byte());
-  in.Fill(state.data(), state.size());
+  rukf::Pixels().Fill(state.data(), state.size());
   Block pointer(sizeof(InpaintState*));
-  in.Fill(pointer.data(), pointer.size());
+  rukf::Pixels().Fill(pointer.data(), pointer.size());
   auto** pp = reinterpret_cast<InpaintState**>(pointer.data());
   const rukf::Watched maskKept(mask.block), distKept(dist.block);
   // Init with garbage in its buffer; the buffer is Init's to use and the calls' afterwards.
   const int lead = in.Byte();
   Block buffer(bufferBytes, lead);
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   const auto init = c3 ? rukiInpaintInit_8u_C3R : rukiInpaintInit_8u_C1R;
   const Status initialised = rukf::Twice({&state, &pointer}, [&](int pass) {
     if (pass == 1) rukf::Complement(buffer);
@@ -184,16 +204,21 @@ RUKCV_FUZZ_FAMILY(Inpaint) {
   // The calls, on an image of the region or another size, and in place.
   const RoiSize call = in.Rarely(8) ? rukf::BoundedRegion(in, 1 << 12) : z;
   const bool wrongChannels = in.Rarely(16);
-  Image src(in, call.width, call.height, channels, 1);
+  Picture src(in, call.width, call.height, channels, 1);
   const bool inPlace = in.Rarely(4);
-  Image dst(in, inPlace ? 0 : call.width, call.height, channels, 1);
-  Image& out = inPlace ? src : dst;
+  Picture dst(in, inPlace ? 0 : call.width, call.height, channels, 1);
+  Picture& out = inPlace ? src : dst;
   const rukf::Watched srcKept(src.block);
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   rukf::Twice({&out.block, &state}, [&](int pass) {
     if (pass == 1) rukf::Complement(buffer);
     const auto fn = c3 != wrongChannels ? rukiInpaint_8u_C3R : rukiInpaint_8u_C1R;
     return fn(src.data<uint8_t>(), src.step, out.data<uint8_t>(), out.step, call, s, buffer.data());
   });
   if (!inPlace) srcKept.Check();
+}
+
+RUKCV_FUZZ_FAMILY(Inpaint) {
+  rukf::Split split(in);
+  FuzzInpaint(split.args);
 }

@@ -6,8 +6,8 @@
 #include "values.h"
 
 using rukf::Block;
-using rukf::Image;
 using rukf::Input;
+using rukf::Picture;
 using rukf::Plane;
 
 namespace {
@@ -36,7 +36,7 @@ float Near(Input& in, int side, int margin) {
 
 // Two ints in a block, as a size function writes them.
 struct Sizes {
-  explicit Sizes(Input& in) { in.Fill(block.data(), block.size()); }
+  Sizes() { rukf::Pixels().Fill(block.data(), block.size()); }
   int* first() { return reinterpret_cast<int*>(block.data()); }
   int* second() { return reinterpret_cast<int*>(block.data() + 4); }
   int64_t value(int i) const {
@@ -50,7 +50,7 @@ struct Sizes {
 
 // A block with a pointer the call writes.
 struct Out {
-  explicit Out(Input& in) { in.Fill(block.data(), block.size()); }
+  Out() { rukf::Pixels().Fill(block.data(), block.size()); }
   template <class P>
   P** at() {
     return reinterpret_cast<P**>(block.data());
@@ -65,21 +65,21 @@ struct Out {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(PyramidLevels) {
+static void FuzzPyramidLevels(Input& in) {
   const RoiSize z{in.Side(), in.Side()};
   const float rate = Rate(in);
   const int level = in.Rarely(8) ? in.AnyInt() : in.Int(1, 12);
   switch (in.Byte() % 3) {
     case 0: {
       Block dst(in.Rarely(32) ? 0 : sizeof(RoiSize));
-      in.Fill(dst.data(), dst.size());
+      rukf::Pixels().Fill(dst.data(), dst.size());
       rukf::Refusal([&] { return rukiGetPyramidDownROI(z, reinterpret_cast<RoiSize*>(dst.data()), rate); }, {&dst});
       return;
     }
     case 1: {
       Block lo(in.Rarely(32) ? 0 : sizeof(RoiSize)), hi(in.Rarely(32) ? 0 : sizeof(RoiSize));
-      in.Fill(lo.data(), lo.size());
-      in.Fill(hi.data(), hi.size());
+      rukf::Pixels().Fill(lo.data(), lo.size());
+      rukf::Pixels().Fill(hi.data(), hi.size());
       rukf::Refusal(
           [&] {
             return rukiGetPyramidUpROI(z, reinterpret_cast<RoiSize*>(lo.data()), reinterpret_cast<RoiSize*>(hi.data()),
@@ -89,16 +89,16 @@ RUKCV_FUZZ_FAMILY(PyramidLevels) {
       return;
     }
     default: {
-      Sizes sizes(in);
+      Sizes sizes;
       const Status sized = rukf::Refusal(
           [&] { return rukiPyramidGetSize(sizes.first(), sizes.second(), level, z, rate); }, {&sizes.block});
       const int64_t pyrBytes = sized < 0 ? -1 : sizes.value(0), bufBytes = sized < 0 ? -1 : sizes.value(1);
       // Init lays the descriptor out with its scratch buffer full of garbage; the descriptor's tables point
       // into its own block, the same both times.
       Block pyr(pyrBytes, in.Byte());
-      in.Fill(pyr.data(), pyr.size());
-      Out out(in);
-      const Status made = rukf::WithGarbage(in, bufBytes, {&pyr, &out.block}, [&](uint8_t* buffer) {
+      rukf::Pixels().Fill(pyr.data(), pyr.size());
+      Out out;
+      const Status made = rukf::WithScrambled(in, bufBytes, {&pyr, &out.block}, [&](uint8_t* buffer) {
         return rukiPyramidInit(out.at<PyramidDescriptor>(), level, z, rate, pyr.data(), buffer);
       });
       if (made < 0) return;
@@ -119,6 +119,11 @@ RUKCV_FUZZ_FAMILY(PyramidLevels) {
   }
 }
 
+RUKCV_FUZZ_FAMILY(PyramidLevels) {
+  rukf::Split split(in);
+  FuzzPyramidLevels(split.args);
+}
+
 namespace {
 
 // A kernel of `size` taps: a binomial-like one, a symmetric one of any taps, or any taps.
@@ -127,6 +132,7 @@ void Kernel(Input& in, Block& block, int size) {
   auto* k = reinterpret_cast<Tap*>(block.data());
   if (k == nullptr) return;
   const int kind = in.Byte() % 4;
+  Input& px = rukf::Pixels();
   for (int i = 0; i < size; ++i) {
     const int mirror = std::min(i, size - 1 - i);
     if (kind == 0)
@@ -134,7 +140,7 @@ void Kernel(Input& in, Block& block, int size) {
     else if (kind == 1 && i > size / 2)
       k[i] = k[size - 1 - i];
     else
-      k[i] = rukf::Value<Tap>(in);
+      k[i] = rukf::Value<Tap>(px);
   }
 }
 
@@ -169,7 +175,7 @@ struct UpCalls {
 // Two states laid out by Init from different garbage: a working call must give the same result with either.
 struct States {
   States(Input& in, int64_t bytes) : a(bytes, in.Byte()), b(bytes, in.Byte()) {
-    rukf::Garbage(in, a);
+    rukf::Scramble(in, a);
     if (b.size()) std::memcpy(b.data(), a.data(), b.size());
     rukf::Complement(b);
   }
@@ -192,7 +198,7 @@ template <class T, class Tap, int Channels, class Calls, class InitCall, class D
 void FuzzLayer(Input& in, const Calls& calls, const InitCall& init, const Destination& destination, int64_t stateBytes,
                RoiSize roi) {
   States states(in, stateBytes);
-  Out outs[2] = {Out(in), Out(in)};
+  Out outs[2];
   // Init builds both states the same way: the same status, and Init only writes its state and pointer.
   Status made[2];
   for (int i = 0; i < 2; ++i) {
@@ -205,7 +211,7 @@ void FuzzLayer(Input& in, const Calls& calls, const InitCall& init, const Destin
   const RoiSize src = CallRegion(in, roi);
   Plane<T> source(in, src, Channels);
   const RoiSize dst = destination(src);
-  Image target(in, dst.width, dst.height, Channels, sizeof(T));
+  Picture target(in, dst.width, dst.height, Channels, sizeof(T));
   const rukf::Watched sourceKept(source.block);
   rukf::Twice({&target.block}, [&](int pass) {
     void* state = pass == 0 ? states.a.data() : states.b.data();
@@ -220,7 +226,7 @@ void LayerDown(Input& in, const DownCalls<T, Tap, Channels>& calls) {
   const float rate = Rate(in);
   const int kernelSize = KernelSize(in);
   const int mode = in.Rarely(16) ? in.AnyInt() : 2;
-  Sizes sizes(in);
+  Sizes sizes;
   const Status sized = rukf::Refusal(
       [&] { return calls.getSize(roi, rate, kernelSize, sizes.first(), sizes.second()); }, {&sizes.block});
   if (sized < 0 && !in.Rarely(4)) return;
@@ -230,7 +236,7 @@ void LayerDown(Input& in, const DownCalls<T, Tap, Channels>& calls) {
   const int64_t stateBytes = sized < 0 ? 64 : sizes.value(0);
   // Init does not touch its buffer, which it needs only for a region wider and taller than the kernel.
   Block initBuffer(in.Rarely(16) ? 0 : sized < 0 ? 4 : sizes.value(1));
-  in.Fill(initBuffer.data(), initBuffer.size());
+  rukf::Pixels().Fill(initBuffer.data(), initBuffer.size());
   const rukf::Watched kernelKept(kernel), initBufferKept(initBuffer);
   const auto init = [&](void** pp, void* state) {
     return calls.init(pp, roi, rate, reinterpret_cast<const Tap*>(kernel.data()), kernelSize, mode, state,
@@ -252,7 +258,7 @@ void LayerUp(Input& in, const UpCalls<T, Tap, Channels>& calls) {
   const float rate = Rate(in);
   const int kernelSize = KernelSize(in);
   const int mode = in.Rarely(16) ? in.AnyInt() : 2;
-  Sizes sizes(in);
+  Sizes sizes;
   const Status sized =
       rukf::Refusal([&] { return calls.getSize(roi, rate, kernelSize, sizes.first()); }, {&sizes.block});
   if (sized < 0 && !in.Rarely(4)) return;
@@ -277,7 +283,7 @@ void LayerUp(Input& in, const UpCalls<T, Tap, Channels>& calls) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(PyramidLayerDown) {
+static void FuzzPyramidLayerDown(Input& in) {
   switch (in.Byte() % 6) {
     case 0:
       return LayerDown<uint8_t, int16_t, 1>(
@@ -300,7 +306,12 @@ RUKCV_FUZZ_FAMILY(PyramidLayerDown) {
   }
 }
 
-RUKCV_FUZZ_FAMILY(PyramidLayerUp) {
+RUKCV_FUZZ_FAMILY(PyramidLayerDown) {
+  rukf::Split split(in);
+  FuzzPyramidLayerDown(split.args);
+}
+
+static void FuzzPyramidLayerUp(Input& in) {
   switch (in.Byte() % 6) {
     case 0:
       return LayerUp<uint8_t, int16_t, 1>(
@@ -323,31 +334,41 @@ RUKCV_FUZZ_FAMILY(PyramidLayerUp) {
   }
 }
 
+RUKCV_FUZZ_FAMILY(PyramidLayerUp) {
+  rukf::Split split(in);
+  FuzzPyramidLayerUp(split.args);
+}
+
 namespace {
 
 // A pyramid as a caller builds it: a descriptor from Init and an image of each level's size, or a gap.
 template <class T>
 struct Levels {
   Levels(Input& in, RoiSize roi, float rate, int level) {
-    Sizes sizes(in);
+    Sizes sizes;
     if (rukiPyramidGetSize(sizes.first(), sizes.second(), level, roi, rate) < 0) return;
     block.Reset(sizes.value(0), in.Byte());
     Block scratch(sizes.value(1));
     PyramidDescriptor* d = nullptr;
     if (rukiPyramidInit(&d, level, roi, rate, block.data(), scratch.data()) < 0 || d == nullptr) return;
     descriptor = d;
-    for (int L = 0; L <= std::min(d->levelCount, kLevels - 1); ++L) {
-      const RoiSize s = d->sizeTable[L];
+    // The record need not be aligned: it is read and its tables are filled byte-wise.
+    PyramidDescriptor header;
+    std::memcpy(&header, d, sizeof header);
+    for (int L = 0; L <= std::min(header.levelCount, kLevels - 1); ++L) {
+      RoiSize s;
+      std::memcpy(&s, reinterpret_cast<uint8_t*>(header.sizeTable) + 8 * L, sizeof s);
       images[L].emplace(in, s.width, s.height, 1, int(sizeof(T)));
       if (L > 0 && in.Rarely(32)) continue;  // a level the caller did not fill
-      d->imageTable[L] = images[L]->block.data();
-      d->stepTable[L] = images[L]->step;
+      void* image = images[L]->block.data();
+      std::memcpy(reinterpret_cast<uint8_t*>(header.imageTable) + sizeof(void*) * L, &image, sizeof image);
+      std::memcpy(reinterpret_cast<uint8_t*>(header.stepTable) + 4 * L, &images[L]->step, 4);
     }
   }
   static constexpr int kLevels = 12;
   Block block;
   PyramidDescriptor* descriptor = nullptr;
-  std::optional<Image> images[kLevels];
+  std::optional<Picture> images[kLevels];
 };
 
 template <class T>
@@ -364,7 +385,7 @@ void OpticalFlow(Input& in, int dataType, FlowInitFn init, TrackFn<T> track) {
     return rukiOpticalFlowPyrLKGetSize(winSize, roi, in.Rarely(16) ? in.AnyInt() : dataType, hint, s);
   });
   States states(in, stateBytes);
-  Out outs[2] = {Out(in), Out(in)};
+  Out outs[2];
   Status made[2];
   for (int i = 0; i < 2; ++i) {
     Block& s = i == 0 ? states.a : states.b;
@@ -384,13 +405,14 @@ void OpticalFlow(Input& in, int dataType, FlowInitFn init, TrackFn<T> track) {
   Block prev(int64_t(sizeof(PointF)) * count), next(int64_t(sizeof(PointF)) * count);
   for (Block* b : {&prev, &next}) {
     auto* p = reinterpret_cast<PointF*>(b->data());
+    Input& px = rukf::Pixels();
     for (int i = 0; i < count; ++i)
       p[i] =
-          in.Rarely(4) ? PointF{in.Float(), in.Float()} : PointF{Near(in, image.width, 4), Near(in, image.height, 4)};
+          px.Rarely(4) ? PointF{px.Float(), px.Float()} : PointF{Near(px, image.width, 4), Near(px, image.height, 4)};
   }
   Block status(count), error(int64_t(sizeof(float)) * count);
-  in.Fill(status.data(), status.size());
-  in.Fill(error.data(), error.size());
+  rukf::Pixels().Fill(status.data(), status.size());
+  rukf::Pixels().Fill(error.data(), error.size());
   const int maxLev = in.Rarely(8) ? in.AnyInt() : in.Int(0, level);
   const int maxIter = in.Rarely(8) ? in.Int(-1, 0) : in.Int(1, 30);
   const float threshold = in.Rarely(4) ? in.Float() : float(in.Int(0, 100)) / 1000.0f;
@@ -409,7 +431,7 @@ void OpticalFlow(Input& in, int dataType, FlowInitFn init, TrackFn<T> track) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(OpticalFlow) {
+static void FuzzOpticalFlow(Input& in) {
   switch (in.Byte() % 3) {
     case 0:
       return OpticalFlow<uint8_t>(in, ElementType8u, rukiOpticalFlowPyrLKInit_8u_C1R, rukiOpticalFlowPyrLK_8u_C1R);
@@ -418,6 +440,11 @@ RUKCV_FUZZ_FAMILY(OpticalFlow) {
     default:
       return OpticalFlow<float>(in, ElementType32f, rukiOpticalFlowPyrLKInit_32f_C1R, rukiOpticalFlowPyrLK_32f_C1R);
   }
+}
+
+RUKCV_FUZZ_FAMILY(OpticalFlow) {
+  rukf::Split split(in);
+  FuzzOpticalFlow(split.args);
 }
 
 namespace {
@@ -446,7 +473,7 @@ void SampleLine(Input& in, LineFn<T> fn) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(SampleLine) {
+static void FuzzSampleLine(Input& in) {
   switch (in.Byte() % 6) {
     case 0:
       return SampleLine<uint8_t, 1>(in, rukiSampleLine_8u_C1R);
@@ -461,6 +488,11 @@ RUKCV_FUZZ_FAMILY(SampleLine) {
     default:
       return SampleLine<float, 3>(in, rukiSampleLine_32f_C3R);
   }
+}
+
+RUKCV_FUZZ_FAMILY(SampleLine) {
+  rukf::Split split(in);
+  FuzzSampleLine(split.args);
 }
 
 namespace {
@@ -483,7 +515,7 @@ void MotionHistory(Input& in, MotionFn<S> fn) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(MotionHistory) {
+static void FuzzMotionHistory(Input& in) {
   switch (in.Byte() % 3) {
     case 0:
       return MotionHistory<uint8_t>(in, rukiUpdateMotionHistory_8u32f_C1IR);
@@ -492,6 +524,11 @@ RUKCV_FUZZ_FAMILY(MotionHistory) {
     default:
       return MotionHistory<float>(in, rukiUpdateMotionHistory_32f_C1IR);
   }
+}
+
+RUKCV_FUZZ_FAMILY(MotionHistory) {
+  rukf::Split split(in);
+  FuzzMotionHistory(split.args);
 }
 
 namespace {
@@ -509,7 +546,7 @@ void CopySubpix(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 16);
   // The block read is one column and one row larger than the destination.
   Plane<S> src(in, {Grown(z.width), Grown(z.height)}, 1);
-  Image dst(in, z.width, z.height, 1, sizeof(D));
+  Picture dst(in, z.width, z.height, 1, sizeof(D));
   const float dx = Offset(in), dy = Offset(in);
   const int scaleFactor = ScaleFactor(in);
   const rukf::Watched srcKept(src.block);
@@ -538,13 +575,13 @@ template <class S, class D>
 void CopySubpixIntersect(Input& in) {
   const RoiSize srcRoi = rukf::BoundedRegion(in, 1 << 16), dstRoi = rukf::BoundedRegion(in, 1 << 14);
   Plane<S> src(in, srcRoi, 1);
-  Image dst(in, dstRoi.width, dstRoi.height, 1, sizeof(D));
+  Picture dst(in, dstRoi.width, dstRoi.height, 1, sizeof(D));
   const PointF point =
       in.Rarely(4) ? PointF{in.Float(), in.Float()} : PointF{Near(in, srcRoi.width, 8), Near(in, srcRoi.height, 8)};
   const int scaleFactor = ScaleFactor(in);
   Block lo(in.Rarely(32) ? 0 : sizeof(Point)), hi(in.Rarely(32) ? 0 : sizeof(Point));
-  in.Fill(lo.data(), lo.size());
-  in.Fill(hi.data(), hi.size());
+  rukf::Pixels().Fill(lo.data(), lo.size());
+  rukf::Pixels().Fill(hi.data(), hi.size());
   auto* pMin = reinterpret_cast<Point*>(lo.data());
   auto* pMax = reinterpret_cast<Point*>(hi.data());
   const rukf::Watched srcKept(src.block);
@@ -572,7 +609,7 @@ void CopySubpixIntersect(Input& in) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(CopySubpix) {
+static void FuzzCopySubpix(Input& in) {
   const bool intersect = in.Flag();
   switch (in.Byte() % 6) {
     case 0:
@@ -588,6 +625,11 @@ RUKCV_FUZZ_FAMILY(CopySubpix) {
     default:
       return intersect ? CopySubpixIntersect<float, float>(in) : CopySubpix<float, float>(in);
   }
+}
+
+RUKCV_FUZZ_FAMILY(CopySubpix) {
+  rukf::Split split(in);
+  FuzzCopySubpix(split.args);
 }
 
 namespace {
@@ -606,7 +648,7 @@ void WithOptionalBuffer(Input& in, RoiSize z, std::initializer_list<Block*> outp
   const int64_t size = rukf::ReportedSize([&](int* s) { return rukiUndistortGetSize(z, s); });
   const bool without = in.Rarely(4);
   Block buffer(size, in.Byte());
-  rukf::Garbage(in, buffer);
+  rukf::Scramble(in, buffer);
   rukf::Twice(outputs, [&](int pass) {
     if (pass == 1) rukf::Complement(buffer);
     return call(pass == 1 && without ? nullptr : buffer.data());
@@ -617,7 +659,7 @@ template <class T, int Channels>
 void UndistortRadial(Input& in, RadialFn<T, Channels> fn) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 15);
   Plane<T> src(in, z, Channels);
-  Image dst(in, z.width, z.height, Channels, sizeof(T));
+  Picture dst(in, z.width, z.height, Channels, sizeof(T));
   const float fx = Camera(in, 2000), fy = Camera(in, 2000), cx = Camera(in, 400), cy = Camera(in, 400);
   const float k1 = Camera(in, 1), k2 = Camera(in, 1);
   const rukf::Watched srcKept(src.block);
@@ -629,7 +671,7 @@ void UndistortRadial(Input& in, RadialFn<T, Channels> fn) {
 
 void CameraMap(Input& in) {
   const RoiSize z = rukf::BoundedRegion(in, 1 << 15);
-  Image xMap(in, z.width, z.height, 1, 4), yMap(in, z.width, z.height, 1, 4);
+  Picture xMap(in, z.width, z.height, 1, 4), yMap(in, z.width, z.height, 1, 4);
   const float fx = Camera(in, 2000), fy = Camera(in, 2000), cx = Camera(in, 400), cy = Camera(in, 400);
   const float k1 = Camera(in, 1), k2 = Camera(in, 1);
   const float p1 = in.Flag() ? 0.0f : Camera(in, 0.01f), p2 = in.Flag() ? 0.0f : Camera(in, 0.01f);
@@ -641,7 +683,7 @@ void CameraMap(Input& in) {
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(Undistort) {
+static void FuzzUndistort(Input& in) {
   switch (in.Byte() % 7) {
     case 0:
       return UndistortRadial<uint8_t, 1>(in, rukiUndistortRadial_8u_C1R);
@@ -658,4 +700,9 @@ RUKCV_FUZZ_FAMILY(Undistort) {
     default:
       return CameraMap(in);
   }
+}
+
+RUKCV_FUZZ_FAMILY(Undistort) {
+  rukf::Split split(in);
+  FuzzUndistort(split.args);
 }

@@ -26,7 +26,7 @@ void Reconstruct(Input& in, int dataType, ReconstructFn<T> dilate, ReconstructFn
   const bool nullMask = in.Rarely(32);
   const int64_t size = rukf::ReportedSize([&](int* s) { return rukiMorphReconstructGetBufferSize(z, dataType, 1, s); });
   const rukf::Watched maskKept(mask.block);
-  rukf::WithGarbage(in, size, {&marker.block}, [&](uint8_t* buffer) {
+  rukf::WithScrambled(in, size, {&marker.block}, [&](uint8_t* buffer) {
     return fn(nullMask ? nullptr : mask.at(), mask.step, marker.at(), marker.step, z, buffer, norm);
   });
   maskKept.Check();
@@ -34,7 +34,7 @@ void Reconstruct(Input& in, int dataType, ReconstructFn<T> dilate, ReconstructFn
 
 }  // namespace
 
-RUKCV_FUZZ_FAMILY(Reconstruct) {
+static void FuzzReconstruct(Input& in) {
   switch (in.Byte() % 4) {
     case 0:
       return Reconstruct<uint8_t>(in, ElementType8u, rukiMorphReconstructDilate_8u_C1IR,
@@ -49,4 +49,9 @@ RUKCV_FUZZ_FAMILY(Reconstruct) {
       return Reconstruct<double>(in, ElementType64f, rukiMorphReconstructDilate_64f_C1IR,
                                  rukiMorphReconstructErode_64f_C1IR);
   }
+}
+
+RUKCV_FUZZ_FAMILY(Reconstruct) {
+  rukf::Split split(in);
+  FuzzReconstruct(split.args);
 }

@@ -37,9 +37,12 @@ T Value(Input& in) {
   }
 }
 
-// Places edge values at elements of a block that the input picks, and sometimes fills it with one edge value.
+Input& Pixels();
+
+// Places edge values at elements of a block that the pixel bytes pick, and sometimes fills it with one edge value.
 template <class T>
-void Sprinkle(Input& in, Block& block) {
+void Sprinkle(Block& block) {
+  Input& in = Pixels();
   const size_t n = block.size() / sizeof(T);
   if (n == 0) return;
   for (int k = in.Byte() % 16; k > 0; --k) {
@@ -57,11 +60,77 @@ void Sprinkle(Input& in, Block& block) {
   for (size_t i = 0; i < n; ++i) std::memcpy(block.data() + i * sizeof(T), &v, sizeof v);
 }
 
-// An image filled from the input with edge values sprinkled in.
+// One input split in two: its first kArgumentBytes bytes are the arguments (sizes, steps, codes, values), the
+// rest the pixels of the images and the seeds of the garbage, so that a large image does not use up the bytes
+// that choose the arguments. While a Split lives, Pixels() reads the rest.
+class Split {
+ public:
+  static constexpr size_t kArgumentBytes = 96;
+  explicit Split(Input& in) : args(head_, kArgumentBytes) {
+    for (uint8_t& b : head_) b = in.Byte();
+    pixels_ = &in;
+  }
+  Split(const Split&) = delete;
+  Split& operator=(const Split&) = delete;
+  ~Split() { pixels_ = nullptr; }
+  static Input& Pixels() { return *pixels_; }
+
+ private:
+  uint8_t head_[kArgumentBytes];
+  static inline Input* pixels_ = nullptr;
+
+ public:
+  Input args;
+};
+
+inline Input& Pixels() { return Split::Pixels(); }
+
+// Fills a block with garbage from a seed that the arguments choose.
+inline void Scramble(Input& in, Block& block) {
+  uint32_t seed = in.Word();
+  for (size_t i = 0; i < block.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    block.data()[i] = uint8_t(seed >> 24);
+  }
+}
+
+// WithGarbage with the garbage drawn from a seed: a call in a caller's buffer of `bufferBytes` (none when negative
+// or too large) at an address the arguments pick, run with garbage and then with its complement; both runs must
+// give the same status and outputs, and a refusal writes nothing.
+template <class Call>
+Status WithScrambled(Input& in, int64_t bufferBytes, std::initializer_list<Block*> outputs, const Call& call) {
+  Block buffer(bufferBytes, in.Byte());
+  Scramble(in, buffer);
+  return Twice(outputs, [&](int pass) {
+    if (pass == 1) Complement(buffer);
+    return call(buffer.data());
+  });
+}
+
+// An image of exactly the bytes its region and step cover, as Image gives it, with its step chosen by the
+// arguments and its pixels read from the rest of the input.
+struct Picture {
+  Picture(Input& in, int width, int height, int channels, int elementSize)
+      : rowBytes(int64_t(width) * channels * elementSize),
+        step(in.Step(rowBytes)),
+        block(width > 0 && height > 0 ? ImageBytes(step, height, rowBytes) : 0) {
+    if (block.data() != nullptr) Pixels().Fill(block.data(), block.size());
+    block.SetRows(rowBytes, step);
+  }
+  template <class T>
+  T* data() const {
+    return reinterpret_cast<T*>(block.data());
+  }
+  int64_t rowBytes;
+  int step;
+  Block block;
+};
+
+// A picture with edge values sprinkled in.
 template <class T>
-struct Plane : Image {
-  Plane(Input& in, RoiSize z, int channels) : Image(in, z.width, z.height, channels, sizeof(T)) {
-    Sprinkle<T>(in, block);
+struct Plane : Picture {
+  Plane(Input& in, RoiSize z, int channels) : Picture(in, z.width, z.height, channels, sizeof(T)) {
+    Sprinkle<T>(block);
   }
   T* at() const { return data<T>(); }
 };
