@@ -381,9 +381,13 @@ void OpticalFlow(Input& in, int dataType, FlowInitFn init, TrackFn<T> track) {
   const RoiSize roi = rukf::BoundedRegion(in, 1 << 13);
   const int winSize = in.Rarely(8) ? in.AnyInt() : in.Int(1, 15);
   const int hint = in.AnyInt();
-  const int64_t stateBytes = rukf::ReportedSize([&](int* s) {
-    return rukiOpticalFlowPyrLKGetSize(winSize, roi, in.Rarely(16) ? in.AnyInt() : dataType, hint, s);
-  });
+  // The size function alone with any element type; the state is sized for the tracker's own.
+  if (in.Rarely(16)) {
+    const int anyType = in.AnyInt();
+    rukf::ReportedSize([&](int* s) { return rukiOpticalFlowPyrLKGetSize(winSize, roi, anyType, hint, s); });
+  }
+  const int64_t stateBytes =
+      rukf::ReportedSize([&](int* s) { return rukiOpticalFlowPyrLKGetSize(winSize, roi, dataType, hint, s); });
   States states(in, stateBytes);
   Out outs[2];
   Status made[2];
