@@ -157,7 +157,6 @@ static void FuzzInpaint(Input& in) {
   }
   const float radius = in.Rarely(4) ? in.Float() : float(in.Int(1, 6));
   const int flags = in.Rarely(8) ? in.AnyInt() : in.Int(0, 1);
-  const int askChannels = in.Rarely(8) ? in.Int(-1, 4) : channels;
   const int maskStep = mask.step;
   // The distance map: fast marching of the mask (accepted) or the input's floats (mostly refused).
   Plane<float> dist(in, z, 1);
@@ -166,14 +165,19 @@ static void FuzzInpaint(Input& in) {
     Block buffer(fm);
     rukiFastMarching_8u32f_C1R(mask.data<uint8_t>(), maskStep, dist.at(), dist.step, z, 0.0f, buffer.data());
   }
+  // The size function alone with any channel count; the blocks are sized for the calls' own.
+  const auto getSize = [&](int count, Block& sizes) {
+    rukf::Pixels().Fill(sizes.data(), sizes.size());
+    return rukf::Refusal(
+        [&] {
+          return rukiInpaintGetSize(mask.data<uint8_t>(), maskStep, z, radius, flags, count,
+                                    reinterpret_cast<int*>(sizes.data()), reinterpret_cast<int*>(sizes.data() + 4));
+        },
+        {&sizes});
+  };
   Block sizes(8);
-  rukf::Pixels().Fill(sizes.data(), sizes.size());
-  const Status sized = rukf::Refusal(
-      [&] {
-        return rukiInpaintGetSize(mask.data<uint8_t>(), maskStep, z, radius, flags, askChannels,
-                                  reinterpret_cast<int*>(sizes.data()), reinterpret_cast<int*>(sizes.data() + 4));
-      },
-      {&sizes});
+  if (in.Rarely(8)) getSize(in.Int(-1, 4), sizes);
+  const Status sized = getSize(channels, sizes);
   if (sized < 0) return;
   int stateBytes, bufferBytes;
   std::memcpy(&stateBytes, sizes.data(), 4);
