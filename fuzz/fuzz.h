@@ -30,12 +30,14 @@
 
 namespace rukf {
 
-// Reads the fuzzer's bytes as arguments; past the end every read is 0.
+// Reads the fuzzer's bytes: arguments from the front, the contents of blocks (pixels, garbage) from the back, so
+// that a large image does not use up the bytes that the arguments after it are read from. Where the two meet,
+// every argument read is 0 and blocks take a repeating pattern.
 class Input {
  public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  Input(const uint8_t* data, size_t size) : data_(data), back_(size) {}
 
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  uint8_t Byte() { return at_ < back_ ? data_[at_++] : 0; }
   uint32_t Word() {
     uint32_t w = 0;
     for (int i = 0; i < 4; ++i) w = (w << 8) | Byte();
@@ -122,15 +124,15 @@ class Input {
       }
     }
   }
-  // Fills a block with the fuzzer's bytes, then a repeating pattern.
+  // Fills a block with the fuzzer's bytes from the back, then a repeating pattern.
   void Fill(void* block, size_t bytes) {
     auto* p = static_cast<uint8_t*>(block);
-    for (size_t i = 0; i < bytes; ++i) p[i] = at_ < size_ ? data_[at_++] : uint8_t(i * 131 + 7);
+    for (size_t i = 0; i < bytes; ++i) p[i] = back_ > at_ ? data_[--back_] : uint8_t(i * 131 + 7);
   }
 
  private:
   const uint8_t* data_;
-  size_t size_;
+  size_t back_;  // the bytes from at_ to back_ are unread
   size_t at_ = 0;
 };
 
