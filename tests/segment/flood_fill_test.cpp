@@ -234,6 +234,34 @@ TEST(FloodFill, GradientFillsMatchTheirRegion) {
   CompareWithReference<float, 3>(Kind::Gradient, true, TOL_C3(rukiFloodFill_Grad8Con_32f_C3IR, float), 52);
 }
 
+// One-channel 16u fills test 16 pixels at a time with saturating bounds: rows wide enough for those blocks, values
+// at both ends of the range and tolerances up to the whole range, where a bound leaves it.
+TEST(FloodFill, SixteenBitGradientBoundsSaturateExactly) {
+  Rng rng(53);
+  const uint16_t tolerances[] = {0, 1, 2, 3, 700, 65534, 65535};
+  for (int trial = 0; trial < 200; ++trial) {
+    const bool eight = trial % 2 == 1;
+    const int w = rng.Int(17, 80), h = rng.Int(1, 6);
+    Image<uint16_t> image(w, h, 1, rng.Int(0, 3) * 2);
+    image.Fill([&](int, int, int) {
+      const int v = rng.Int(0, 5);
+      return uint16_t(rng.Chance(0.5) ? v : 65535 - v);
+    });
+    const Point seed{rng.Int(0, w - 1), rng.Int(0, h - 1)};
+    const uint16_t value = 7, lower = tolerances[rng.Int(0, 6)], upper = tolerances[rng.Int(0, 6)];
+    Image<uint16_t> expected = image;
+    const Expected want = Reference<uint16_t, 1>(Kind::Gradient, eight, expected, seed, &value, &lower, &upper);
+    int bytes = 0;
+    ASSERT_EQ(rukiFloodFillGetSize_Grad({w, h}, &bytes), StatusOk);
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 7)));
+    FloodFillRegion region;
+    const auto fill = eight ? rukiFloodFill_Grad8Con_16u_C1IR : rukiFloodFill_Grad4Con_16u_C1IR;
+    ASSERT_EQ(fill(image.data(), image.step(), {w, h}, seed, value, lower, upper, &region, buffer.bytes()), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(image, expected)) << "trial " << trial;
+    EXPECT_EQ(region.area, want.region.area) << "trial " << trial;
+  }
+}
+
 // Patterns whose pending spans outnumber the records a stack of 24-byte records would hold.
 TEST(FloodFill, FillsCombsAndColumnsWholeInABufferOfTheReportedSize) {
   const struct {
