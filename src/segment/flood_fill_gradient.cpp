@@ -89,6 +89,10 @@ class GradientRule {
       : image_(image), width_(image.width()), stride_(std::ptrdiff_t(image.width()) + 2), tolerance_(tolerance) {
     map_ = map + stride_ + 1;
     std::copy_n(value, Channels, value_);
+    if constexpr (kBlocks && Channels == 3)
+      for (int i = 0; i < 3; ++i)
+        lowerPattern_[i] = ChannelPattern(tolerance.lower, 16 * i),
+        upperPattern_[i] = ChannelPattern(tolerance.upper, 16 * i);
   }
 
   void SeedSpan(int x, int y, int& l, int& r) {
@@ -143,9 +147,11 @@ class GradientRule {
   }
 
  private:
-  // One-channel 8u and 16u tests also answer for 16 pixels at a time; a block test needs a column on each side
-  // of it.
-  static constexpr bool kBlocks = std::is_integral_v<T> && sizeof(T) <= 2 && Channels == 1;
+  // One-channel 8u and 16u tests, and three-channel 8u ones with four neighbours, also answer for 16 pixels at a
+  // time; a block test needs a column on each side of it. (With eight neighbours a three-channel block needs
+  // three start tests, which cost more than they save.)
+  static constexpr bool kBlocks = (std::is_integral_v<T> && sizeof(T) <= 2 && Channels == 1) ||
+                                  (std::is_same_v<T, uint8_t> && Channels == 3 && !EightConnected);
 
   unsigned Free(int y, int x) const {
     using namespace simd;
@@ -155,7 +161,15 @@ class GradientRule {
   // Saturation stands for the exact test: below 0 or above the largest value every pixel passes that side.
   unsigned PassBits(const T* p, const T* q) const {
     using namespace simd;
-    if constexpr (sizeof(T) == 1) {
+    if constexpr (Channels == 3) {
+      uint64_t bytes = 0;
+      for (int i = 0; i < 3; ++i) {
+        const u8x16 pv = Load<u8x16>(p + 16 * i), qv = Load<u8x16>(q + 16 * i);
+        const u8x16 lo = SubSat(qv, lowerPattern_[i]), hi = AddSat(qv, upperPattern_[i]);
+        bytes |= uint64_t(unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))))) << (16 * i);
+      }
+      return PixelBits3(bytes);
+    } else if constexpr (sizeof(T) == 1) {
       const u8x16 pv = Load<u8x16>(p), qv = Load<u8x16>(q);
       const u8x16 lo = SubSat(qv, Splat<u8x16>(tolerance_.lower[0]));
       const u8x16 hi = AddSat(qv, Splat<u8x16>(tolerance_.upper[0]));
@@ -209,6 +223,7 @@ class GradientRule {
   uint8_t* map_;
   Tolerance<T, Channels> tolerance_;
   T value_[Channels];
+  simd::u8x16 lowerPattern_[3] = {}, upperPattern_[3] = {};  // three-channel 8u blocks: the tolerances by byte
 };
 
 ByteCount MapBytes(RoiSize size) { return ByteCount(uint64_t(size.width) + 2) * ByteCount(uint64_t(size.height) + 2); }
