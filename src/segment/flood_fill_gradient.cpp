@@ -89,6 +89,10 @@ class GradientRule {
       : image_(image), width_(image.width()), stride_(std::ptrdiff_t(image.width()) + 2), tolerance_(tolerance) {
     map_ = map + stride_ + 1;
     std::copy_n(value, Channels, value_);
+    if constexpr (kBlocks && Channels == 3)
+      for (int i = 0; i < 3; ++i)
+        lowerPattern_[i] = ChannelPattern(tolerance.lower, 16 * i),
+        upperPattern_[i] = ChannelPattern(tolerance.upper, 16 * i);
   }
 
   void SeedSpan(int x, int y, int& l, int& r) {
@@ -143,19 +147,43 @@ class GradientRule {
   }
 
  private:
-  // One-channel 8u tests also answer for 16 pixels at a time; a block test needs a column on each side of it.
-  static constexpr bool kBlocks = std::is_same_v<T, uint8_t> && Channels == 1;
+  // One-channel 8u and 16u tests, and three-channel 8u ones with four neighbours, also answer for 16 pixels at a
+  // time; a block test needs a column on each side of it. (With eight neighbours a three-channel block needs
+  // three start tests, which cost more than they save.)
+  static constexpr bool kBlocks = (std::is_integral_v<T> && sizeof(T) <= 2 && Channels == 1) ||
+                                  (std::is_same_v<T, uint8_t> && Channels == 3 && !EightConnected);
 
   unsigned Free(int y, int x) const {
     using namespace simd;
     return unsigned(MoveMask(As<u8x16>(Load<u8x16>(map_ + y * stride_ + x) == u8x16{})));
   }
   // Bits of the 16 pixels from p on that pass against the 16 from q on.
+  // Saturation stands for the exact test: below 0 or above the largest value every pixel passes that side.
   unsigned PassBits(const T* p, const T* q) const {
     using namespace simd;
-    const u8x16 pv = Load<u8x16>(p), qv = Load<u8x16>(q);
-    const u8x16 lo = SubSat(qv, Splat<u8x16>(tolerance_.lower[0])), hi = AddSat(qv, Splat<u8x16>(tolerance_.upper[0]));
-    return unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))));
+    if constexpr (Channels == 3) {
+      uint64_t bytes = 0;
+      for (int i = 0; i < 3; ++i) {
+        const u8x16 pv = Load<u8x16>(p + 16 * i), qv = Load<u8x16>(q + 16 * i);
+        const u8x16 lo = SubSat(qv, lowerPattern_[i]), hi = AddSat(qv, upperPattern_[i]);
+        bytes |= uint64_t(unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))))) << (16 * i);
+      }
+      return PixelBits3(bytes);
+    } else if constexpr (sizeof(T) == 1) {
+      const u8x16 pv = Load<u8x16>(p), qv = Load<u8x16>(q);
+      const u8x16 lo = SubSat(qv, Splat<u8x16>(tolerance_.lower[0]));
+      const u8x16 hi = AddSat(qv, Splat<u8x16>(tolerance_.upper[0]));
+      return unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))));
+    } else {
+      __m128i pass[2];
+      for (int half = 0; half < 2; ++half) {
+        const u16x8 pv = Load<u16x8>(p + 8 * half), qv = Load<u16x8>(q + 8 * half);
+        const u16x8 lo = SubSat(qv, Splat<u16x8>(tolerance_.lower[0]));
+        const u16x8 hi = AddSat(qv, Splat<u16x8>(tolerance_.upper[0]));
+        pass[half] = I(As<u16x8>((Max(pv, lo) == pv) & (Min(pv, hi) == pv)));
+      }
+      return unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass[0], pass[1])));
+    }
   }
   // Bits of the positions x .. x + 15 that lie in [l, r].
   static unsigned InSpan(int x, int l, int r) {
@@ -195,6 +223,7 @@ class GradientRule {
   uint8_t* map_;
   Tolerance<T, Channels> tolerance_;
   T value_[Channels];
+  simd::u8x16 lowerPattern_[3] = {}, upperPattern_[3] = {};  // three-channel 8u blocks: the tolerances by byte
 };
 
 ByteCount MapBytes(RoiSize size) { return ByteCount(uint64_t(size.width) + 2) * ByteCount(uint64_t(size.height) + 2); }

@@ -67,19 +67,31 @@ class GradientGrowth {
   bool Empty() const { return queue_.Empty(); }
 
   void Grow() {
+    if (growth_ == 4) {
+      if (boundary_ == 0) return Grow<4, 0>();
+      return boundary_ == 4 ? Grow<4, 4>() : Grow<4, 8>();
+    }
+    if (boundary_ == 0) return Grow<8, 0>();
+    return boundary_ == 4 ? Grow<8, 4>() : Grow<8, 8>();
+  }
+
+ private:
+  // The growth itself, with the neighbour counts fixed so that the neighbour loops unroll.
+  template <int Growth, int Boundary>
+  void Grow() {
     for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
       const uint32_t p = queue_.Pop(k);
       if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
       Cell<Channels>& cell = cells_[p];
-      const Neighbours around = Around(p);
+      const Neighbours around = Around<Growth>(p);
       cell.label = cells_[p + offsets_[7 - (around.best & 7)]].label;
       bool meets = false;  // another label 1 to 253 around p
-      for (int i = 0; i < boundary_; ++i) {
+      for (int i = 0; i < Boundary; ++i) {
         const uint8_t n = cells_[p + offsets_[i]].label;
         meets |= uint8_t(n - 1) < kBoundary - 1 && n != cell.label;
       }
       if (meets) cell.label = kBoundary;
-      for (int i = 0; i < growth_; ++i) {
+      for (int i = 0; i < Growth; ++i) {
         const uint32_t q = p + offsets_[i];
         if (cells_[q].label != 0) continue;
         const int d = around.step[i];
@@ -90,7 +102,6 @@ class GradientGrowth {
     }
   }
 
- private:
   // The steps from a pixel to its eight neighbours, in the order of offsets_, and the neighbour that gives
   // its label. The neighbour with the smallest step gives it; the later one wins a tie, but a boundary never
   // displaces a label at an equal step. As one key to minimise: the step, then a label before a boundary,
@@ -105,6 +116,7 @@ class GradientGrowth {
     std::memcpy(&bits, &cell, sizeof cell);
     return bits;
   }
+  template <int Growth>
   Neighbours Around(uint32_t p) const {
     using namespace simd;
     const u8x16 own = As<u8x16>(Splat<u32x4>(Bits(cells_[p])));
@@ -123,7 +135,7 @@ class GradientGrowth {
       const u32x4 order = half == 0 ? u32x4{7, 6, 5, 4} : u32x4{3, 2, 1, 0};
       const u32x4 key = step << 4 | (u32x4(label == kBoundary) & 8u) | order;
       u32x4 open = u32x4(label - 1u < uint32_t(kBoundary));
-      if (4 * half >= growth_) open = u32x4{};
+      if (4 * half >= Growth) open = u32x4{};
       keys[half] = I(As<i32x4>((key & open) | (~open & 0x7FFFu)));
     }
     __m128i m = _mm_packs_epi32(keys[0], keys[1]);

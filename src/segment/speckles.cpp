@@ -91,6 +91,29 @@ void StoreFlags(V barrier, V left, V up, uint8_t* out) {
   std::memcpy(out, &bytes, 16 / sizeof(V{}[0]));
 }
 
+// Float lanes: the lanes that equal the speckle value (as numbers: NaN equals nothing), and those whose
+// difference to the other operand, formed in double, is within the maximum difference (NaN is not).
+struct FloatSpeckleLanes {
+  simd::f32x4 speckle;
+  simd::f64x2 maxDiff;
+
+  simd::i32x4 Barrier(simd::f32x4 v) const { return simd::i32x4(v == speckle); }
+  simd::i32x4 Near(simd::f32x4 a, simd::f32x4 b) const {
+    using namespace simd;
+    const __m128d low = __m128d(Abs(ToDoubleLow(a) - ToDoubleLow(b)) <= maxDiff);
+    const __m128d high = __m128d(Abs(ToDoubleHigh(a) - ToDoubleHigh(b)) <= maxDiff);
+    return i32x4(_mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), 0x88)));
+  }
+};
+
+// Four float lanes' masks packed to one flag byte each, stored at `out`.
+inline void StoreFloatFlags(simd::i32x4 barrier, simd::i32x4 left, simd::i32x4 up, uint8_t* out) {
+  using namespace simd;
+  const __m128i words = _mm_packs_epi32(I((barrier & 1) | (left & 2) | (up & 4)), _mm_setzero_si128());
+  const int bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, _mm_setzero_si128()));
+  std::memcpy(out, &bytes, 4);
+}
+
 // Per pixel of a row: whether it is a barrier, joins its left neighbour, joins the pixel above (when given).
 template <class T>
 void RowFlags(SpeckleRow<T> row, const SpeckleRow<T>* up, int width, const SpeckleRule<T>& rule, uint8_t* flags) {
@@ -120,6 +143,23 @@ void RowFlags(SpeckleRow<T> row, const SpeckleRow<T>* up, int width, const Speck
           joinsUp = open & ~lanes.Barrier(above) & lanes.Near(p, above);
         }
         StoreFlags(barrier, joinsLeft, joinsUp, flags + x);
+      }
+    }
+  } else {
+    using namespace simd;
+    const FloatSpeckleLanes lanes{Splat<f32x4>(rule.speckle), Splat<f64x2>(rule.maxDiff)};
+    if (width > 4) {
+      flags[0] = scalar(0);
+      for (x = 1; x + 4 <= width; x += 4) {
+        const f32x4 p = row.template Vector<f32x4>(x), left = row.template Vector<f32x4>(x - 1);
+        const i32x4 barrier = lanes.Barrier(p), open = ~barrier;
+        const i32x4 joinsLeft = open & ~lanes.Barrier(left) & lanes.Near(p, left);
+        i32x4 joinsUp{};
+        if (up != nullptr) {
+          const f32x4 above = up->template Vector<f32x4>(x);
+          joinsUp = open & ~lanes.Barrier(above) & lanes.Near(p, above);
+        }
+        StoreFloatFlags(barrier, joinsLeft, joinsUp, flags + x);
       }
     }
   }

@@ -58,32 +58,51 @@ class Flood {
   }
 
   void Run() {
+    if (growth_ == 4) {
+      if (meetingTests_ == 0) return Run<4, 0>();
+      return meetingTests_ == 4 ? Run<4, 4>() : Run<4, 8>();
+    }
+    if (meetingTests_ == 0) return Run<8, 0>();
+    return meetingTests_ == 4 ? Run<8, 4>() : Run<8, 8>();
+  }
+
+ private:
+  // The flooding itself, with the neighbour counts fixed so that the neighbour loops unroll.
+  template <int Growth, int MeetingTests>
+  void Run() {
     for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
       const uint32_t p = queue_.Pop(k);
-      if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch(next);
-      for (int i = 0; i < growth_; ++i) {
+      if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch<(MeetingTests > 0)>(next);
+      for (int i = 0; i < Growth; ++i) {
         const uint32_t n = p + offsets_[i];
         if (L(n) != 0) continue;
         queue_.Push(std::max<int>(V(n), k), n);
-        L(n) = meetingTests_ == 0 ? L(p) : Meeting(n);
+        L(n) = MeetingTests == 0 ? L(p) : Meeting<MeetingTests>(n);
       }
     }
   }
 
- private:
+  // The rows that flooding from p reads: with meeting tests, those of its neighbours' neighbours too.
+  template <bool Far>
   void Prefetch(uint32_t p) const {
-    for (const int row : {offsets_[2], 0, offsets_[3]}) {
+    const int up = offsets_[2], down = offsets_[3];
+    for (const int row : {up, 0, down}) {
       __builtin_prefetch(&L(p + row));
       if constexpr (kStride == 1) __builtin_prefetch(&levels_[p + row]);
+    }
+    if constexpr (Far) {
+      __builtin_prefetch(&L(p + 2 * up));
+      __builtin_prefetch(&L(p + 2 * down));
     }
   }
   M& L(uint32_t p) const { return labels_[std::ptrdiff_t(p) * kStride]; }
   uint8_t V(uint32_t p) const { return levels_[std::ptrdiff_t(p) * kStride]; }
   static bool Valid(M v) { return v != 0 && v != kBoundary; }
   // The one valid label around n, or the boundary when there are none or several.
+  template <int MeetingTests>
   M Meeting(uint32_t n) const {
     M found = 0;
-    for (int i = 0; i < meetingTests_; ++i) {
+    for (int i = 0; i < MeetingTests; ++i) {
       const M v = L(n + offsets_[i]);
       if (!Valid(v)) continue;
       if (found == 0)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 
 #include "support/rukcv_test.h"
 
@@ -232,6 +233,48 @@ TEST(FloodFill, GradientFillsMatchTheirRegion) {
   CompareWithReference<float, 1>(Kind::Gradient, true, TOL_C1(rukiFloodFill_Grad8Con_32f_C1IR, float), 50);
   CompareWithReference<float, 3>(Kind::Gradient, false, TOL_C3(rukiFloodFill_Grad4Con_32f_C3IR, float), 51);
   CompareWithReference<float, 3>(Kind::Gradient, true, TOL_C3(rukiFloodFill_Grad8Con_32f_C3IR, float), 52);
+}
+
+// The 8u and one-channel 16u fills test 16 pixels at a time with saturating bounds: rows wide enough for those
+// blocks, values at both ends of the range and tolerances up to the whole range, where a bound leaves it.
+template <class T, int C>
+void CompareAtTheEnds(const FillCall& call4, const FillCall& call8, uint32_t seedValue) {
+  Rng rng(seedValue);
+  constexpr int kTop = std::numeric_limits<T>::max();
+  const int tolerances[] = {0, 1, 2, 3, kTop / 90, kTop - 1, kTop};
+  for (int trial = 0; trial < 200; ++trial) {
+    const bool eight = trial % 2 == 1;
+    const int w = rng.Int(17, 80), h = rng.Int(1, 6);
+    Image<T> image(w, h, C, rng.Int(0, 3) * int(sizeof(T)));
+    image.Fill([&](int, int, int) {
+      const int v = rng.Int(0, 5);
+      return T(rng.Chance(0.5) ? v : kTop - v);
+    });
+    const Point seed{rng.Int(0, w - 1), rng.Int(0, h - 1)};
+    T value[C], lower[C], upper[C];
+    for (int c = 0; c < C; ++c)
+      value[c] = 7, lower[c] = T(tolerances[rng.Int(0, 6)]), upper[c] = T(tolerances[rng.Int(0, 6)]);
+    Image<T> expected = image;
+    const Expected want = Reference<T, C>(Kind::Gradient, eight, expected, seed, value, lower, upper);
+    int bytes = 0;
+    ASSERT_EQ(rukiFloodFillGetSize_Grad({w, h}, &bytes), StatusOk);
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 7)));
+    FloodFillRegion region;
+    ASSERT_EQ(
+        (eight ? call8 : call4)(image.data(), image.step(), {w, h}, seed, value, lower, upper, &region, buffer.bytes()),
+        StatusOk);
+    ASSERT_TRUE(rukt::SameImage(image, expected)) << "trial " << trial;
+    EXPECT_EQ(region.area, want.region.area) << "trial " << trial;
+  }
+}
+
+TEST(FloodFill, GradientBlockBoundsSaturateExactly) {
+  CompareAtTheEnds<uint16_t, 1>(TOL_C1(rukiFloodFill_Grad4Con_16u_C1IR, uint16_t),
+                                TOL_C1(rukiFloodFill_Grad8Con_16u_C1IR, uint16_t), 53);
+  CompareAtTheEnds<uint8_t, 3>(TOL_C3(rukiFloodFill_Grad4Con_8u_C3IR, uint8_t),
+                               TOL_C3(rukiFloodFill_Grad8Con_8u_C3IR, uint8_t), 54);
+  CompareAtTheEnds<uint8_t, 1>(TOL_C1(rukiFloodFill_Grad4Con_8u_C1IR, uint8_t),
+                               TOL_C1(rukiFloodFill_Grad8Con_8u_C1IR, uint8_t), 55);
 }
 
 // Patterns whose pending spans outnumber the records a stack of 24-byte records would hold.

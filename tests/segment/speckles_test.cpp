@@ -92,6 +92,31 @@ TEST(MarkSpeckles, MatchesARegionGrowthForEveryType) {
   CompareWithReference<float>(ElementType32f, rukiMarkSpeckles_32f_C1IR, 4);
 }
 
+// 32f rows are flagged four pixels at a time: every lane must compare as numbers (-0.0 equals +0.0, NaN nothing)
+// and form its difference in double, also for infinite, huge and tiny values and NaN or infinite maxima.
+TEST(MarkSpeckles, FloatLanesCompareAsNumbers) {
+  Rng rng(5);
+  const float values[] = {0.0f, -0.0f, 1.0f, 1.5f, 2.25f, -1.0f, INFINITY, -INFINITY, NAN, 1e-45f, 3e38f, -3e38f};
+  const float speckles[] = {0.0f, -0.0f, 1.0f, NAN, INFINITY};
+  const float maxima[] = {0.0f, 0.5f, 1.0f, 1.25f, INFINITY, NAN, 1e-45f, -1.0f};
+  for (int trial = 0; trial < 120; ++trial) {
+    const int w = rng.Int(1, 40), h = rng.Int(1, 8);
+    Image<float> image(w, h, 1, rng.Int(0, 3) * 4);
+    image.Fill([&](int, int, int) { return values[rng.Int(0, 11)]; });
+    const float speckle = speckles[rng.Int(0, 4)], maxDiff = maxima[rng.Int(0, 7)];
+    const int maxSize = rng.Int(0, 6);
+    Image<float> expected = image;
+    Reference(expected, speckle, maxSize, maxDiff);
+    int bytes = 0;
+    ASSERT_EQ(rukiMarkSpecklesGetBufferSize({w, h}, ElementType32f, 1, &bytes), StatusOk);
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 63)));
+    ASSERT_EQ(rukiMarkSpeckles_32f_C1IR(image.data(), image.step(), image.size(), speckle, maxSize, maxDiff, 1,
+                                        buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(image, expected)) << "trial " << trial;
+  }
+}
+
 TEST(MarkSpeckles, ServesANegativeStepAndExtremeDifferences) {
   // Rows bottom-up in memory: the two 9s are a speckle, the four 1s are not, and the extremes, 65535 apart,
   // are two speckles of one pixel.
