@@ -281,6 +281,8 @@ RUKCV_FUZZ_FAMILY(HoughLine) {
   if (bytes >= 0 && !wrapped && TooManyVotes(z, delta)) return;
   auto* l = reinterpret_cast<PolarLineEntry*>(lines.data());
   auto* n = reinterpret_cast<int*>(count.data());
+  // An empty range is refused with a count of 0, the one write a refusal may make: the count starts at 0.
+  if (region) *n = 0;
   rukf::Run(in, bytes, {&src}, {}, {&lines, &count, &range}, [&](uint8_t* buffer) {
     if (region)
       return rukiHoughLine_Region_8u32f_C1R(src.at<uint8_t>(), src.step, z, l, roi, maxLines, n, delta, threshold,
