@@ -156,7 +156,8 @@ Status ReportedSizes(Input& in, const SizeCall& sizeCall, int64_t& first, int64_
 
 // Runs `call(buffer)` twice with different garbage in a work buffer of `bufferBytes` (none when negative or too
 // large), as WithGarbage does, over the blocks of `outputs` and `extra`. A call that succeeds must leave the planes
-// of `sources` and everything outside its output planes' regions as they were; a refused one writes nothing.
+// of `sources` and everything outside its output planes' regions as they were; a refused one writes nothing, not
+// even in its work buffer.
 template <class Call>
 Status Run(Input& in, int64_t bufferBytes, const std::vector<const Plane*>& sources, const std::vector<Plane*>& outputs,
            const std::vector<Block*>& extra, const Call& call) {
@@ -168,7 +169,15 @@ Status Run(Input& in, int64_t bufferBytes, const std::vector<const Plane*>& sour
   }
   for (Block* b : extra) blocks.push_back(b);
   for (const Plane* p : sources) sourceBefore.push_back(p->block.Snapshot());
-  const Status status = WithGarbage(in, bufferBytes, blocks, call);
+  Block buffer(bufferBytes, in.Byte());
+  Garbage(in, buffer);
+  const Status status = Twice(blocks, [&](int pass) {
+    if (pass == 1) Complement(buffer);
+    const std::vector<uint8_t> garbage = buffer.Snapshot();
+    const Status result = call(buffer.data());
+    if (result < 0 && !buffer.Unchanged(garbage)) Fault("a refused call wrote its work buffer");
+    return result;
+  });
   size_t i = 0;
   for (const Plane* p : sources)
     if (!p->block.Unchanged(sourceBefore[i++])) Fault("a call wrote its source");
