@@ -323,9 +323,27 @@ RoiSize CallRegion(Input& in, RoiSize init) {
 }
 
 template <class T>
+constexpr int TypeOf() {
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return ElementType8u;
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return ElementType16s;
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return ElementType16u;
+  else
+    return ElementType32f;
+}
+
+template <class T>
 void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, uint32_t k, int word, RoiSize init,
                       Block (&specs)[2], int64_t bufferBytes) {
   const RoiSize roi = CallRegion(in, init);
+  // A region wider or taller than Init's takes a buffer sized for itself, as the contract asks; none when its size
+  // is refused.
+  if (roi.width > init.width || roi.height > init.height) {
+    int specSize = 0, size = 0;
+    bufferBytes = rukiFilterGaussianGetBufferSize(roi, k, TypeOf<T>(), channels, &specSize, &size) < 0 ? -1 : size;
+  }
   const int r = int(k / 2);
   Plane src(in, roi.width, roi.height, channels, sizeof(T), Reach(word, r, r));
   rukf::Sprinkle<T>(in, src.block);
