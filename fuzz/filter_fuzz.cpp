@@ -15,8 +15,9 @@ using rukf::Plane;
 
 namespace {
 
-// The work one call may do, in pixel-taps, so that a call under the sanitizers ends well within a second.
-constexpr int64_t kWork = int64_t(1) << 24;
+// The work one call may do, in element-taps, so that a call under the sanitizers (where a tap of the general
+// kernel lengths can take 100 ns) ends well within a second.
+constexpr int64_t kWork = int64_t(1) << 21;
 
 // A kernel length: mostly short, sometimes long, sometimes one that must be refused or overflow a size.
 int KernelSize(Input& in) {
@@ -353,7 +354,8 @@ void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, ui
   in.Fill(values.data(), values.size());
   const bool nullValues = in.Rarely(16);
   if (!src.fits && roi.width > 0 && roi.height > 0 && bufferBytes >= 0) return;
-  if (int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0) * channels * std::max(r, 1) > kWork) return;
+  // Two passes of k taps.
+  if (int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0) * channels * 2 * int64_t(k) > kWork) return;
   Plane& out = inPlace ? src : dst;
   int pass = 0;
   rukf::Run(in, bufferBytes, rukf::Sources(inPlace, src), {&out}, {}, [&](uint8_t* buffer) {
