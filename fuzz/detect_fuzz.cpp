@@ -211,8 +211,9 @@ RUKCV_FUZZ_FAMILY(Haar) {
   // Every window of the region reads every rectangle of the stage: a region that can be given keeps that work to
   // about 2^24 rectangle sums, so that a stage of thousands of rectangles ends well within a second.
   constexpr int64_t kSums = int64_t(1) << 24;
-  if (z.width > 0 && z.height > 0 && z.width <= 1 << 16 && int64_t(z.width) * z.height * stage.rects > kSums)
-    z.height = int(std::max<int64_t>(1, kSums / (int64_t(z.width) * stage.rects)));
+  if (z.width > 0 && z.height > 0 && z.width <= 1 << 16 && stage.rects > 0 &&
+      int64_t(z.width) * z.height > kSums / stage.rects)
+    z.height = int(std::max<int64_t>(1, kSums / stage.rects / z.width));
   const int64_t size = rukf::ReportedSize(
       [&](int* s) { return rukiHaarClassifierGetSize(type, z, stage.as<int>(stage.counts), stage.length, s); });
   // Two states laid out in blocks of exactly the reported size that held different garbage.
