@@ -208,10 +208,11 @@ RUKCV_FUZZ_FAMILY(Haar) {
   const bool floats = in.Flag(), tilted = in.Flag();
   const int type = in.Rarely(8) ? in.AnyInt() : floats ? ElementType32f : ElementType32s;
   Stage stage(in);
-  // Every window of the region reads every rectangle of the stage: a region that can be given keeps that work to
-  // about 2^24 rectangle sums, so that a stage of thousands of rectangles ends well within a second.
-  constexpr int64_t kSums = int64_t(1) << 24;
-  if (z.width > 0 && z.height > 0 && z.width <= 1 << 16 && stage.rects > 0 &&
+  // Every window of the region reads every rectangle of the stage (at about 100 ns a sum under the sanitizers): a
+  // region of a usual size keeps that work to about 2^21 sums, so that a stage of thousands of rectangles ends
+  // well within a second. Huge sides stay, for the call to refuse.
+  constexpr int64_t kSums = int64_t(1) << 21;
+  if (z.width > 0 && z.height > 0 && z.width <= 1 << 16 && z.height <= 1 << 16 && stage.rects > 0 &&
       int64_t(z.width) * z.height > kSums / stage.rects)
     z.height = int(std::max<int64_t>(1, kSums / stage.rects / z.width));
   const int64_t size = rukf::ReportedSize(
