@@ -17,7 +17,7 @@ namespace {
 
 // The work one call may do, in pixel-votes or pixel-taps, so that a call under the sanitizers ends well within a
 // second.
-constexpr int64_t kWork = int64_t(1) << 24;
+constexpr int64_t kWork = int64_t(1) << 22;
 
 // The longest list a call is given.
 constexpr int kMaxList = 1 << 16;
