@@ -357,6 +357,7 @@ void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, ui
   // Two passes of k taps.
   if (int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0) * channels * 2 * int64_t(k) > kWork) return;
   Plane& out = inPlace ? src : dst;
+  const std::vector<uint8_t> laidOut[2] = {specs[0].Snapshot(), specs[1].Snapshot()};
   int pass = 0;
   rukf::Run(in, bufferBytes, rukf::Sources(inPlace, src), {&out}, {}, [&](uint8_t* buffer) {
     const auto* spec = reinterpret_cast<const GaussianKernelSpec*>(specs[pass++ % 2].data());
@@ -369,6 +370,8 @@ void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, ui
     return calls.c3(src.at<T>(), src.step, d, out.step, roi,
                     nullValues ? nullptr : reinterpret_cast<const T*>(values.data()), spec, buffer);
   });
+  // The spec serves calls at once: a call only reads it.
+  if (!specs[0].Unchanged(laidOut[0]) || !specs[1].Unchanged(laidOut[1])) rukf::Fault("a call wrote its spec");
 }
 
 }  // namespace
