@@ -360,6 +360,8 @@ RUKCV_FUZZ_FAMILY(Harris) {
   const float valueF = in.Float();
   const uint8_t value = in.Byte();
   if (bytes >= 0 && Pixels(z) > 0 && !(src.fits && dst.fits && (member != 2 || feature.fits))) return;
+  // A buffer sized for the other source type is the caller's fault, not the call's.
+  if (bytes >= 0 && dataType != (member == 0 ? ElementType32f : ElementType8u)) return;
   if (bytes >= 0 && TooMuch(Pixels(z), window)) return;
   Plane& out = same ? (member == 0 ? src : feature) : dst;
   std::vector<const Plane*> sources;
