@@ -19,6 +19,9 @@ namespace {
 // kernel lengths can take 100 ns) ends well within a second.
 constexpr int64_t kWork = int64_t(1) << 21;
 
+// Whether `elements` of `taps` each exceed the work one call may do.
+bool TooMuch(int64_t elements, int64_t taps) { return elements > kWork / std::max<int64_t>(taps, 1); }
+
 // A kernel length: mostly short, sometimes long, sometimes one that must be refused or overflow a size.
 int KernelSize(Input& in) {
   switch (in.Byte() % 16) {
@@ -143,7 +146,7 @@ void FuzzRow(Input& in, const RowCalls<Src, Dst, Tap, Channels, Divides>& calls)
   // The call must refuse whatever it was not given.
   const bool given = src.fits && dst.given && kernel.block.data() != nullptr && bytes >= 0;
   if (!given && bytes >= 0 && roi.width > 0 && roi.height > 0 && k > 0) return;
-  if (given && int64_t(roi.width) * roi.height * k * Channels > kWork) return;
+  if (given && TooMuch(int64_t(roi.width) * roi.height * Channels, k)) return;
   Dst** rows = dst.given ? dst.pointers.data() : nullptr;
   rukf::Run(in, bytes, {&src}, {}, dst.Outputs(), [&](uint8_t* buffer) {
     const auto value = [&] {
@@ -223,7 +226,7 @@ void FuzzColumn(Input& in, int channels, const ColumnCalls<Src, Dst, Tap, Divide
   const int divisor = Divisor(in);
   const bool given = src.given && dst.fits && kernel.block.data() != nullptr && bytes >= 0;
   if (!given && bytes >= 0 && roi.width > 0 && roi.height > 0 && k > 0) return;
-  if (given && int64_t(roi.width) * roi.height * k * channels > kWork) return;
+  if (given && TooMuch(int64_t(roi.width) * roi.height * channels, k)) return;
   const Src* const* rows = src.given ? src.pointers.data() : nullptr;
   rukf::Run(in, bytes, {}, {&dst}, {}, [&](uint8_t* buffer) {
     if constexpr (Divides)
@@ -355,7 +358,7 @@ void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, ui
   const bool nullValues = in.Rarely(16);
   if (!src.fits && roi.width > 0 && roi.height > 0 && bufferBytes >= 0) return;
   // Two passes of k taps.
-  if (int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0) * channels * 2 * int64_t(k) > kWork) return;
+  if (TooMuch(int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0), 2 * int64_t(k) * channels)) return;
   Plane& out = inPlace ? src : dst;
   const std::vector<uint8_t> laidOut[2] = {specs[0].Snapshot(), specs[1].Snapshot()};
   int pass = 0;
