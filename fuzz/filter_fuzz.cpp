@@ -357,8 +357,10 @@ void FuzzGaussianCall(Input& in, const GaussianCalls<T>& calls, int channels, ui
   in.Fill(values.data(), values.size());
   const bool nullValues = in.Rarely(16);
   if (!src.fits && roi.width > 0 && roi.height > 0 && bufferBytes >= 0) return;
-  // Two passes of k taps.
-  if (TooMuch(int64_t(std::max(roi.width, 0)) * std::max(roi.height, 0), 2 * int64_t(k) * channels)) return;
+  // The row pass filters height + k - 1 rows (those beyond the region too), the column pass height rows, each
+  // element with k taps.
+  if (TooMuch(int64_t(std::max(roi.width, 0)) * (2 * int64_t(std::max(roi.height, 0)) + k), int64_t(k) * channels))
+    return;
   Plane& out = inPlace ? src : dst;
   const std::vector<uint8_t> laidOut[2] = {specs[0].Snapshot(), specs[1].Snapshot()};
   int pass = 0;
