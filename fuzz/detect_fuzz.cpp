@@ -204,10 +204,17 @@ Status InitStage(const Stage& s, bool floats, bool tilted, HaarClassifierState* 
 }  // namespace
 
 RUKCV_FUZZ_FAMILY(Haar) {
-  const RoiSize z = AnyRegion(in);
+  RoiSize z = AnyRegion(in);
   const bool floats = in.Flag(), tilted = in.Flag();
   const int type = in.Rarely(8) ? in.AnyInt() : floats ? ElementType32f : ElementType32s;
   Stage stage(in);
+  // Every window of the region reads every rectangle of the stage (at about 100 ns a sum under the sanitizers): a
+  // region of a usual size keeps that work to about 2^21 sums, so that a stage of thousands of rectangles ends
+  // well within a second. Huge sides stay, for the call to refuse.
+  constexpr int64_t kSums = int64_t(1) << 21;
+  if (z.width > 0 && z.height > 0 && z.width <= 1 << 16 && z.height <= 1 << 16 && stage.rects > 0 &&
+      int64_t(z.width) * z.height > kSums / stage.rects)
+    z.height = int(std::max<int64_t>(1, kSums / stage.rects / z.width));
   const int64_t size = rukf::ReportedSize(
       [&](int* s) { return rukiHaarClassifierGetSize(type, z, stage.as<int>(stage.counts), stage.length, s); });
   // Two states laid out in blocks of exactly the reported size that held different garbage.

@@ -260,8 +260,9 @@ int64_t ReportedSize(const SizeCall& sizeCall) {
 
 // Runs `call(pass)` for pass 0 and 1 from the same `outputs`, which must end the same both times, with the same
 // status; when pass 0 is refused, it must have written nothing. `call` is Status(int pass).
-template <class Call>
-Status Twice(std::initializer_list<Block*> outputs, const Call& call) {
+// `outputs` may be a braced list or a vector, for a call whose outputs are counted at run time.
+template <class Blocks, class Call>
+Status Twice(const Blocks& outputs, const Call& call) {
   std::vector<std::vector<uint8_t>> before;
   for (const Block* b : outputs) before.push_back(b->Snapshot());
   const Status first = call(0);
@@ -281,6 +282,10 @@ Status Twice(std::initializer_list<Block*> outputs, const Call& call) {
     if (!b->Unchanged(after[i++])) Fault("the output depends on the garbage in a caller's block");
   return first;
 }
+template <class Call>
+Status Twice(std::initializer_list<Block*> outputs, const Call& call) {
+  return Twice<std::initializer_list<Block*>>(outputs, call);
+}
 
 // Fills a work block for pass 0 from the input and for pass 1 with the complement of that, so that every byte
 // differs between the passes.
@@ -294,14 +299,18 @@ inline void Complement(Block& block) {
 // A call that works in a caller's buffer of `bufferBytes` (none when negative or too large), at an odd address
 // the input picks: it runs twice, with the input's garbage in the buffer and then with its complement, and must
 // give the same status and output bytes both times; a refusal writes nothing. `call` is Status(uint8_t* buffer).
-template <class Call>
-Status WithGarbage(Input& in, int64_t bufferBytes, std::initializer_list<Block*> outputs, const Call& call) {
+template <class Blocks, class Call>
+Status WithGarbage(Input& in, int64_t bufferBytes, const Blocks& outputs, const Call& call) {
   Block buffer(bufferBytes, in.Byte());
   Garbage(in, buffer);
   return Twice(outputs, [&](int pass) {
     if (pass == 1) Complement(buffer);
     return call(buffer.data());
   });
+}
+template <class Call>
+Status WithGarbage(Input& in, int64_t bufferBytes, std::initializer_list<Block*> outputs, const Call& call) {
+  return WithGarbage<std::initializer_list<Block*>>(in, bufferBytes, outputs, call);
 }
 
 }  // namespace rukf

@@ -38,6 +38,8 @@ ByteCount A32(ByteCount n) { return n.RoundUp(32); }
 
 Status PieceSize(int pw, int ph, int mask, int avgWnd, int dataType, bool strip, ByteCount* size) {
   const ByteCount ew = ByteCount::Signed(int64_t(pw) + avgWnd - 1), eh = ByteCount::Signed(int64_t(ph) + avgWnd - 1);
+  // An extended piece wider or taller than 31 bits can only need a block larger than that.
+  if (!ew.FitsInt() || !eh.FitsInt()) return StatusSizeOverflow;
   const ByteCount s = A32(ByteCount(4) * ew), g = dataType == ElementType8u ? A32(ByteCount(2) * ew) : s;
   int gp = 0, ws = 0;
   if (Status error = GradientPlanesGetBufferSize(int(ew.value()), int(eh.value()), mask, dataType, 1, &gp))
@@ -61,6 +63,8 @@ Status HarrisSize(RoiSize roi, int mask, int avgWnd, int dataType, int channels,
   if (dataType != ElementType8u && dataType != ElementType32f) return StatusBadElementType;
   if (channels != 1) return StatusBadChannelCount;
   if (avgWnd == 0) return StatusBadSize;
+  // A negative window is the window mean's refusal; answered here, before any geometry is formed from it.
+  if (avgWnd < 0) return StatusBadMaskSize;
   const Geometry geo = Geometry::Of(mask, avgWnd);
   const int w = roi.width, h = roi.height;
   const int64_t depth = int64_t(geo.p) + geo.q;
@@ -68,8 +72,9 @@ Status HarrisSize(RoiSize roi, int mask, int avgWnd, int dataType, int channels,
   const int area = dataType == ElementType32f ? 256000 / 36 : 256000 / 29;
   const int t = int(std::sqrt(double(area)));
   const int tw0 = (std::max(t - (avgWnd - 1), 0) + 15) / 16 * 16;
-  const int tileW = std::min(std::max(8 * avgWnd, tw0), w);
-  const int tileH = std::min(std::max(8 * avgWnd, area / (tw0 + avgWnd - 1) - (avgWnd - 1)), h);
+  const int64_t least = 8 * int64_t(avgWnd);
+  const int tileW = int(std::min<int64_t>(std::max<int64_t>(least, tw0), w));
+  const int tileH = int(std::min<int64_t>(std::max<int64_t>(least, area / (tw0 + avgWnd - 1) - (avgWnd - 1)), h));
   const int remW = w % tileW, remH = h % tileH;
   const struct {
     int w, h;

@@ -197,6 +197,8 @@ using namespace ruk;
 Status RUK_CALL rukiHoughLineGetSize_8u_C1R(RoiSize roiSize, PolarLineEntry delta, int maxLineCount, int* pBufSize) {
   if (pBufSize == nullptr) return StatusNullPointer;
   if (Status error = Size(roiSize)) return error;
+  // The working functions refuse a count below 1 too; a negative one would make the sum below meaningless.
+  if (maxLineCount < 1) return StatusBadSize;
   if (BadDelta(delta)) return StatusBadArgument;
   const Grid grid = GridOf(roiSize, delta);
   // The 32-bit sum, wrapped when the exact size does not fit.

@@ -2,6 +2,7 @@
 // with their border, window means and the per-pixel formulas.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -267,7 +268,12 @@ TEST(HarrisCorner, ReportsTheFirstBadArgument) {
     ASSERT_EQ(rukiLineSuppressionGetBufferSize(s.roi, s.mask, s.window, s.type, 1, &size), StatusOk);
     EXPECT_EQ(size, s.expected);
   }
-  EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, -1, 13, 1, &size), StatusBadMaskSize);
+  // A negative window of any depth is the mask's refusal, also where tiles or strips would be formed from it; a
+  // window too wide for 32-bit tile arithmetic still reports the overflow.
+  for (const int window : {-1, -20, std::numeric_limits<int>::min()})
+    for (const RoiSize roi : {RoiSize{4, 4}, RoiSize{640, 480}})
+      EXPECT_EQ(rukiHarrisCornerGetBufferSize(roi, 33, window, 13, 1, &size), StatusBadMaskSize) << window;
+  EXPECT_EQ(rukiHarrisCornerGetBufferSize({2000000000, 2000000000}, 33, 300000000, 1, 1, &size), StatusSizeOverflow);
   EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 0, 13, 1, &size), StatusBadSize);
   EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 44, 0, 13, 1, &size), StatusBadMaskSize);
   EXPECT_EQ(rukiHarrisCornerGetBufferSize({4, 4}, 33, 3, 7, 1, &size), StatusBadElementType);

@@ -214,6 +214,12 @@ TEST(HoughLine, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiHoughLineGetSize_8u_C1R({1 << 15, 1 << 15}, {1, 0.1f}, 1, &size), StatusSizeTruncated);
   EXPECT_EQ(rukiHoughLineGetSize_8u_C1R({10, 5}, {1, 0.1f}, 3, &size), StatusOk);
   EXPECT_EQ(size, (32 * 4 + 32) * 3 + 4 + 80 + 32 * 4 + 36 + 8 * 32 + (14 * 4 + 16) * 5);
+  // A list of no lines needs no buffer: a count below 1 is refused, never reported as a small or negative size.
+  for (const int maxLines : {0, -1, -1929379840}) {
+    size = 7;
+    EXPECT_EQ(rukiHoughLineGetSize_8u_C1R({521, 581}, {0.5f, 0.0113415f}, maxLines, &size), StatusBadSize) << maxLines;
+    EXPECT_EQ(size, 7);
+  }
 }
 
 // ---- Probabilistic ------------------------------------------------------------------------------------------------
