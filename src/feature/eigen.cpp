@@ -202,7 +202,11 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
   const int kernel = kernelCode;
   int derived = 0;  // the derivatives of rows before it are in place
   for (int y0 = 0; y0 < h; y0 += band) {
-    const int y1 = std::min(h, y0 + band), through = std::min(h, y1 + reach);
+    const int y1 = std::min(h, y0 + band);
+    // The derivatives of a band's last rows read aperture / 2 rows below them from memory; where those would pass
+    // the region's last row, the band derives to the end under the caller's own rule.
+    int through = std::min(h, y1 + reach);
+    if (through < h && through + aperture / 2 > h) through = h;
     if (through > derived) {
       const int bandWord = word | (derived > 0 ? int(Side::Top) : 0) | (through < h ? int(Side::Bottom) : 0);
       const Src* from = src.row(derived);

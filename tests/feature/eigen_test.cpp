@@ -95,11 +95,13 @@ std::vector<float> Expected(const Framed<uint8_t>& f, const Case& c, bool vector
 }
 
 // One seeded case of every variant on a region drawn from the given widths and heights.
-void CheckCase(Rng& rng, int trial, const int (&widths)[2], const int (&heights)[2]) {
+// A case drawn at random; a `fiveByFive` case then takes aperture and window 5 (and no Scharr kernel).
+void CheckCase(Rng& rng, int trial, const int (&widths)[2], const int (&heights)[2], bool fiveByFive = false) {
   Case c;
   c.code = rng.Int(0, 2);
   c.aperture = c.code == 1 || rng.Chance(0.5) ? 3 : 5;
   c.window = rng.Chance(0.5) ? 3 : 5;
+  if (fiveByFive) c.code = c.code == 1 ? 0 : c.code, c.aperture = 5, c.window = 5;
   c.bordered = rng.Chance(0.7);
   c.word = rng.Int(0, 1) | (rng.Chance(0.3) ? rng.Int(1, 15) << 4 : 0);
   c.value = rng.Int(0, 255);
@@ -201,6 +203,19 @@ TEST(EigenValues, BandsOfAWideRegionLeaveNoSeams) {
   for (int trial = 0; trial < 12; ++trial) {
     CheckCase(rng, trial, {600, 1400}, {20, 120});
     if (HasFatalFailure()) return;
+  }
+}
+
+// Bands of 8, 12 or 16 rows on these wide regions: where a band's derivatives end one row above the region's
+// last row, the aperture below them must not reach past the region (the caller's pixels beyond it are not
+// promised, and here hold other values).
+TEST(EigenValues, BandsEndingBesideTheLastRowStayInsideTheRegion) {
+  Rng rng(47);
+  for (const int h : {11, 15, 19, 23, 27}) {
+    for (int trial = 0; trial < 6; ++trial) {
+      CheckCase(rng, trial, {3000, 3000}, {h, h}, true);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
