@@ -116,10 +116,23 @@ inline f64x2 ToDoubleLow(f32x4 v) { return f64x2(_mm_cvtps_pd(__m128(v))); }
 inline f64x2 ToDoubleHigh(f32x4 v) { return f64x2(_mm_cvtps_pd(_mm_movehl_ps(__m128(v), __m128(v)))); }
 inline f64x2 ToDoubleLow(i32x4 v) { return f64x2(_mm_cvtepi32_pd(I(v))); }
 inline f64x2 ToDoubleHigh(i32x4 v) { return f64x2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(I(v), I(v)))); }
+// Two doubles rounded to float in the low half, zeros in the high half.
+inline f32x4 ToFloatLow(f64x2 v) { return f32x4(_mm_cvtpd_ps(__m128d(v))); }
 // Two doubles rounded to float each, then joined into one vector: low from `low`, high from `high`.
 inline f32x4 ToFloat(f64x2 low, f64x2 high) {
   return f32x4(_mm_movelh_ps(_mm_cvtpd_ps(__m128d(low)), _mm_cvtpd_ps(__m128d(high))));
 }
+
+// Truncation toward zero to 32-bit lanes; a NaN or a value outside the int32 range gives INT32_MIN. From two
+// doubles vectors, the low lanes come from `low` and the high from `high`.
+inline i32x4 Truncate(f32x4 v) { return i32x4(_mm_cvttps_epi32(__m128(v))); }
+inline i32x4 Truncate(f64x2 low, f64x2 high) {
+  return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
+}
+
+// All ones in the lanes where `a` or `b` is a NaN, zeros elsewhere.
+inline i32x4 Unordered(f32x4 a, f32x4 b) { return i32x4(_mm_cmpunord_ps(__m128(a), __m128(b))); }
+inline i64x2 Unordered(f64x2 a, f64x2 b) { return i64x2(_mm_cmpunord_pd(__m128d(a), __m128d(b))); }
 
 // Saturating narrowing: signed 16-bit lanes to bytes clamped to 0 .. 255, signed 32-bit lanes to signed 16-bit;
 // low from `low`, high from `high`.
@@ -128,6 +141,10 @@ inline i16x8 PackSigned(i32x4 low, i32x4 high) { return i16x8(_mm_packs_epi32(I(
 // The lanes of the low or high halves of `a` and `b`, alternating: a0 b0 a1 b1 ...
 inline i16x8 InterleaveLow(i16x8 a, i16x8 b) { return i16x8(_mm_unpacklo_epi16(I(a), I(b))); }
 inline i16x8 InterleaveHigh(i16x8 a, i16x8 b) { return i16x8(_mm_unpackhi_epi16(I(a), I(b))); }
+inline u8x16 InterleaveLow(u8x16 a, u8x16 b) { return u8x16(_mm_unpacklo_epi8(I(a), I(b))); }
+inline u8x16 InterleaveHigh(u8x16 a, u8x16 b) { return u8x16(_mm_unpackhi_epi8(I(a), I(b))); }
+// Signed 16-bit lanes to signed bytes clamped to -128 .. 127; low from `low`, high from `high`.
+inline i8x16 PackSigned(i16x8 low, i16x8 high) { return i8x16(_mm_packs_epi16(I(low), I(high))); }
 // The high 16 bits of each unsigned 16-bit product.
 inline u16x8 MulHigh(u16x8 a, u16x8 b) { return u16x8(_mm_mulhi_epu16(I(a), I(b))); }
 
@@ -144,20 +161,53 @@ inline f64x2 LoadTwoAsDouble(const float* p) {
   std::memcpy(&bits, p, sizeof bits);
   return f64x2(_mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(bits))));
 }
+// Eight bytes into the low half, zeros in the high half; the low half stored as eight bytes.
+template <class V>
+inline V LoadLow(const void* p) {
+  return V(_mm_loadl_epi64(static_cast<const __m128i*>(p)));
+}
+template <class V>
+inline void StoreLow(void* p, V v) {
+  static_assert(sizeof(V) == 16, "a 16-byte vector");
+  _mm_storel_epi64(static_cast<__m128i*>(p), __m128i(v));
+}
 // A double rounded to float and widened back: the value a float row would hold.
 inline f64x2 RoundToFloat(f64x2 v) { return f64x2(_mm_cvtps_pd(_mm_cvtpd_ps(__m128d(v)))); }
 inline double RoundToFloat(double v) { return double(float(v)); }
 // Correctly rounded square roots.
 inline f64x2 Sqrt(f64x2 v) { return f64x2(_mm_sqrt_pd(__m128d(v))); }
 
-// Lane moves: every lane `Lanes` places toward the high end, zeros entering at lane 0; the last lane, or the
-// high lane, in every lane.
-template <int Lanes>
-inline i32x4 ShiftLanesUp(i32x4 v) {
-  return i32x4(_mm_slli_si128(__m128i(v), 4 * Lanes));
+// Moves of the whole vector: every byte `Bytes` places, or every lane `Lanes` places, toward the high end (up)
+// or the low end (down), zeros entering.
+template <int Bytes, class V>
+inline V ShiftBytesUp(V v) {
+  static_assert(sizeof(V) == 16 && Bytes >= 0 && Bytes <= 16, "a 16-byte vector and a move within it");
+  return V(_mm_slli_si128(__m128i(v), Bytes));
 }
+template <int Bytes, class V>
+inline V ShiftBytesDown(V v) {
+  static_assert(sizeof(V) == 16 && Bytes >= 0 && Bytes <= 16, "a 16-byte vector and a move within it");
+  return V(_mm_srli_si128(__m128i(v), Bytes));
+}
+template <int Lanes, class V>
+inline V ShiftLanesUp(V v) {
+  return ShiftBytesUp<Lanes* int(sizeof(V{}[0]))>(v);
+}
+template <int Lanes, class V>
+inline V ShiftLanesDown(V v) {
+  return ShiftBytesDown<Lanes* int(sizeof(V{}[0]))>(v);
+}
+// The last lane, or the high lane, in every lane.
 inline i32x4 SplatLast(i32x4 v) { return i32x4(_mm_shuffle_epi32(__m128i(v), 0xFF)); }
+inline u16x8 SplatLast(u16x8 v) {
+  const __m128i high = _mm_shufflehi_epi16(I(v), 0xFF);
+  return u16x8(_mm_unpackhi_epi64(high, high));
+}
 inline f64x2 SplatHigh(f64x2 v) { return f64x2(_mm_unpackhi_pd(__m128d(v), __m128d(v))); }
+// The high lane of `a` then the low lane of `b`: the pair that straddles them in a row.
+inline f64x2 Straddle(f64x2 a, f64x2 b) { return f64x2(_mm_shuffle_pd(__m128d(a), __m128d(b), 1)); }
+// Lanes 0 2 1 3: the even lanes in the low half, the odd lanes in the high half.
+inline f32x4 SplitEvenOdd(f32x4 v) { return f32x4(_mm_shuffle_ps(__m128(v), __m128(v), _MM_SHUFFLE(3, 1, 2, 0))); }
 // Running sums across the four lanes: lane k becomes v[0] + ... + v[k], wrapping.
 inline i32x4 PrefixSum(i32x4 v) {
   v += ShiftLanesUp<1>(v);

@@ -52,17 +52,17 @@ using namespace simd;
 void LargestChannelRow_8u(const uint8_t* src, uint8_t* dst, int width) {
   int x = 0;
   for (; x + 32 <= width; x += 32) {
-    __m128i v[6];
-    for (int k = 0; k < 6; ++k) v[k] = I(Load<u8x16>(src + 3 * x + 16 * k));
+    u8x16 v[6];
+    for (int k = 0; k < 6; ++k) v[k] = Load<u8x16>(src + 3 * x + 16 * k);
     for (int round = 0; round < 5; ++round) {
-      const __m128i a[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+      const u8x16 a[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
       for (int k = 0; k < 3; ++k) {
-        v[2 * k] = _mm_unpacklo_epi8(a[k], a[k + 3]);
-        v[2 * k + 1] = _mm_unpackhi_epi8(a[k], a[k + 3]);
+        v[2 * k] = InterleaveLow(a[k], a[k + 3]);
+        v[2 * k + 1] = InterleaveHigh(a[k], a[k + 3]);
       }
     }
-    Store(dst + x, Max(Max(u8x16(v[0]), u8x16(v[2])), u8x16(v[4])));
-    Store(dst + x + 16, Max(Max(u8x16(v[1]), u8x16(v[3])), u8x16(v[5])));
+    Store(dst + x, Max(Max(v[0], v[2]), v[4]));
+    Store(dst + x + 16, Max(Max(v[1], v[3]), v[5]));
   }
   for (; x < width; ++x) {
     const uint8_t* p = src + 3 * x;

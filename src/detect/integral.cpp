@@ -48,14 +48,11 @@ inline f64x2 Advance(f64x2 carry, i32x4 sums) { return carry + ToDoubleLow(Splat
 
 // Running sums of eight 16-bit lanes (at most 8 * 255 here).
 inline u16x8 PrefixSum16(u16x8 v) {
-  v += u16x8(_mm_slli_si128(I(v), 2));
-  v += u16x8(_mm_slli_si128(I(v), 4));
-  return v + u16x8(_mm_slli_si128(I(v), 8));
+  v += ShiftLanesUp<1>(v);
+  v += ShiftLanesUp<2>(v);
+  return v + ShiftLanesUp<4>(v);
 }
-inline u16x8 SplatLast16(u16x8 v) {
-  const __m128i high = _mm_shufflehi_epi16(I(v), 0xFF);
-  return u16x8(_mm_unpackhi_epi64(high, high));
-}
+inline u16x8 SplatLast16(u16x8 v) { return SplatLast(v); }
 
 template <class Out>
 using CarryOf = std::conditional_t<std::is_same_v<Out, double>, f64x2,
@@ -175,6 +172,7 @@ void IntegralRow_32f(const float* src, int width, const float* above, float* out
     for (; x + 4 <= width; x += 4) {
       const f32x4 v = Load<f32x4>(src + x);
       f64x2 low = ToDoubleLow(v), high = ToDoubleHigh(v);
+      // unpcklpd keeps the running sums in the double domain, where a whole-vector byte move would not.
       low += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(low)));
       high += f64x2(_mm_unpacklo_pd(_mm_setzero_pd(), __m128d(high))) + SplatHigh(low);
       low += carry;

@@ -67,23 +67,21 @@ double WindowSum(const T* base, const Corners& c) {
 }
 
 // Two neighbouring pixels' window sums, the same arithmetic lane by lane.
-inline __m128i LoadLow64(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
 template <class T>
 f64x2 LoadPair(const T* p) {
   if constexpr (std::is_same_v<T, double>) {
     return Load<f64x2>(p);
   } else {
-    const __m128i two = LoadLow64(p);
     if constexpr (std::is_same_v<T, float>)
-      return ToDoubleLow(f32x4(_mm_castsi128_ps(two)));
+      return ToDoubleLow(LoadLow<f32x4>(p));
     else
-      return ToDoubleLow(i32x4(two));
+      return ToDoubleLow(LoadLow<i32x4>(p));
   }
 }
 template <class T>
 f64x2 WindowSums(const T* base, const Corners& c) {
   if constexpr (std::is_same_v<T, int32_t>) {
-    auto pair = [&](int k) { return u32x4(LoadLow64(OffsetBytes(base, c.bytes[k]))); };
+    auto pair = [&](int k) { return LoadLow<u32x4>(OffsetBytes(base, c.bytes[k])); };
     return ToDoubleLow(As<i32x4>(pair(0) - pair(1) - pair(2) + pair(3)));
   } else {
     return ((LoadPair(OffsetBytes(base, c.bytes[0])) - LoadPair(OffsetBytes(base, c.bytes[1]))) -

@@ -103,12 +103,12 @@ inline Vec<T> StepVec(Vec<T> value, Vec<T> weight) {
 template <class V, int k>
 inline V ShiftUp(V v) {
   constexpr int bytes = k * int(sizeof(v[0]));
-  return As<V>(_mm_slli_si128(I(v), bytes) | _mm_srli_si128(_mm_set1_epi8(-1), 16 - bytes));
+  return ShiftBytesUp<bytes>(v) | ShiftBytesDown<16 - bytes>(As<V>(Splat<u8x16>(0xFF)));
 }
 template <class V, int k>
 inline V ShiftDown(V v) {
   constexpr int bytes = k * int(sizeof(v[0]));
-  return As<V>(_mm_srli_si128(I(v), bytes) | _mm_slli_si128(_mm_set1_epi8(-1), 16 - bytes));
+  return ShiftBytesDown<bytes>(v) | ShiftBytesUp<16 - bytes>(As<V>(Splat<u8x16>(0xFF)));
 }
 
 // The chain along the row in one direction: lane j becomes min over i of t(i) + |j - i| a, with the pixel

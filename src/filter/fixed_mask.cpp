@@ -189,7 +189,7 @@ inline bool IntegralRow(const float* row, int width, const RowEdges<float>& edge
   int x = 0;
   for (; x + 4 <= width; x += 4) {
     const f32x4 v = Load<f32x4>(row + x);
-    const f32x4 whole = f32x4(_mm_cvtepi32_ps(_mm_cvttps_epi32(__m128(v))));
+    const f32x4 whole = ToFloat(Truncate(v));
     all &= (whole == v) & (Abs(v) <= bound);
   }
   if (MoveMask(As<i8x16>(all)) != 0xFFFF) return false;
@@ -229,6 +229,7 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
   const bool fitsInCache = FitsInCache(int64_t(width) * height, sizeof(T) == 4 ? 3 : 1);
   const auto produce = [&](int line, M* row) {
     if (!fitsInCache && line + 1 >= 0 && line + 1 < height) {
+      // A cache hint, not a vector operation: the intrinsic says it plainly.
       const char* next = reinterpret_cast<const char*>(src.row(line + 1));
       for (int64_t x = 0; x < int64_t(width) * int64_t(sizeof(T)); x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
     }

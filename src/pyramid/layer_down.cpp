@@ -6,8 +6,6 @@
 // filter's: the row sum is shifted once and the taps are applied to mirrored pairs. Smaller regions use the small
 // filter's: each product is shifted, and the float row sums stay in double. Both mirror without repeating the
 // edge, as often as a small region needs.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,12 +15,15 @@
 #include "core/border.h"
 #include "core/byte_count.h"
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "pyramid/levels.h"
 #include "rukcv/pyramid.h"
 
 namespace ruk {
 namespace {
+
+using namespace simd;
 
 // ---- Members ----------------------------------------------------------------------------------------------------
 
@@ -283,34 +284,32 @@ struct FloatArithmetic {
   // double once, and each tap's pair of samples is taken from them. Lanes form the same sums as UnrolledRun.
   void EvenRun(const float* v, int n, RowValue* out) const {
     int e = 0;
-    const __m128d q0 = _mm_set1_pd(q[0]), q1 = _mm_set1_pd(q[1]), q2 = _mm_set1_pd(q[2 % K]);
+    const f64x2 q0 = Splat<f64x2>(q[0]), q1 = Splat<f64x2>(q[1]), q2 = Splat<f64x2>(q[2 % K]);
     // Columns 2e + j, j = 0 .. 3, as even columns {e, e + 1} and odd columns {e, e + 1}.
-    const auto columns = [&](int e, __m128d* even, __m128d* odd) {
-      const __m128 a = _mm_loadu_ps(v + 2 * std::ptrdiff_t(e));
-      const __m128 split = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0));
-      *even = _mm_cvtps_pd(split);
-      *odd = _mm_cvtps_pd(_mm_movehl_ps(split, split));
+    const auto columns = [&](int e, f64x2* even, f64x2* odd) {
+      const f32x4 split = SplitEvenOdd(Load<f32x4>(v + 2 * std::ptrdiff_t(e)));
+      *even = ToDoubleLow(split);
+      *odd = ToDoubleHigh(split);
     };
-    const auto store = [&](int e, __m128d r) {
+    const auto store = [&](int e, f64x2 r) {
       if constexpr (std::is_same_v<RowValue, float>)
-        _mm_storel_pi(reinterpret_cast<__m64*>(out + e), _mm_cvtpd_ps(r));
+        StoreLow(out + e, ToFloatLow(r));
       else
-        _mm_storeu_pd(out + e, r);
+        Store(out + e, r);
     };
     // Two outputs read columns up to 2e + 7, within the 2n + K - 3 that the last output reads when e + 3 <= n
     // (five taps) or e + 4 <= n (three).
     const int ahead = K == 5 ? 3 : 4;
-    __m128d e0 = _mm_setzero_pd(), o0 = e0, e2 = e0, o2 = e0;
+    f64x2 e0{}, o0 = e0, e2 = e0, o2 = e0;
     if (e + ahead <= n) columns(e, &e0, &o0);
     for (; e + ahead <= n; e += 2, e0 = e2, o0 = o2) {
       columns(e + 2, &e2, &o2);
-      const __m128d e1 = _mm_shuffle_pd(e0, e2, 1);
+      const f64x2 e1 = Straddle(e0, e2);
       if (K == 5) {
-        const __m128d o1 = _mm_shuffle_pd(o0, o2, 1);
-        store(e, _mm_add_pd(_mm_add_pd(_mm_mul_pd(q2, e1), _mm_mul_pd(q0, _mm_add_pd(e0, e2))),
-                            _mm_mul_pd(q1, _mm_add_pd(o0, o1))));
+        const f64x2 o1 = Straddle(o0, o2);
+        store(e, (q2 * e1 + q0 * (e0 + e2)) + q1 * (o0 + o1));
       } else {
-        store(e, _mm_add_pd(_mm_mul_pd(q1, o0), _mm_mul_pd(q0, _mm_add_pd(e0, e1))));
+        store(e, q1 * o0 + q0 * (e0 + e1));
       }
     }
     UnrolledRun<2>(v + 2 * std::ptrdiff_t(e), 1, n - e, out + e);
@@ -626,13 +625,13 @@ class WholeTapRows {
 
   // The taps as the kernels hold them: the centre, then one per mirrored pair from the outermost in.
   struct Taps {
-    __m128i centre;
-    __m128i pair[kMaxTaps / 2];
+    u16x8 centre;
+    u16x8 pair[kMaxTaps / 2];
   };
   Taps Broadcast(int c) const {
     Taps t;
-    t.centre = _mm_set1_epi16(short(m_[c_]));
-    for (int k = 0; k < c; ++k) t.pair[k] = _mm_set1_epi16(short(m_[k]));
+    t.centre = Splat<u16x8>(m_[c_]);
+    for (int k = 0; k < c; ++k) t.pair[k] = Splat<u16x8>(m_[k]);
     return t;
   }
 
@@ -647,38 +646,37 @@ class WholeTapRows {
       top[k] = rows_[k];
       bottom[k] = rows_[K_ - 1 - k];
     }
-    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
     const bool split = split_;
     int e = 0;
     for (; e + 16 <= n; e += 16) {
       // Sixteen columns in two sets of eight 16-bit lanes: low and high halves, or even and odd columns.
-      const auto widen = [&](const uint8_t* row, __m128i* a, __m128i* b) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
+      const auto widen = [&](const uint8_t* row, u16x8* a, u16x8* b) {
+        const u8x16 v = Load<u8x16>(row + e);
         if (split) {
-          *a = _mm_and_si128(v, low);
-          *b = _mm_srli_epi16(v, 8);
+          *a = As<u16x8>(v) & 0xFF;
+          *b = As<u16x8>(v) >> 8;
         } else {
-          *a = _mm_unpacklo_epi8(v, zero);
-          *b = _mm_unpackhi_epi8(v, zero);
+          *a = WidenLow(v);
+          *b = WidenHigh(v);
         }
       };
-      __m128i a, b;
+      u16x8 a, b;
       widen(centre, &a, &b);
-      a = _mm_mullo_epi16(a, t.centre);
-      b = _mm_mullo_epi16(b, t.centre);
+      a *= t.centre;
+      b *= t.centre;
       for (int k = 0; k < c; ++k) {
-        __m128i ta, tb, ba, bb;
+        u16x8 ta, tb, ba, bb;
         widen(top[k], &ta, &tb);
         widen(bottom[k], &ba, &bb);
-        a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_add_epi16(ta, ba), t.pair[k]));
-        b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_add_epi16(tb, bb), t.pair[k]));
+        a += (ta + ba) * t.pair[k];
+        b += (tb + bb) * t.pair[k];
       }
       if (split) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(even_ + e / 2), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd_ + e / 2), b);
+        Store(even_ + e / 2, a);
+        Store(odd_ + e / 2, b);
       } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical_ + e + 8), b);
+        Store(vertical_ + e, a);
+        Store(vertical_ + e + 8, b);
       }
     }
     for (; e < n; ++e) {
@@ -694,16 +692,15 @@ class WholeTapRows {
     const Taps t = Broadcast(c);
     const uint16_t* v = vertical_;
     int16_t* out = filtered_;
-    const __m128i sixteen = _mm_set1_epi16(16);
-    const auto load = [&](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x)); };
+    const auto load = [&](int x) { return Load<u16x8>(v + x); };
     int e = 0;
     for (; e + 8 <= n; e += 8) {
-      __m128i sum = _mm_mullo_epi16(load(e), t.centre);
+      u16x8 sum = load(e) * t.centre;
       for (int k = 0; k < c; ++k) {
         const int d = (c - k) * Channels;
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(e - d), load(e + d)), t.pair[k]));
+        sum += (load(e - d) + load(e + d)) * t.pair[k];
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+      Store(out + e, (sum + 16) >> 5);
     }
     for (; e < n; ++e) {
       unsigned sum = 0;
@@ -719,20 +716,19 @@ class WholeTapRows {
     const Taps t = Broadcast(c);
     const uint16_t* even = even_;
     const uint16_t* odd = odd_;
-    const __m128i sixteen = _mm_set1_epi16(16);
     // Columns 2 (i + j) + d for j = 0 .. 7: even d from the even columns, odd d from the odd ones.
     const auto load = [&](int i, int d) {
       const uint16_t* from = (d & 1) == 0 ? even + i + (d >> 1) : odd + i + (d >> 1);
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      return Load<u16x8>(from);
     };
     int i = 0;
     for (; i + 8 <= columns_.count && 2 * (i + 7) <= w - 1; i += 8) {
-      __m128i sum = _mm_mullo_epi16(load(i, 0), t.centre);
+      u16x8 sum = load(i, 0) * t.centre;
       for (int k = 0; k < c; ++k) {
         const int d = c - k;
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_add_epi16(load(i, -d), load(i, d)), t.pair[k]));
+        sum += (load(i, -d) + load(i, d)) * t.pair[k];
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_srli_epi16(_mm_add_epi16(sum, sixteen), 5));
+      Store(out + i, (sum + 16) >> 5);
     }
     for (; i < columns_.count; ++i) {
       const int x = columns_.Source(i);
@@ -771,27 +767,19 @@ inline void UnscaleRow(const V* f, T* out, int n) {
   if constexpr (std::is_same_v<T, uint8_t>) {
     // A saturating + 4 keeps the clamp: values that saturate are above 8 * 255 anyway.
     for (; e + 16 <= n; e += 16) {
-      const __m128i four = _mm_set1_epi16(4);
-      const __m128i a =
-          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e)), four), 3);
-      const __m128i b =
-          _mm_srai_epi16(_mm_adds_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + e + 8)), four), 3);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
+      const i16x8 four = Splat<i16x8>(4);
+      const i16x8 a = AddSat(Load<i16x8>(f + e), four) >> 3;
+      const i16x8 b = AddSat(Load<i16x8>(f + e + 8), four) >> 3;
+      Store(out + e, PackUnsigned(a, b));
     }
   } else if constexpr (std::is_same_v<T, uint16_t> && std::is_same_v<V, int32_t>) {
     // (v + 4) >> 3 as (v >> 3) + (((v & 7) + 4) >> 3), which no 32-bit value overflows; less 32768, the signed
     // pack saturates exactly as the clamp to 0 .. 65535 would, and the flipped top bit adds 32768 back.
-    const __m128i seven = _mm_set1_epi32(7), four = _mm_set1_epi32(4), half = _mm_set1_epi32(32768);
     const auto unscale = [&](const V* p) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i u =
-          _mm_add_epi32(_mm_srai_epi32(v, 3), _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, seven), four), 3));
-      return _mm_sub_epi32(u, half);
+      const i32x4 v = Load<i32x4>(p);
+      return (v >> 3) + As<i32x4>(As<u32x4>((v & 7) + 4) >> 3) - 32768;
     };
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    for (; e + 8 <= n; e += 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e),
-                       _mm_xor_si128(_mm_packs_epi32(unscale(f + e), unscale(f + e + 4)), flip));
+    for (; e + 8 <= n; e += 8) Store(out + e, PackSigned(unscale(f + e), unscale(f + e + 4)) ^ int16_t(0x8000));
   }
   for (; e < n; ++e) out[e] = Unscale<T>(f[e]);
 }

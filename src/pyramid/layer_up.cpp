@@ -6,8 +6,6 @@
 // weight of its index. Rows first: each source row (mirrored beyond the edges) becomes an enlarged row, kept in a
 // ring; each destination row then gathers the enlarged rows of the source rows that reach it, in ascending
 // order, so that every float sum is rounded in the order the definition gives.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,12 +15,15 @@
 #include "core/border.h"
 #include "core/byte_count.h"
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "pyramid/levels.h"
 #include "rukcv/pyramid.h"
 
 namespace ruk {
 namespace {
+
+using namespace simd;
 
 constexpr double kLeastNormal = double(std::numeric_limits<float>::min());
 
@@ -282,13 +283,10 @@ class BinomialDoubling {
     int k = 0;
     if constexpr (Channels == 1) {
       for (; 2 * k + 16 <= n; k += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k - 1));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k + 1));
-        const __m128i even = _mm_add_epi16(_mm_add_epi16(a, c), _mm_mullo_epi16(b, _mm_set1_epi16(6)));
-        const __m128i odd = _mm_slli_epi16(_mm_add_epi16(b, c), 2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_unpacklo_epi16(even, odd));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k + 8), _mm_unpackhi_epi16(even, odd));
+        const i16x8 a = Load<i16x8>(e + k - 1), b = Load<i16x8>(e + k), c = Load<i16x8>(e + k + 1);
+        const i16x8 even = a + c + b * 6, odd = (b + c) << 2;
+        Store(out + 2 * k, InterleaveLow(even, odd));
+        Store(out + 2 * k + 8, InterleaveHigh(even, odd));
       }
     }
     for (; 2 * k * Channels < n; ++k)
@@ -302,20 +300,20 @@ class BinomialDoubling {
   template <bool Even>
   static void Combine(const uint16_t* a, const uint16_t* b, const uint16_t* c, uint8_t* out, int n) {
     int e = 0;
-    const __m128i half = _mm_set1_epi16(32), six = _mm_set1_epi16(6);
-    const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto load = [](const uint16_t* p) { return Load<u16x8>(p); };
     for (; e + 16 <= n; e += 16) {
-      __m128i lo, hi;
+      u16x8 lo, hi;
       if constexpr (Even) {
-        lo = _mm_add_epi16(_mm_add_epi16(load(a + e), load(c + e)), _mm_mullo_epi16(load(b + e), six));
-        hi = _mm_add_epi16(_mm_add_epi16(load(a + e + 8), load(c + e + 8)), _mm_mullo_epi16(load(b + e + 8), six));
+        lo = load(a + e) + load(c + e) + load(b + e) * 6;
+        hi = load(a + e + 8) + load(c + e + 8) + load(b + e + 8) * 6;
       } else {
-        lo = _mm_slli_epi16(_mm_add_epi16(load(b + e), load(c + e)), 2);
-        hi = _mm_slli_epi16(_mm_add_epi16(load(b + e + 8), load(c + e + 8)), 2);
+        lo = (load(b + e) + load(c + e)) << 2;
+        hi = (load(b + e + 8) + load(c + e + 8)) << 2;
       }
-      lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 6);
-      hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 6);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(lo, hi));
+      // Sums below 2^15 after the shift: the signed pack sees them as they are.
+      lo = (lo + 32) >> 6;
+      hi = (hi + 32) >> 6;
+      Store(out + e, PackUnsigned(As<i16x8>(lo), As<i16x8>(hi)));
     }
     for (; e < n; ++e) {
       const unsigned y = Even ? a[e] + 6u * b[e] + c[e] : 4u * (b[e] + c[e]);

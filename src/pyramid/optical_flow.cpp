@@ -3,8 +3,6 @@
 //
 // Levels smaller than the state's region in both directions are differentiated whole, once, and every point samples
 // the derivative planes (phase A); larger levels are differentiated point by point from the window itself (phase B).
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "core/byte_count.h"
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "feature/derivative.h"
 #include "pyramid/planes.h"
@@ -21,6 +20,8 @@
 
 namespace ruk {
 namespace {
+
+using namespace simd;
 
 // ---- State --------------------------------------------------------------------------------------------------------
 
@@ -359,42 +360,40 @@ class Tracker {
   // lanes (far below 2^53), which gives the row's exact integer sum.
   static void RowSums8u(const uint16_t* i, const uint16_t* j, const int16_t* ix, const int16_t* iy, int x0, int x1,
                         bool matrix, double* bx, double* by, double* gxx, double* gxy, double* gyy) {
-    __m128d sx = _mm_setzero_pd(), sy = sx, sxx = sx, sxy = sx, syy = sx;
-    const auto add = [](__m128d acc, __m128i pairs) {
-      return _mm_add_pd(_mm_add_pd(acc, _mm_cvtepi32_pd(pairs)), _mm_cvtepi32_pd(_mm_unpackhi_epi64(pairs, pairs)));
-    };
-    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    f64x2 sx{}, sy = sx, sxx = sx, sxy = sx, syy = sx;
+    const auto add = [](f64x2 acc, i32x4 pairs) { return acc + ToDoubleLow(pairs) + ToDoubleHigh(pairs); };
+    const auto load = [](const void* p) { return Load<i16x8>(p); };
     int x = x0;
     for (; x + 8 <= x1 + 1; x += 8) {
-      const __m128i d = _mm_sub_epi16(load(i + x), load(j + x));
-      const __m128i gx = load(ix + x), gy = load(iy + x);
-      sx = add(sx, _mm_madd_epi16(gx, d));
-      sy = add(sy, _mm_madd_epi16(gy, d));
+      const i16x8 d = load(i + x) - load(j + x);
+      const i16x8 gx = load(ix + x), gy = load(iy + x);
+      sx = add(sx, MulAddPairs(gx, d));
+      sy = add(sy, MulAddPairs(gy, d));
       if (matrix) {
-        sxx = add(sxx, _mm_madd_epi16(gx, gx));
-        sxy = add(sxy, _mm_madd_epi16(gx, gy));
-        syy = add(syy, _mm_madd_epi16(gy, gy));
+        sxx = add(sxx, MulAddPairs(gx, gx));
+        sxy = add(sxy, MulAddPairs(gx, gy));
+        syy = add(syy, MulAddPairs(gy, gy));
       }
     }
     int64_t tx = 0, ty = 0, txx = 0, txy = 0, tyy = 0;
     if (x <= x1 && x1 - x0 + 1 >= 8) {
       // The last lanes as eight ending at x1, those already summed masked out.
       const int start = x1 - 7;
-      const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-      const __m128i keep =
-          _mm_cmpgt_epi16(_mm_add_epi16(lane, _mm_set1_epi16(short(start))), _mm_set1_epi16(short(x - 1)));
-      const __m128i d = _mm_and_si128(_mm_sub_epi16(load(i + start), load(j + start)), keep);
-      const __m128i gx = _mm_and_si128(load(ix + start), keep), gy = _mm_and_si128(load(iy + start), keep);
-      sx = add(sx, _mm_madd_epi16(gx, d));
-      sy = add(sy, _mm_madd_epi16(gy, d));
+      // Lane k keeps column start + k when it is at x or beyond: k > x - 1 - start, which lies in 0 .. 6.
+      const i16x8 lane{0, 1, 2, 3, 4, 5, 6, 7};
+      const i16x8 keep = lane > int16_t(x - 1 - start);
+      const i16x8 d = (load(i + start) - load(j + start)) & keep;
+      const i16x8 gx = load(ix + start) & keep, gy = load(iy + start) & keep;
+      sx = add(sx, MulAddPairs(gx, d));
+      sy = add(sy, MulAddPairs(gy, d));
       if (matrix) {
-        sxx = add(sxx, _mm_madd_epi16(gx, gx));
-        sxy = add(sxy, _mm_madd_epi16(gx, gy));
-        syy = add(syy, _mm_madd_epi16(gy, gy));
+        sxx = add(sxx, MulAddPairs(gx, gx));
+        sxy = add(sxy, MulAddPairs(gx, gy));
+        syy = add(syy, MulAddPairs(gy, gy));
       }
       x = x1 + 1;
     }
-    const auto total = [](__m128d v, int64_t tail) { return v[0] + v[1] + double(tail); };
+    const auto total = [](f64x2 v, int64_t tail) { return v[0] + v[1] + double(tail); };
     *bx += total(sx, tx);
     *by += total(sy, ty);
     if (matrix) {
@@ -413,13 +412,11 @@ class Tracker {
         const uint16_t* i = IRow(y);
         const uint16_t* j = JRow(y);
         int x = r.x0;
-        __m128i pairs = _mm_setzero_si128();
+        u64x2 pairs{};
         for (; x + 8 <= r.x1 + 1; x += 8) {
-          const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i + x)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(j + x)));
-          const __m128i sq = _mm_madd_epi16(d, d);  // below 2^31: unsigned lanes widened below
-          pairs = _mm_add_epi64(pairs, _mm_add_epi64(_mm_unpacklo_epi32(sq, _mm_setzero_si128()),
-                                                     _mm_unpackhi_epi32(sq, _mm_setzero_si128())));
+          const i16x8 d = Load<i16x8>(i + x) - Load<i16x8>(j + x);
+          const u32x4 sq = As<u32x4>(MulAddPairs(d, d));  // below 2^31: unsigned lanes widened below
+          pairs += WidenLow(sq) + WidenHigh(sq);
         }
         int64_t lanes[2];
         std::memcpy(lanes, &pairs, sizeof lanes);

@@ -2,14 +2,13 @@
 // sub-pixel copies, the window copies and the tracker share.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
 #include "core/image_view.h"
+#include "core/simd.h"
 #include "rukcv/types.h"
 
 namespace ruk {
@@ -68,19 +67,21 @@ namespace detail {
 // pmaddwd forms wTL s(x) + wBL s'(x) and wTR s(x+1) + wBR s'(x+1) exactly (weights up to 2^14, pixels below 2^8);
 // the low 16 bits of (sum + round) >> shift are kept by sign extension before the pack.
 struct FourSampler8 {
-  __m128i wLeft, wRight, round, shift;
+  simd::i16x8 wLeft, wRight;
+  simd::i32x4 round;
+  int shift;
 
-  __m128i Finish(__m128i sum) const {
-    return _mm_srai_epi32(_mm_slli_epi32(_mm_sra_epi32(_mm_add_epi32(sum, round), shift), 16), 16);
+  // The sum is below 2^31 with its rounding term; the shifted value's low 16 bits, sign-extended.
+  simd::i32x4 Finish(simd::i32x4 sum) const {
+    using simd::As;
+    return As<simd::i32x4>(As<simd::u32x4>((sum + round) >> shift) << 16) >> 16;
   }
   // Eight samples from the interleaved columns: c0 holds (top, bottom) of x .. x+7, c1 of x+1 .. x+8.
-  __m128i Eight(__m128i c0, __m128i c1) const {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c0, zero), wLeft),
-                                     _mm_madd_epi16(_mm_unpacklo_epi8(c1, zero), wRight));
-    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(c0, zero), wLeft),
-                                     _mm_madd_epi16(_mm_unpackhi_epi8(c1, zero), wRight));
-    return _mm_packs_epi32(Finish(lo), Finish(hi));
+  simd::i16x8 Eight(simd::u8x16 c0, simd::u8x16 c1) const {
+    using simd::As, simd::i16x8, simd::MulAddPairs, simd::WidenHigh, simd::WidenLow;
+    const simd::i32x4 lo = MulAddPairs(As<i16x8>(WidenLow(c0)), wLeft) + MulAddPairs(As<i16x8>(WidenLow(c1)), wRight);
+    const simd::i32x4 hi = MulAddPairs(As<i16x8>(WidenHigh(c0)), wLeft) + MulAddPairs(As<i16x8>(WidenHigh(c1)), wRight);
+    return simd::PackSigned(Finish(lo), Finish(hi));
   }
 };
 }  // namespace detail
@@ -91,26 +92,28 @@ template <class S, class D>
 void FixedFourRow(const S* top, const S* bottom, D* out, int n, const FixedWeights& w, FixedOutput o) {
   int i = 0;
   if constexpr (std::is_same_v<S, uint8_t>) {
-    const detail::FourSampler8 k{_mm_set1_epi32(int(w.tl | (w.bl << 16))), _mm_set1_epi32(int(w.tr | (w.br << 16))),
-                                 _mm_set1_epi32(int(o.round)), _mm_cvtsi32_si128(o.shift)};
-    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const auto store8 = [&](int j, __m128i v) {
+    using simd::InterleaveHigh, simd::InterleaveLow, simd::u8x16;
+    const detail::FourSampler8 k{simd::As<simd::i16x8>(simd::Splat<simd::u32x4>(w.tl | (w.bl << 16))),
+                                 simd::As<simd::i16x8>(simd::Splat<simd::u32x4>(w.tr | (w.br << 16))),
+                                 simd::Splat<simd::i32x4>(int(o.round)), int(o.shift)};
+    const auto load = [](const uint8_t* p) { return simd::Load<u8x16>(p); };
+    const auto store8 = [&](int j, simd::i16x8 v) {
       if constexpr (std::is_same_v<D, uint8_t>)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(v, v));
+        simd::StoreLow(out + j, simd::PackUnsigned(v, v));
       else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+        simd::Store(out + j, v);
     };
     // The loads at i + 1 end at element i + 16, inside the n + 1 that the kernel reads.
     for (; i + 16 <= n; i += 16) {
-      const __m128i t0 = load(top + i), t1 = load(top + i + 1), b0 = load(bottom + i), b1 = load(bottom + i + 1);
-      store8(i, k.Eight(_mm_unpacklo_epi8(t0, b0), _mm_unpacklo_epi8(t1, b1)));
-      store8(i + 8, k.Eight(_mm_unpackhi_epi8(t0, b0), _mm_unpackhi_epi8(t1, b1)));
+      const u8x16 t0 = load(top + i), t1 = load(top + i + 1), b0 = load(bottom + i), b1 = load(bottom + i + 1);
+      store8(i, k.Eight(InterleaveLow(t0, b0), InterleaveLow(t1, b1)));
+      store8(i + 8, k.Eight(InterleaveHigh(t0, b0), InterleaveHigh(t1, b1)));
     }
     // Eight at a time, the last ones as eight ending at n (recomputing some: the same values, stored again).
     const auto eight = [&](int j) {
-      const auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-      store8(j, k.Eight(_mm_unpacklo_epi8(load8(top + j), load8(bottom + j)),
-                        _mm_unpacklo_epi8(load8(top + j + 1), load8(bottom + j + 1))));
+      const auto load8 = [](const uint8_t* p) { return simd::LoadLow<u8x16>(p); };
+      store8(j, k.Eight(InterleaveLow(load8(top + j), load8(bottom + j)),
+                        InterleaveLow(load8(top + j + 1), load8(bottom + j + 1))));
     };
     for (; i + 8 <= n; i += 8) eight(i);
     if (i < n && n >= 8) {

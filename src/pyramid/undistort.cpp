@@ -2,14 +2,13 @@
 //
 // Everything is computed in double. The optional buffer caches the per-column terms as doubles, so a call gives
 // the same bits with and without it, and no pixel needs a division.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 
 #include "core/byte_count.h"
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/workspace.h"
 #include "rukcv/pyramid.h"
 
@@ -126,12 +125,10 @@ Status UndistortRadial(ConstView<T, Channels> src, ImageView<T, Channels> dst, c
           const double w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
           double values[Channels];  // all read before any is stored: a byte store may alias the source
           // Channels 0 and 1 in the two lanes of a vector, each lane the same sum in the same order.
-          const auto pair = [](const T* p) { return _mm_set_pd(Value(p[1]), Value(p[0])); };
-          const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(pair(p0), _mm_set1_pd(w00)),
-                                                               _mm_mul_pd(pair(p0 + Channels), _mm_set1_pd(w10))),
-                                                    _mm_mul_pd(pair(p1), _mm_set1_pd(w01))),
-                                         _mm_mul_pd(pair(p1 + Channels), _mm_set1_pd(w11)));
-          _mm_storeu_pd(values, sum);
+          const auto pair = [](const T* p) { return simd::f64x2{Value(p[0]), Value(p[1])}; };
+          const simd::f64x2 sum =
+              pair(p0) * w00 + pair(p0 + Channels) * w10 + pair(p1) * w01 + pair(p1 + Channels) * w11;
+          simd::Store(values, sum);
           for (int c = 2; c < Channels; ++c)
             values[c] =
                 Value(p0[c]) * w00 + Value(p0[c + Channels]) * w10 + Value(p1[c]) * w01 + Value(p1[c + Channels]) * w11;

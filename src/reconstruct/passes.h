@@ -63,9 +63,9 @@ struct RunKernel {
   template <Direction D, int kBytes>
   static V Shift(V v) {
     if constexpr (D == Direction::Forward)
-      return V(_mm_slli_si128(__m128i(v), kBytes));
+      return simd::ShiftBytesUp<kBytes>(v);
     else
-      return V(_mm_srli_si128(__m128i(v), kBytes));
+      return simd::ShiftBytesDown<kBytes>(v);
   }
 
   // Every run step is a clamp of the running value, r -> min(max(r, lo), hi), and clamps compose into clamps.
@@ -84,8 +84,11 @@ struct RunKernel {
       using simd::u8x16;
       // The identity's bits in the vacated lanes and zero bits elsewhere, a constant of the round.
       const auto vacated = [](T value) {
-        const __m128i all = __m128i(As<u8x16>(simd::Splat<V>(value)));
-        return u8x16(D == Direction::Forward ? _mm_srli_si128(all, 16 - kBytes) : _mm_slli_si128(all, 16 - kBytes));
+        const u8x16 all = As<u8x16>(simd::Splat<V>(value));
+        if constexpr (D == Direction::Forward)
+          return simd::ShiftBytesDown<16 - kBytes>(all);
+        else
+          return simd::ShiftBytesUp<16 - kBytes>(all);
       };
       V earlierLo = Shift<D, kBytes>(lo), earlierHi = Shift<D, kBytes>(hi);
       if constexpr (kLowest != T(0)) earlierLo = As<V>(As<u8x16>(earlierLo) | vacated(kLowest));
@@ -150,9 +153,9 @@ struct RunKernel {
       const auto any = [](I lanes) { return simd::MoveMask(simd::As<simd::i8x16>(lanes)) != 0; };
       const I bitsV = simd::As<I>(v), bitsM = simd::As<I>(m);
       if constexpr (sizeof(T) == 4) {
-        if (any(I(_mm_cmpunord_ps(__m128(v), __m128(m))))) return false;
+        if (any(simd::Unordered(v, m))) return false;
       } else {
-        if (any(I(_mm_cmpunord_pd(__m128d(v), __m128d(m))))) return false;
+        if (any(simd::Unordered(v, m))) return false;
       }
       const bool plus = any((bitsV == 0) | (bitsM == 0)) || (r == T(0) && !std::signbit(r));
       const bool minus = any((bitsV == kNegativeZero) | (bitsM == kNegativeZero)) || (r == T(0) && std::signbit(r));

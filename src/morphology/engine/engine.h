@@ -191,7 +191,7 @@ struct FloatFinish {
       int v = 0;
       for (; v + 4 <= n; v += 4) {
         const f32x4 x = simd::Load<f32x4>(row + v);
-        const i32x4 nan = simd::As<i32x4>(_mm_cmpunord_ps(__m128(x), __m128(x)));
+        const i32x4 nan = simd::Unordered(x, x);
         any |= nan | (simd::As<u32x4>(x) == 0x80000000u);
       }
       for (; v < n; ++v)
