@@ -214,6 +214,26 @@ inline i32x4 PrefixSum(i32x4 v) {
   return v + ShiftLanesUp<2>(v);
 }
 
+// Lane masks as one bit per lane, lane 0 in bit 0: sixteen 16-bit masks from two vectors, sixteen 32-bit masks
+// from four.
+inline unsigned MaskBits(i16x8 a, i16x8 b) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(I(a), I(b)))); }
+inline unsigned MaskBits(i32x4 a, i32x4 b, i32x4 c, i32x4 d) {
+  return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(I(a), I(b)), _mm_packs_epi32(I(c), I(d)))));
+}
+// Two vectors of 64-bit lane masks as one of 32-bit lane masks: the low lanes from `low`, the high from `high`.
+inline i32x4 NarrowMasks(i64x2 low, i64x2 high) {
+  return i32x4(_mm_castps_si128(
+      _mm_shuffle_ps(_mm_castsi128_ps(__m128i(low)), _mm_castsi128_ps(__m128i(high)), _MM_SHUFFLE(2, 0, 2, 0))));
+}
+// The smallest of the eight lanes.
+inline int16_t MinLane(i16x8 v) {
+  __m128i m = I(v);
+  m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+  m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
+  return int16_t(_mm_cvtsi128_si32(m));
+}
+
 // The top bit of every byte as a bit per byte: for a comparison mask of bytes, a bit per lane. Any 16-byte
 // vector is taken (the compilers differ in the lane type of a byte comparison).
 template <class V>

@@ -67,16 +67,14 @@ void SolveFour(simd::f32x4 a, simd::f32x4 b, simd::f32x4 c, int sign, float* out
     low[k] = (sd[k] - root[k]) * 0.5;
   }
   const f32x4 l1 = narrow(high), l2 = narrow(low);
-  const i32x4 unordered = As<i32x4>(f32x4(_mm_cmpunord_ps(__m128(a), __m128(c))));  // a or c is a NaN
+  const i32x4 unordered = Unordered(a, c);                            // a or c is a NaN
   const f32x4 t = unordered ? Splat<f32x4>(NAN) : 0.01f * Max(a, c);  // Max and Min keep the scalar tests' lanes
   const f32x4 m = Min(a, c);
   Halves td;
   widen(t, td);
   // The determinant test in double lanes, its masks gathered into the four float lanes.
   const auto belowLow = ad[0] * cd[0] - bd[0] * bd[0] < td[0], belowHigh = ad[1] * cd[1] - bd[1] * bd[1] < td[1];
-  const __m128 below = _mm_shuffle_ps(_mm_castsi128_ps(__m128i(belowLow)), _mm_castsi128_ps(__m128i(belowHigh)),
-                                      _MM_SHUFFLE(2, 0, 2, 0));
-  const i32x4 zero = As<i32x4>(t > m) | As<i32x4>(f32x4(below));
+  const i32x4 zero = As<i32x4>(t > m) | NarrowMasks(As<i64x2>(belowLow), As<i64x2>(belowHigh));
   const i32x4 axis = As<i32x4>(Abs(b) < t), first = As<i32x4>(a >= c);
   const f32x4 v = float(sign) * b, u1 = l1 - a, u2 = l2 - a;
   Halves vd, u1d, u2d, x1, y1, x2, y2;

@@ -104,7 +104,7 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
   if (scaling.powerOfTwo) {
     f32x4 v = sum * scaling.reciprocal;
     if constexpr (kClamp) v = Min(Max(v, f32x4{} + kLow), f32x4{} + kHigh);
-    return i32x4(_mm_cvttps_epi32(__m128(v)));
+    return Truncate(v);
   }
   const double r = double(scaling.reciprocal);
   f64x2 low = ToDoubleLow(sum) * r, high = ToDoubleHigh(sum) * r;
@@ -112,7 +112,7 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
     low = Min(Max(low, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
     high = Min(Max(high, f64x2{} + double(kLow)), f64x2{} + double(kHigh));
   }
-  return i32x4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(__m128d(low)), _mm_cvttpd_epi32(__m128d(high))));
+  return Truncate(low, high);
 }
 
 // Eight 16-bit lanes stored as D, saturating to 8-bit ranges.
@@ -121,8 +121,10 @@ inline void StoreNarrow(D* out, i16x8 v) {
   if constexpr (sizeof(D) == 2) {
     Store(out, v);
   } else {
-    const __m128i bytes = std::is_same_v<D, uint8_t> ? _mm_packus_epi16(I(v), I(v)) : _mm_packs_epi16(I(v), I(v));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    if constexpr (std::is_same_v<D, uint8_t>)
+      StoreLow(out, PackUnsigned(v, v));
+    else
+      StoreLow(out, PackSigned(v, v));
   }
 }
 
@@ -136,9 +138,10 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except 
     Store(out, As<u16x8>(PackSigned(low - bias, high - bias)) ^ uint16_t(0x8000));
   } else {
     const i16x8 words = PackSigned(low, high);
-    const __m128i bytes =
-        std::is_same_v<D, uint8_t> ? _mm_packus_epi16(I(words), I(words)) : _mm_packs_epi16(I(words), I(words));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    if constexpr (std::is_same_v<D, uint8_t>)
+      StoreLow(out, PackUnsigned(words, words));
+    else
+      StoreLow(out, PackSigned(words, words));
   }
 }
 

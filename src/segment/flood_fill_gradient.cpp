@@ -175,14 +175,14 @@ class GradientRule {
       const u8x16 hi = AddSat(qv, Splat<u8x16>(tolerance_.upper[0]));
       return unsigned(MoveMask(As<u8x16>((Max(pv, lo) == pv) & (Min(pv, hi) == pv))));
     } else {
-      __m128i pass[2];
+      i16x8 pass[2];
       for (int half = 0; half < 2; ++half) {
         const u16x8 pv = Load<u16x8>(p + 8 * half), qv = Load<u16x8>(q + 8 * half);
         const u16x8 lo = SubSat(qv, Splat<u16x8>(tolerance_.lower[0]));
         const u16x8 hi = AddSat(qv, Splat<u16x8>(tolerance_.upper[0]));
-        pass[half] = I(As<u16x8>((Max(pv, lo) == pv) & (Min(pv, hi) == pv)));
+        pass[half] = As<i16x8>((Max(pv, lo) == pv) & (Min(pv, hi) == pv));
       }
-      return unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass[0], pass[1])));
+      return MaskBits(pass[0], pass[1]);
     }
   }
   // Bits of the positions x .. x + 15 that lie in [l, r].

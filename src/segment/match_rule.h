@@ -47,12 +47,11 @@ unsigned WideBits(const T* p, Lanes lanes) {
   using namespace simd;
   using V = VectorOf<T>;
   if constexpr (sizeof(T) == 2) {
-    const __m128i a = I(As<i16x8>(lanes(Load<V>(p)))), b = I(As<i16x8>(lanes(Load<V>(p + 8))));
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    return MaskBits(As<i16x8>(lanes(Load<V>(p))), As<i16x8>(lanes(Load<V>(p + 8))));
   } else {
-    __m128i m[4];
-    for (int i = 0; i < 4; ++i) m[i] = I(As<i32x4>(lanes(Load<V>(p + 4 * i))));
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m[0], m[1]), _mm_packs_epi32(m[2], m[3]))));
+    i32x4 m[4];
+    for (int i = 0; i < 4; ++i) m[i] = As<i32x4>(lanes(Load<V>(p + 4 * i)));
+    return MaskBits(m[0], m[1], m[2], m[3]);
   }
 }
 

@@ -121,7 +121,7 @@ class GradientGrowth {
     using namespace simd;
     const u8x16 own = As<u8x16>(Splat<u32x4>(Bits(cells_[p])));
     Neighbours out;
-    __m128i keys[2];
+    i32x4 keys[2];
     for (int half = 0; half < 2; ++half) {
       u32x4 cells;
       for (int i = 0; i < 4; ++i) cells[i] = Bits(cells_[p + offsets_[4 * half + i]]);
@@ -136,13 +136,10 @@ class GradientGrowth {
       const u32x4 key = step << 4 | (u32x4(label == kBoundary) & 8u) | order;
       u32x4 open = u32x4(label - 1u < uint32_t(kBoundary));
       if (4 * half >= Growth) open = u32x4{};
-      keys[half] = I(As<i32x4>((key & open) | (~open & 0x7FFFu)));
+      keys[half] = As<i32x4>((key & open) | (~open & 0x7FFFu));
     }
-    __m128i m = _mm_packs_epi32(keys[0], keys[1]);
-    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0x4E));
-    m = _mm_min_epi16(m, _mm_shuffle_epi32(m, 0xB1));
-    m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
-    out.best = uint32_t(_mm_cvtsi128_si32(m) & 0xFFFF);
+    // Every key is below 2^15, so the saturating narrowing keeps it.
+    out.best = uint32_t(uint16_t(MinLane(PackSigned(keys[0], keys[1]))));
     return out;
   }
 

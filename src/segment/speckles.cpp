@@ -87,7 +87,7 @@ void StoreFlags(V barrier, V left, V up, uint8_t* out) {
   if constexpr (sizeof(V{}[0]) == 1)
     bytes = As<u8x16>(barrier & 1) | As<u8x16>(left & 2) | As<u8x16>(up & 4);
   else
-    bytes = u8x16(_mm_packs_epi16(I(As<i16x8>((barrier & 1) | (left & 2) | (up & 4))), _mm_setzero_si128()));
+    bytes = As<u8x16>(PackSigned(As<i16x8>((barrier & 1) | (left & 2) | (up & 4)), i16x8{}));
   std::memcpy(out, &bytes, 16 / sizeof(V{}[0]));
 }
 
@@ -100,17 +100,15 @@ struct FloatSpeckleLanes {
   simd::i32x4 Barrier(simd::f32x4 v) const { return simd::i32x4(v == speckle); }
   simd::i32x4 Near(simd::f32x4 a, simd::f32x4 b) const {
     using namespace simd;
-    const __m128d low = __m128d(Abs(ToDoubleLow(a) - ToDoubleLow(b)) <= maxDiff);
-    const __m128d high = __m128d(Abs(ToDoubleHigh(a) - ToDoubleHigh(b)) <= maxDiff);
-    return i32x4(_mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), 0x88)));
+    return NarrowMasks(Abs(ToDoubleLow(a) - ToDoubleLow(b)) <= maxDiff,
+                       Abs(ToDoubleHigh(a) - ToDoubleHigh(b)) <= maxDiff);
   }
 };
 
 // Four float lanes' masks packed to one flag byte each, stored at `out`.
 inline void StoreFloatFlags(simd::i32x4 barrier, simd::i32x4 left, simd::i32x4 up, uint8_t* out) {
   using namespace simd;
-  const __m128i words = _mm_packs_epi32(I((barrier & 1) | (left & 2) | (up & 4)), _mm_setzero_si128());
-  const int bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, _mm_setzero_si128()));
+  const i8x16 bytes = PackSigned(PackSigned((barrier & 1) | (left & 2) | (up & 4), i32x4{}), i16x8{});
   std::memcpy(out, &bytes, 4);
 }
 
@@ -175,14 +173,13 @@ inline unsigned FlagBits(const uint8_t* flags, int x, uint8_t flag) {
 // Bits of the 16 pixels from x on whose run and run above are those of the pixel before.
 inline unsigned SamePairBits(const uint32_t* runs, const uint32_t* above, int x) {
   using namespace simd;
-  __m128i same[4];
+  i32x4 same[4];
   for (int i = 0; i < 4; ++i) {
     const int at = x + 4 * i;
-    same[i] = I(As<i32x4>((Load<u32x4>(runs + at) == Load<u32x4>(runs + at - 1)) &
-                          (Load<u32x4>(above + at) == Load<u32x4>(above + at - 1))));
+    same[i] = As<i32x4>((Load<u32x4>(runs + at) == Load<u32x4>(runs + at - 1)) &
+                        (Load<u32x4>(above + at) == Load<u32x4>(above + at - 1)));
   }
-  return unsigned(
-      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(same[0], same[1]), _mm_packs_epi32(same[2], same[3]))));
+  return MaskBits(same[0], same[1], same[2], same[3]);
 }
 
 // Numbers the runs of a row in `runs` (kNoRun for a barrier) and adds them to the forest with their sizes.
