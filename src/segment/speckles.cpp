@@ -66,6 +66,7 @@ enum : uint8_t { kBarrierFlag = 1, kJoinsLeft = 2, kJoinsUp = 4 };
 // difference of the other operand, as lane masks.
 template <class T, class V>
 struct SpeckleLanes {
+  using Data = V;
   V speckle;
   std::make_unsigned_t<T> maxDiff;
   bool joins;  // a negative maximum difference joins nothing
@@ -79,21 +80,24 @@ struct SpeckleLanes {
   }
 };
 
-// The lane masks packed to one byte each, `lanes` of them stored at `out`.
+// The lane masks packed to one flag byte each, one byte a lane stored at `out`.
 template <class V>
 void StoreFlags(V barrier, V left, V up, uint8_t* out) {
   using namespace simd;
   u8x16 bytes;
   if constexpr (sizeof(V{}[0]) == 1)
     bytes = As<u8x16>(barrier & 1) | As<u8x16>(left & 2) | As<u8x16>(up & 4);
-  else
+  else if constexpr (sizeof(V{}[0]) == 2)
     bytes = As<u8x16>(PackSigned(As<i16x8>((barrier & 1) | (left & 2) | (up & 4)), i16x8{}));
+  else
+    bytes = As<u8x16>(PackSigned(PackSigned(As<i32x4>((barrier & 1) | (left & 2) | (up & 4)), i32x4{}), i16x8{}));
   std::memcpy(out, &bytes, 16 / sizeof(V{}[0]));
 }
 
 // Float lanes: the lanes that equal the speckle value (as numbers: NaN equals nothing), and those whose
 // difference to the other operand, formed in double, is within the maximum difference (NaN is not).
 struct FloatSpeckleLanes {
+  using Data = simd::f32x4;
   simd::f32x4 speckle;
   simd::f64x2 maxDiff;
 
@@ -105,11 +109,14 @@ struct FloatSpeckleLanes {
   }
 };
 
-// Four float lanes' masks packed to one flag byte each, stored at `out`.
-inline void StoreFloatFlags(simd::i32x4 barrier, simd::i32x4 left, simd::i32x4 up, uint8_t* out) {
-  using namespace simd;
-  const i8x16 bytes = PackSigned(PackSigned((barrier & 1) | (left & 2) | (up & 4), i32x4{}), i16x8{});
-  std::memcpy(out, &bytes, 4);
+// The vector tests of a rule's element type.
+template <class T>
+auto LanesOf(const SpeckleRule<T>& rule) {
+  if constexpr (std::is_floating_point_v<T>)
+    return FloatSpeckleLanes{simd::Splat<simd::f32x4>(rule.speckle), simd::Splat<simd::f64x2>(rule.maxDiff)};
+  else
+    return SpeckleLanes<T, VectorOf<T>>{simd::Splat<VectorOf<T>>(rule.speckle),
+                                        std::make_unsigned_t<T>(std::max(rule.maxDiff, 0)), rule.maxDiff >= 0};
 }
 
 // Per pixel of a row: whether it is a barrier, joins its left neighbour, joins the pixel above (when given).
@@ -123,42 +130,22 @@ void RowFlags(SpeckleRow<T> row, const SpeckleRow<T>* up, int width, const Speck
     if (up != nullptr && !rule.Barrier((*up)[at]) && rule.Near(p, (*up)[at])) f |= kJoinsUp;
     return f;
   };
+  const auto lanes = LanesOf(rule);
+  using V = typename decltype(lanes)::Data;
+  constexpr int kLanes = simd::kLanes<V>;
   int x = 0;
-  if constexpr (!std::is_floating_point_v<T>) {
-    using V = VectorOf<T>;
-    constexpr int kLanes = simd::kLanes<V>;
-    const SpeckleLanes<T, V> lanes{simd::Splat<V>(rule.speckle), std::make_unsigned_t<T>(std::max(rule.maxDiff, 0)),
-                                   rule.maxDiff >= 0};
-    if (width > kLanes) {
-      flags[0] = scalar(0);
-      for (x = 1; x + kLanes <= width; x += kLanes) {
-        const V p = row.template Vector<V>(x), left = row.template Vector<V>(x - 1);
-        const V barrier = lanes.Barrier(p), open = ~barrier;
-        const V joinsLeft = open & ~lanes.Barrier(left) & lanes.Near(p, left);
-        V joinsUp{};
-        if (up != nullptr) {
-          const V above = up->template Vector<V>(x);
-          joinsUp = open & ~lanes.Barrier(above) & lanes.Near(p, above);
-        }
-        StoreFlags(barrier, joinsLeft, joinsUp, flags + x);
+  if (width > kLanes) {
+    flags[0] = scalar(0);
+    for (x = 1; x + kLanes <= width; x += kLanes) {
+      const V p = row.template Vector<V>(x), left = row.template Vector<V>(x - 1);
+      const auto barrier = lanes.Barrier(p), open = ~barrier;
+      const auto joinsLeft = open & ~lanes.Barrier(left) & lanes.Near(p, left);
+      std::remove_const_t<decltype(barrier)> joinsUp{};
+      if (up != nullptr) {
+        const V above = up->template Vector<V>(x);
+        joinsUp = open & ~lanes.Barrier(above) & lanes.Near(p, above);
       }
-    }
-  } else {
-    using namespace simd;
-    const FloatSpeckleLanes lanes{Splat<f32x4>(rule.speckle), Splat<f64x2>(rule.maxDiff)};
-    if (width > 4) {
-      flags[0] = scalar(0);
-      for (x = 1; x + 4 <= width; x += 4) {
-        const f32x4 p = row.template Vector<f32x4>(x), left = row.template Vector<f32x4>(x - 1);
-        const i32x4 barrier = lanes.Barrier(p), open = ~barrier;
-        const i32x4 joinsLeft = open & ~lanes.Barrier(left) & lanes.Near(p, left);
-        i32x4 joinsUp{};
-        if (up != nullptr) {
-          const f32x4 above = up->template Vector<f32x4>(x);
-          joinsUp = open & ~lanes.Barrier(above) & lanes.Near(p, above);
-        }
-        StoreFloatFlags(barrier, joinsLeft, joinsUp, flags + x);
-      }
+      StoreFlags(barrier, joinsLeft, joinsUp, flags + x);
     }
   }
   for (; x < width; ++x) flags[x] = scalar(x);
