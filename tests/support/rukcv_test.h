@@ -1,11 +1,14 @@
 // Test support shared by every area: seeded images with padded rows, blocks of exactly a reported size that
-// catch overruns, and comparisons that print the first differing pixel.
+// catch overruns, comparisons that print the first differing pixel, and the sizes and data with which a fast
+// path is held against a plain reference.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -46,6 +49,45 @@ class Rng {
  private:
   std::mt19937 engine_;
 };
+
+// The long sweeps (every width, every cut, whole frames) run where RUKCV_FULL_SWEEP is set, as `./dev check` does;
+// `./dev test` runs their quick subset.
+inline bool FullSweep() {
+  const char* value = std::getenv("RUKCV_FULL_SWEEP");
+  return value != nullptr && *value != '\0' && *value != '0';
+}
+
+// Every count from 1 to three vector lengths plus one, so that every tail and masked remainder is met.
+inline std::vector<int> EveryWidthUpTo(int laneCount) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 3 * laneCount + 1; ++w) widths.push_back(w);
+  return widths;
+}
+
+// Each cut, one below and one above, kept within [1, limit], without repeats, in increasing order.
+inline std::vector<int> AroundCuts(std::initializer_list<int> cuts, int limit) {
+  std::vector<int> sizes;
+  for (int cut : cuts)
+    for (int s = cut - 1; s <= cut + 1; ++s)
+      if (s >= 1 && s <= limit) sizes.push_back(s);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
+// The whole frames of the sweeps: a video frame, a square power of two and an odd size.
+inline constexpr RoiSize kWholeFrames[] = {{1920, 1080}, {512, 512}, {1021, 767}};
+
+// Fills `bytes` with one of several garbage patterns, so that a result read from uninitialised scratch differs
+// between two runs.
+inline void FillGarbage(void* data, size_t bytes, int pattern) {
+  auto* p = static_cast<uint8_t*>(data);
+  uint32_t x = 0x9E3779B9u * uint32_t(pattern + 1);
+  for (size_t i = 0; i < bytes; ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    p[i] = pattern == 0 ? 0 : pattern == 1 ? 0xFF : uint8_t(x);
+  }
+}
 
 // A block of exactly `size` bytes at an address `misalign` bytes past a 64-byte boundary, full of garbage.
 class Block {
@@ -111,6 +153,8 @@ class Image {
   // Seeded values over the type's whole range, with its extremes (and for floats infinities, NaN and -0.0
   // when `specials` is set) at a few percent of the pixels.
   void Randomize(Rng& rng, bool specials = false);
+  // A seeded photo-like picture in [lo, hi]: smooth shading, hard-edged shapes, a textured patch and mild noise.
+  void PhotoLike(Rng& rng, double lo = 0, double hi = 255);
 
   // The bytes between rows and after the image are untouched.
   bool PaddingIntact() const {
@@ -149,6 +193,29 @@ void Image<T>::Randomize(Rng& rng, bool specials) {
       if (rng.Chance(0.05)) return rng.Chance(0.5) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
       return T(rng.Int(int(std::numeric_limits<T>::min()), int(std::numeric_limits<T>::max())));
     }
+  });
+}
+
+template <class T>
+void Image<T>::PhotoLike(Rng& rng, double lo, double hi) {
+  struct Shape {
+    double cx, cy, r, level;
+  };
+  Shape shapes[6];
+  for (Shape& s : shapes)
+    s = {rng.Real(0, width_), rng.Real(0, height_), rng.Real(2, 4 + 0.3 * std::max(width_, height_)), rng.Real(0, 1)};
+  const double fx = rng.Real(0.01, 0.05), fy = rng.Real(0.01, 0.05);
+  Fill([&](int x, int y, int c) -> T {
+    double v = 0.5 + 0.3 * std::sin(x * fx + c) * std::cos(y * fy);
+    for (const Shape& s : shapes)
+      if (std::fabs(x - s.cx) + std::fabs(y - s.cy) < s.r) v = 0.7 * s.level + 0.3 * v;
+    if (x > width_ / 2 && y > height_ / 2) v += 0.15 * std::sin(x * 1.3 + 2 * std::sin(y * 0.7));
+    v += rng.Real(-0.02, 0.02);
+    const double value = lo + (hi - lo) * std::clamp(v, 0.0, 1.0);
+    if constexpr (std::is_floating_point_v<T>)
+      return T(value);
+    else
+      return T(std::lround(value));
   });
 }
 
