@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -116,7 +117,10 @@ struct ReferenceInpaint {
     for (const auto& entry : order) {
       const int x = entry.second % bw, y = entry.second / bw;
       const bool inside = x - R >= 0 && x + R < bw && y - R >= 0 && y + R < bh;
-      float W[C], sumI[C], Sy[C];
+      // Sy is a float sum for one channel and a double one for three, like Sx.
+      using GradientSum = std::conditional_t<C == 3, double, float>;
+      float W[C], sumI[C];
+      GradientSum Sy[C];
       double Sx[C];
       for (int c = 0; c < C; ++c) W[c] = 1e-30f, sumI[c] = 0, Sy[c] = 0, Sx[c] = 0;
       const auto take = [&](int qx, int qy) {
@@ -132,7 +136,7 @@ struct ReferenceInpaint {
           for (int c = 0; c < C; ++c) {
             sumI[c] = float(double(sumI[c]) + double(I(qx, qy, c)) * wt);
             Sx[c] += double(qx - x) * g(qx, qy, c, 0) * wt;
-            Sy[c] = float(double(Sy[c]) + double(qy - y) * g(qx, qy, c, 1) * wt);
+            Sy[c] = GradientSum(double(Sy[c]) + double(qy - y) * g(qx, qy, c, 1) * wt);
           }
         } else {
           for (int c = 0; c < C; ++c) {
@@ -277,6 +281,26 @@ void CompareWithReference(uint32_t seed) {
 
 TEST(Inpaint, MatchesTheFillOneChannel) { CompareWithReference<1>(41); }
 TEST(Inpaint, MatchesTheFillThreeChannels) { CompareWithReference<3>(43); }
+
+TEST(Inpaint, ThreeChannelsSumTheGradientTermsInDouble) {
+  // One masked pixel in rows that rise by 10, its distance map tilted only across the row: the four diagonal
+  // neighbours weigh alike, and their vertical gradient terms cancel exactly in double. A float Sy keeps the
+  // rounding of the first term, the gradient term becomes its sign, and the estimate moves by one.
+  Image<uint8_t> mask(7, 7), grey(7, 7), colour(7, 7, 3), one(7, 7), three(7, 7, 3);
+  mask.Fill([](int x, int y, int) { return x == 3 && y == 3 ? 1 : 0; });
+  grey.Fill([](int, int y, int) { return 70 + 10 * y; });
+  colour.Fill([](int, int y, int) { return 70 + 10 * y; });
+  Image<float> dist(7, 7);
+  dist.Fill([](int x, int y, int) { return y != 3 ? 0.0f : x == 3 ? 1.0f : x == 4 ? -1.0f : 0.0f; });
+  ASSERT_EQ(InpaintWith<3>(mask, dist, 1.5f, 0, colour, three), StatusOk);
+  ASSERT_EQ(InpaintWith<1>(mask, dist, 1.5f, 0, grey, one), StatusOk);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(three.at(3, 3, c), 100) << "channel " << c;
+  EXPECT_NE(one.at(3, 3), 100);  // one channel keeps Sy in float
+  Image<uint8_t> expected(7, 7);
+  expected.Fill([&](int x, int y, int) { return grey.at(x, y); });
+  ReferenceInpaint{mask, dist, 1.5f, 0}.Run<1>(expected);
+  EXPECT_TRUE(rukt::SameImage(one, expected));
+}
 
 TEST(Inpaint, InPlaceAndEmptyMask) {
   Image<uint8_t> mask(12, 9), image(12, 9), separate(12, 9);
