@@ -235,19 +235,23 @@ void FillData(Image<T>& image, Data data, Filter f, int k, Rng& rng) {
     case Data::Photo:  // whole levels, as a photograph widened to floats holds
       image.PhotoLike(rng, 0, 255);
       return image.Fill([&](int x, int y, int) { return std::round(double(image.at(x, y))); });
-    case Data::AtExactLimit:
-      if constexpr (std::is_same_v<T, float>)
-        return image.Fill([&](int, int, int) {
-          const int magnitude = rng.Chance(0.7) ? limit : rng.Chance(0.5) ? limit + 1 : rng.Int(0, limit);
-          return float(rng.Chance(0.5) ? magnitude : -magnitude);
-        });
-      else
+    case Data::AtExactLimit:  // rows of the largest magnitude the float lanes take, or of one more
+      if constexpr (std::is_same_v<T, float>) {
+        std::vector<int> magnitude(size_t(image.height()));
+        for (int& m : magnitude) m = rng.Chance(0.5) ? limit : limit + 1;
+        return image.Fill(
+            [&](int, int y, int) { return float(rng.Chance(0.9) ? magnitude[size_t(y)] : -magnitude[size_t(y)]); });
+      } else {
         return image.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : 255; });
-    case Data::MixedRows: {  // small integers, with a row of fractions or of a too large integer here and there
-      const int kind = rng.Int(0, 2);
-      return image.Fill([&](int, int y, int) -> double {
-        if (std::is_same_v<T, float> && y % 5 == 2)
+      }
+    case Data::MixedRows: {  // small integers, with a row of fractions, of a too large integer, of -0.0, or
+                             // with one fraction somewhere, here and there
+      const int kind = rng.Int(0, 3), column = rng.Int(0, image.width() - 1);
+      return image.Fill([&](int x, int y, int) -> double {
+        if (std::is_same_v<T, float> && y % 5 == 2) {
+          if (kind == 3) return x == column ? rng.Real(-300, 300) : rng.Int(0, 255);
           return kind == 0 ? rng.Real(-300, 300) : kind == 1 ? double(limit + 1) : -0.0;
+        }
         return rng.Int(0, 255);
       });
     }
@@ -331,7 +335,9 @@ void Sweep(std::initializer_list<FixedMaskExport<T, D>> exports) {
       for (int w : widths)
         for (size_t hi = 0; hi < heights.size(); ++hi)
           for (size_t bi = 0; bi < std::size(kBorders); ++bi) {
-            if (!full && (hi != size_t(w) % heights.size() || bi != size_t(w * 7 + k) % std::size(kBorders))) continue;
+            const bool quick = (hi == size_t(w) % heights.size() || hi == size_t(3 * w + 1) % heights.size()) &&
+                               bi == (hi + size_t(w * 7 + k)) % std::size(kBorders);
+            if (!full && !quick) continue;
             const Data data = kData[size_t(turn++) % std::size(kData)];
             ASSERT_TRUE(SweepCase(e, k, w, heights[hi], kBorders[bi], data, rng));
           }
