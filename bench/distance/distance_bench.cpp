@@ -86,7 +86,7 @@ RUKCV_WORKLOAD(TrueDistanceTransform_8u32f_C1R, 170) {
 }
 
 // The photograph's dark third as the inside, with a band of radius 3 across its edges.
-RUKCV_WORKLOAD(FastMarching_8u32f_C1R, 400) {
+RUKCV_WORKLOAD(FastMarching_8u32f_C1R, 2000) {
   Frame<uint8_t> mask = Binary();
   Frame<float> dst;
   int size = 0;
