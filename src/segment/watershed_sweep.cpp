@@ -30,6 +30,23 @@ enum class Pass { FirstDown, FirstUp, SweepDown, SweepUp };
 // WatershedDirectionCode of each neighbour as a parent.
 enum Code : uint8_t { kRight = 1, kUpRight, kUp, kUpLeft, kLeft, kDownLeft, kDown, kDownRight };
 
+// A candidate parent as the relaxations weigh it: its cost plus the step, the element offset of its label from
+// the pixel's, and its direction code.
+struct Choice {
+  int32_t v;
+  std::ptrdiff_t offset;
+  uint8_t code;
+};
+
+// Takes `other` when it is strictly cheaper. Written as selections, so that the data-dependent choices of a
+// photograph cost no mispredicted branches.
+[[gnu::always_inline]] inline void Prefer(Choice& best, const Choice& other) {
+  const bool take = other.v < best.v;
+  best.v = take ? other.v : best.v;
+  best.offset = take ? other.offset : best.offset;
+  best.code = take ? other.code : best.code;
+}
+
 template <class M>
 class Sweeper {
  public:
@@ -46,42 +63,24 @@ class Sweeper {
         step_(step),
         diagonal_(diagonal) {}
 
-  int32_t Level(int x, int y) const { return int32_t(src_[std::ptrdiff_t(y) * srcStep_ + x]) << 23; }
-  M& Label(int x, int y) const { return markers_[y * markerStep_ + x]; }
-  int32_t& Cost(int x, int y) const { return planes_.cost[y * planes_.stride + x]; }
-  uint8_t& Direction(int x, int y) const { return planes_.direction[y * planes_.stride + x]; }
-  uint8_t& Revisit(int x, int y) const { return planes_.revisit[(y + 1) * planes_.stride + x]; }
-  uint8_t& RowFlag(int y) const { return planes_.rowRevisit[y + 1]; }
-
   static int32_t Capped(int32_t v) { return std::min(v, kCostCap); }
 
-  // Seeds cost their level and have no parent; every other pixel is unreached and keeps its code.
-  void InitialiseRow(int y) const {
-    for (int x = 0; x < width_; ++x) {
-      if (Label(x, y) != 0) {
-        Cost(x, y) = Level(x, y);
-        Direction(x, y) = kSeedCode;
-      } else {
-        Cost(x, y) = kUnreached;
-      }
-    }
-  }
-
   void FirstRow() const {
-    InitialiseRow(0);
+    const RowAt r = At(0, Pass::FirstDown);
+    for (int x = 0; x < width_; ++x) Initialise(r, x);
     for (int x = 1; x < width_; ++x) {
-      if (Direction(x, 0) == kSeedCode) continue;
-      Label(x, 0) = Label(x - 1, 0);
-      Cost(x, 0) = Capped(std::max(Cost(x - 1, 0) + step_ + 1, Level(x, 0)));
-      Direction(x, 0) = kLeft;
+      if (r.direction[x] == kSeedCode) continue;
+      r.label[x] = r.label[x - 1];
+      r.cost[x] = Capped(std::max(r.cost[x - 1] + step_ + 1, r.Level(x)));
+      r.direction[x] = kLeft;
     }
     for (int x = width_ - 2; x >= 0; --x) {
-      if (Direction(x, 0) == kSeedCode) continue;
-      const int32_t c = Capped(std::max(Cost(x + 1, 0) + step_ + 1, Level(x, 0)));
-      if (c < Cost(x, 0)) {
-        Label(x, 0) = Label(x + 1, 0);
-        Cost(x, 0) = c;
-        Direction(x, 0) = kRight;
+      if (r.direction[x] == kSeedCode) continue;
+      const int32_t c = Capped(std::max(r.cost[x + 1] + step_ + 1, r.Level(x)));
+      if (c < r.cost[x]) {
+        r.label[x] = r.label[x + 1];
+        r.cost[x] = c;
+        r.direction[x] = kRight;
       }
     }
   }
@@ -89,11 +88,146 @@ class Sweeper {
   template <Variant V, Pass P>
   void Row(int y, int& changes) const;
 
+ private:
+  // The rows a pass reads and writes at row y: the previous row is the one above (down) or below (up).
+  struct RowAt {
+    M* label;
+    int32_t* cost;
+    const int32_t* previousCost;
+    uint8_t* direction;
+    const uint8_t* level;
+    uint8_t* revisit;  // this row's flags; the rows above and below are one stride away
+    std::ptrdiff_t labelStep, costStep;
+    int32_t Level(int x) const { return int32_t(level[x]) << 23; }
+  };
+  RowAt At(int y, Pass pass) const {
+    const bool down = pass == Pass::FirstDown || pass == Pass::SweepDown;
+    const std::ptrdiff_t vertical = down ? -1 : 1;
+    int32_t* cost = planes_.cost + y * planes_.stride;
+    return {markers_ + y * markerStep_,
+            cost,
+            cost + vertical * planes_.stride,
+            planes_.direction + y * planes_.stride,
+            src_ + std::ptrdiff_t(y) * srcStep_,
+            planes_.revisit + (y + 1) * planes_.stride,
+            vertical * markerStep_,
+            vertical * planes_.stride};
+  }
+
+  // Seeds cost their level and have no parent; every other pixel is unreached and keeps its code.
+  static void Initialise(const RowAt& r, int x) {
+    if (r.label[x] != 0) {
+      r.cost[x] = r.Level(x);
+      r.direction[x] = kSeedCode;
+    } else {
+      r.cost[x] = kUnreached;
+    }
+  }
+
+  // The candidates of the forward scan, in order of preference; `left` is the cost of the pixel before.
+  template <Variant V, Pass P>
+  [[gnu::always_inline]] Choice Forward(const RowAt& r, int x, int32_t left) const {
+    constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
+    constexpr uint8_t vCode = down ? kUp : kDown, dlCode = down ? kUpLeft : kDownLeft,
+                      drCode = down ? kUpRight : kDownRight;
+    const std::ptrdiff_t vOffset = r.labelStep;
+    if (x == 0) return {r.previousCost[0] + step_, vOffset, vCode};
+    if constexpr (V == Variant::N4Smooth) return Smooth(left, r.previousCost[x], -1, vOffset, kLeft, vCode);
+    Choice best{left + step_, -1, kLeft};
+    if constexpr (V == Variant::N4) {
+      Prefer(best, {r.previousCost[x] + step_, vOffset, vCode});
+    } else {
+      const Choice dl{r.previousCost[x - 1] + diagonal_, vOffset - 1, dlCode};
+      const Choice v{r.previousCost[x] + step_, vOffset, vCode};
+      if (x == width_ - 1) {
+        Prefer(best, dl);
+        Prefer(best, v);
+      } else {
+        const Choice dr{r.previousCost[x + 1] + diagonal_, vOffset + 1, drCode};
+        if constexpr (P == Pass::SweepUp) {
+          Prefer(best, dr);
+          Prefer(best, v);
+          Prefer(best, dl);
+        } else {
+          Prefer(best, dl);
+          Prefer(best, v);
+          Prefer(best, dr);
+        }
+      }
+    }
+    return best;
+  }
+  // The candidates of the backward scan; `right` is the cost of the pixel after.
+  template <Variant V, Pass P>
+  [[gnu::always_inline]] Choice Backward(const RowAt& r, int x, int32_t right) const {
+    constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
+    constexpr uint8_t vCode = down ? kUp : kDown;
+    if constexpr (V == Variant::N4Smooth) return Smooth(right, r.previousCost[x], 1, r.labelStep, kRight, vCode);
+    Choice best{right + step_, 1, kRight};
+    if constexpr (V == Variant::N8 && P == Pass::FirstDown)
+      Prefer(best, {r.previousCost[x] + step_, r.labelStep, vCode});
+    return best;
+  }
+  // A horizontal neighbour A combined with the vertical one: the eikonal update when their costs are close.
+  [[gnu::always_inline]] static Choice Smooth(int32_t aCost, int32_t vCost, std::ptrdiff_t aOffset,
+                                              std::ptrdiff_t vOffset, uint8_t aCode, uint8_t vCode) {
+    const int32_t a = aCost + 63, b = vCost + 63;
+    const bool vertical = b < a;
+    const int32_t lo = vertical ? b : a, d = (vertical ? a : b) - lo;
+    return {d <= 63 ? lo - kSmooth[d] : lo, vertical ? vOffset : aOffset, vertical ? vCode : aCode};
+  }
+
+  // The first pass down takes its candidate whatever the pixel held (it was just initialised).
+  static void Take(const RowAt& r, int x, const Choice& choice, int32_t c) {
+    r.label[x] = r.label[x + choice.offset];
+    r.cost[x] = c;
+    r.direction[x] = choice.code;
+  }
+
+  // A strictly cheaper candidate is taken; otherwise a parent's label that changed since is passed on (codes 0
+  // and 9 name the pixel itself). A change flags the neighbours for the next sweeps. Returns the new cost.
+  template <Variant V, bool Edge>
+  [[gnu::always_inline]] int32_t Relax(const RowAt& r, int x, const Choice& choice, bool& changed) const {
+    const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
+    const int32_t old = r.cost[x];
+    const uint8_t code = r.direction[x];
+    const bool take = c < old;
+    const M own = r.label[x], parent = r.label[x + parent_[code]], chosen = r.label[x + choice.offset];
+    const M label = take ? chosen : parent;
+    const int32_t cost = take ? c : old;
+    r.label[x] = label;
+    r.cost[x] = cost;
+    r.direction[x] = take ? choice.code : code;
+    r.revisit[x] = 0;
+    if (label != own || take) {
+      changed = true;
+      Mark<V, Edge>(r.revisit, x);
+    }
+    return cost;
+  }
+  template <Variant V, bool Edge>
+  [[gnu::always_inline]] void Mark(uint8_t* revisit, int x) const {
+    const std::ptrdiff_t s = planes_.stride;
+    revisit[x - s] = revisit[x + s] = 1;
+    if (!Edge || x > 0) {
+      revisit[x - 1] = 1;
+      if constexpr (V == Variant::N8) revisit[x - 1 - s] = revisit[x - 1 + s] = 1;
+    }
+    if (!Edge || x + 1 < width_) {
+      revisit[x + 1] = 1;
+      if constexpr (V == Variant::N8) revisit[x + 1 - s] = revisit[x + 1 + s] = 1;
+    }
+  }
+
+  template <Variant V, Pass P>
+  void FullRow(const RowAt& r, bool& changed) const;
+  template <Variant V, Pass P>
+  void FlaggedRow(const RowAt& r, bool& changed) const;
+
   // The next or previous flagged pixel of a row, 16 flags at a time. Rows are padded with zero flags to a
   // multiple of 32 columns and start 32-aligned, so a whole aligned group always lies inside the plane.
-  int NextFlag(int y, int x) const {
+  int NextFlag(const uint8_t* row, int x) const {
     if (x >= width_) return width_;
-    const uint8_t* row = &Revisit(0, y);
     int base = x & ~15;
     unsigned bits = Flags(row + base) & (~0u << (x - base));
     while (bits == 0) {
@@ -103,9 +237,8 @@ class Sweeper {
     }
     return std::min(base + __builtin_ctz(bits), width_);
   }
-  int PreviousFlag(int y, int x) const {
+  static int PreviousFlag(const uint8_t* row, int x) {
     if (x < 0) return -1;
-    const uint8_t* row = &Revisit(0, y);
     int base = x & ~15;
     unsigned bits = Flags(row + base) & ((2u << (x - base)) - 1);
     while (bits == 0) {
@@ -120,33 +253,7 @@ class Sweeper {
     return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) != u8x16{})));
   }
 
- private:
-  struct Choice {
-    int32_t v;
-    int dx, dy;
-    uint8_t code;
-  };
-
-  // Candidates in order of preference: a later one replaces the choice only with a strictly smaller value.
-  [[gnu::always_inline]] void Offer(Choice& best, int x, int y, int dx, int dy, int32_t stepCost, uint8_t code) const {
-    const int32_t v = Cost(x + dx, y + dy) + stepCost;
-    if (best.code == 0 || v < best.v) best = {v, dx, dy, code};
-  }
-  // A horizontal neighbour A combined with the vertical one: the eikonal update when their costs are close.
-  [[gnu::always_inline]] Choice Smooth(int x, int y, int ax, int vy, uint8_t aCode, uint8_t vCode) const {
-    const int32_t a = Cost(x + ax, y) + 63, b = Cost(x, y + vy) + 63;
-    Choice c = b < a ? Choice{b, 0, vy, vCode} : Choice{a, ax, 0, aCode};
-    const int32_t d = (b < a ? a : b) - c.v;
-    if (d <= 63) c.v -= kSmooth[d];
-    return c;
-  }
-
-  template <Variant V, Pass P>
-  [[gnu::always_inline]] inline Choice Forward(int x, int y) const;
-  template <Variant V, Pass P>
-  [[gnu::always_inline]] inline Choice Backward(int x, int y) const;
-  template <Variant V, Pass P>
-  [[gnu::always_inline]] inline void Relax(int x, int y, Choice choice, bool& changed) const;
+  uint8_t& RowFlag(int y) const { return planes_.rowRevisit[y + 1]; }
 
   const uint8_t* src_;
   int srcStep_;
@@ -158,86 +265,72 @@ class Sweeper {
   int32_t step_, diagonal_;
 };
 
+// The first passes visit every pixel but the seeds; the costs of the neighbours in the row travel in registers.
 template <class M>
 template <Variant V, Pass P>
-typename Sweeper<M>::Choice Sweeper<M>::Forward(int x, int y) const {
-  constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
-  constexpr int vy = down ? -1 : 1;
-  constexpr uint8_t vCode = down ? kUp : kDown, dlCode = down ? kUpLeft : kDownLeft,
-                    drCode = down ? kUpRight : kDownRight;
-  Choice best{0, 0, 0, 0};
-  if (x == 0) {
-    Offer(best, x, y, 0, vy, step_, vCode);
-    return best;
-  }
-  if constexpr (V == Variant::N4Smooth) {
-    return Smooth(x, y, -1, vy, kLeft, vCode);
-  } else if constexpr (V == Variant::N4) {
-    Offer(best, x, y, -1, 0, step_, kLeft);
-    Offer(best, x, y, 0, vy, step_, vCode);
+void Sweeper<M>::FullRow(const RowAt& r, bool& changed) const {
+  const int w = width_;
+  if constexpr (P == Pass::FirstDown) {
+    int32_t left = 0;
+    for (int x = 0; x < w; ++x) {
+      if (r.label[x] != 0) {  // a seed
+        Initialise(r, x);
+        left = r.cost[x];
+        continue;
+      }
+      const Choice choice = Forward<V, P>(r, x, left);
+      left = Capped(std::max(choice.v + 1, r.Level(x)));
+      Take(r, x, choice, left);
+    }
+    int32_t right = r.cost[w - 1];
+    for (int x = w - 2; x >= 0; --x) {
+      if (r.direction[x] != kSeedCode) {
+        const Choice choice = Backward<V, P>(r, x, right);
+        const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
+        if (c < r.cost[x]) Take(r, x, choice, c);
+      }
+      right = r.cost[x];
+    }
   } else {
-    Offer(best, x, y, -1, 0, step_, kLeft);
-    if (x == width_ - 1) {
-      Offer(best, x, y, -1, vy, diagonal_, dlCode);
-      Offer(best, x, y, 0, vy, step_, vCode);
-    } else if constexpr (P == Pass::SweepUp) {
-      Offer(best, x, y, 1, vy, diagonal_, drCode);
-      Offer(best, x, y, 0, vy, step_, vCode);
-      Offer(best, x, y, -1, vy, diagonal_, dlCode);
-    } else {
-      Offer(best, x, y, -1, vy, diagonal_, dlCode);
-      Offer(best, x, y, 0, vy, step_, vCode);
-      Offer(best, x, y, 1, vy, diagonal_, drCode);
+    int32_t left = 0;
+    for (int x = 0; x < w; ++x) {
+      if (r.direction[x] == kSeedCode) {
+        left = r.cost[x];
+        continue;
+      }
+      const Choice choice = Forward<V, P>(r, x, left);
+      left = x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, changed) : Relax<V, false>(r, x, choice, changed);
+    }
+    int32_t right = r.cost[w - 1];
+    for (int x = w - 2; x >= 0; --x) {
+      if (r.direction[x] == kSeedCode) {
+        right = r.cost[x];
+        continue;
+      }
+      const Choice choice = Backward<V, P>(r, x, right);
+      right = x == 0 ? Relax<V, true>(r, x, choice, changed) : Relax<V, false>(r, x, choice, changed);
     }
   }
-  return best;
 }
 
+// The sweeps visit only flagged pixels, found 16 flags at a time.
 template <class M>
 template <Variant V, Pass P>
-typename Sweeper<M>::Choice Sweeper<M>::Backward(int x, int y) const {
-  constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
-  constexpr int vy = down ? -1 : 1;
-  constexpr uint8_t vCode = down ? kUp : kDown;
-  if constexpr (V == Variant::N4Smooth) return Smooth(x, y, 1, vy, kRight, vCode);
-  Choice best{0, 0, 0, 0};
-  Offer(best, x, y, 1, 0, step_, kRight);
-  if constexpr (V == Variant::N8 && P == Pass::FirstDown) Offer(best, x, y, 0, vy, step_, vCode);
-  return best;
-}
-
-template <class M>
-template <Variant V, Pass P>
-void Sweeper<M>::Relax(int x, int y, Choice choice, bool& changed) const {
-  const int32_t c = Capped(std::max(choice.v + 1, Level(x, y)));
-  const auto take = [&] {
-    Label(x, y) = Label(x + choice.dx, y + choice.dy);
-    Cost(x, y) = c;
-    Direction(x, y) = choice.code;
-  };
-  if constexpr (P == Pass::FirstDown) {
-    take();
-    return;
+void Sweeper<M>::FlaggedRow(const RowAt& r, bool& changed) const {
+  const int w = width_;
+  for (int x = NextFlag(r.revisit, 0); x < w; x = NextFlag(r.revisit, x + 1)) {
+    const Choice choice = Forward<V, P>(r, x, x > 0 ? r.cost[x - 1] : 0);
+    if (x == 0 || x == w - 1)
+      Relax<V, true>(r, x, choice, changed);
+    else
+      Relax<V, false>(r, x, choice, changed);
   }
-  bool change = false;
-  if (c < Cost(x, y)) {
-    take();
-    change = true;
-  } else {
-    // A parent's label that changed since is passed on; codes 0 and 9 name the pixel itself.
-    M& own = Label(x, y);
-    const M parent = (&own)[parent_[Direction(x, y)]];
-    if (parent != own) own = parent, change = true;
-  }
-  Revisit(x, y) = 0;
-  if (!change) return;
-  changed = true;
-  if (x > 0) Revisit(x - 1, y) = 1;
-  if (x + 1 < width_) Revisit(x + 1, y) = 1;
-  Revisit(x, y - 1) = Revisit(x, y + 1) = 1;
-  if constexpr (V == Variant::N8) {
-    if (x > 0) Revisit(x - 1, y - 1) = Revisit(x - 1, y + 1) = 1;
-    if (x + 1 < width_) Revisit(x + 1, y - 1) = Revisit(x + 1, y + 1) = 1;
+  for (int x = PreviousFlag(r.revisit, w - 2); x >= 0; x = PreviousFlag(r.revisit, x - 1)) {
+    const Choice choice = Backward<V, P>(r, x, r.cost[x + 1]);
+    if (x == 0)
+      Relax<V, true>(r, x, choice, changed);
+    else
+      Relax<V, false>(r, x, choice, changed);
   }
 }
 
@@ -247,36 +340,13 @@ template <Variant V, Pass P>
 void Sweeper<M>::Row(int y, int& changes) const {
   constexpr bool sweep = P == Pass::SweepDown || P == Pass::SweepUp;
   if (sweep && RowFlag(y) == 0) return;
-  if constexpr (P == Pass::FirstDown) {
-    InitialiseRow(y);
-    for (int x = 0; x < width_; ++x)
-      if (Direction(x, y) != kSeedCode) {
-        bool unused = false;
-        Relax<V, P>(x, y, Forward<V, P>(x, y), unused);
-      }
-    for (int x = width_ - 2; x >= 0; --x) {
-      if (Direction(x, y) == kSeedCode) continue;
-      const Choice choice = Backward<V, P>(x, y);
-      const int32_t c = Capped(std::max(choice.v + 1, Level(x, y)));
-      if (c < Cost(x, y)) {
-        Label(x, y) = Label(x + choice.dx, y + choice.dy);
-        Cost(x, y) = c;
-        Direction(x, y) = choice.code;
-      }
-    }
-    return;
-  }
+  const RowAt r = At(y, P);
   bool changed = false;
-  if constexpr (sweep) {
-    for (int x = NextFlag(y, 0); x < width_; x = NextFlag(y, x + 1)) Relax<V, P>(x, y, Forward<V, P>(x, y), changed);
-    for (int x = PreviousFlag(y, width_ - 2); x >= 0; x = PreviousFlag(y, x - 1))
-      Relax<V, P>(x, y, Backward<V, P>(x, y), changed);
-  } else {
-    for (int x = 0; x < width_; ++x)
-      if (Direction(x, y) != kSeedCode) Relax<V, P>(x, y, Forward<V, P>(x, y), changed);
-    for (int x = width_ - 2; x >= 0; --x)
-      if (Direction(x, y) != kSeedCode) Relax<V, P>(x, y, Backward<V, P>(x, y), changed);
-  }
+  if constexpr (sweep)
+    FlaggedRow<V, P>(r, changed);
+  else
+    FullRow<V, P>(r, changed);
+  if constexpr (P == Pass::FirstDown) return;
   RowFlag(y) = 0;
   if (changed) {
     RowFlag(y - 1) = RowFlag(y + 1) = 1;
