@@ -185,25 +185,24 @@ class Sweeper {
   }
 
   // A strictly cheaper candidate is taken; otherwise a parent's label that changed since is passed on (codes 0
-  // and 9 name the pixel itself). A change flags the neighbours for the next sweeps. Returns the new cost.
+  // and 9 name the pixel itself). A change flags the neighbours for the next sweeps. Leaves the pixel's cost in
+  // `cost` and tells whether it changed.
   template <Variant V, bool Edge>
-  [[gnu::always_inline]] int32_t Relax(const RowAt& r, int x, const Choice& choice, bool& changed) const {
+  [[gnu::always_inline]] bool Relax(const RowAt& r, int x, const Choice& choice, int32_t& cost) const {
     const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
     const int32_t old = r.cost[x];
     const uint8_t code = r.direction[x];
     const bool take = c < old;
     const M own = r.label[x], parent = r.label[x + parent_[code]], chosen = r.label[x + choice.offset];
     const M label = take ? chosen : parent;
-    const int32_t cost = take ? c : old;
+    cost = take ? c : old;
     r.label[x] = label;
     r.cost[x] = cost;
     r.direction[x] = take ? choice.code : code;
     r.revisit[x] = 0;
-    if (label != own || take) {
-      changed = true;
-      Mark<V, Edge>(r.revisit, x);
-    }
-    return cost;
+    if (label == own && !take) return false;
+    Mark<V, Edge>(r.revisit, x);
+    return true;
   }
   template <Variant V, bool Edge>
   [[gnu::always_inline]] void Mark(uint8_t* revisit, int x) const {
@@ -224,30 +223,8 @@ class Sweeper {
   template <Variant V, Pass P>
   void FlaggedRow(const RowAt& r, bool& changed) const;
 
-  // The next or previous flagged pixel of a row, 16 flags at a time. Rows are padded with zero flags to a
-  // multiple of 32 columns and start 32-aligned, so a whole aligned group always lies inside the plane.
-  int NextFlag(const uint8_t* row, int x) const {
-    if (x >= width_) return width_;
-    int base = x & ~15;
-    unsigned bits = Flags(row + base) & (~0u << (x - base));
-    while (bits == 0) {
-      base += 16;
-      if (base >= width_) return width_;
-      bits = Flags(row + base);
-    }
-    return std::min(base + __builtin_ctz(bits), width_);
-  }
-  static int PreviousFlag(const uint8_t* row, int x) {
-    if (x < 0) return -1;
-    int base = x & ~15;
-    unsigned bits = Flags(row + base) & ((2u << (x - base)) - 1);
-    while (bits == 0) {
-      base -= 16;
-      if (base < 0) return -1;
-      bits = Flags(row + base);
-    }
-    return base + 31 - __builtin_clz(bits);
-  }
+  // The bits of the first n of 16 positions (all of them from 16 on).
+  static unsigned LowBits(int n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
   static unsigned Flags(const uint8_t* p) {
     using namespace simd;
     return unsigned(MoveMask(As<u8x16>(Load<u8x16>(p) != u8x16{})));
@@ -299,7 +276,7 @@ void Sweeper<M>::FullRow(const RowAt& r, bool& changed) const {
         continue;
       }
       const Choice choice = Forward<V, P>(r, x, left);
-      left = x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, changed) : Relax<V, false>(r, x, choice, changed);
+      changed |= x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, left) : Relax<V, false>(r, x, choice, left);
     }
     int32_t right = r.cost[w - 1];
     for (int x = w - 2; x >= 0; --x) {
@@ -308,29 +285,42 @@ void Sweeper<M>::FullRow(const RowAt& r, bool& changed) const {
         continue;
       }
       const Choice choice = Backward<V, P>(r, x, right);
-      right = x == 0 ? Relax<V, true>(r, x, choice, changed) : Relax<V, false>(r, x, choice, changed);
+      changed |= x == 0 ? Relax<V, true>(r, x, choice, right) : Relax<V, false>(r, x, choice, right);
     }
   }
 }
 
-// The sweeps visit only flagged pixels, found 16 flags at a time.
+// The sweeps visit only flagged pixels, taken 16 flags at a time. The scan keeps the flags of its group in a
+// register: a change flags the next pixel of the scan, and no other flag ahead of it changes meanwhile.
 template <class M>
 template <Variant V, Pass P>
 void Sweeper<M>::FlaggedRow(const RowAt& r, bool& changed) const {
   const int w = width_;
-  for (int x = NextFlag(r.revisit, 0); x < w; x = NextFlag(r.revisit, x + 1)) {
-    const Choice choice = Forward<V, P>(r, x, x > 0 ? r.cost[x - 1] : 0);
-    if (x == 0 || x == w - 1)
-      Relax<V, true>(r, x, choice, changed);
-    else
-      Relax<V, false>(r, x, choice, changed);
+  int32_t cost = 0;
+  for (int base = 0; base < w; base += 16) {
+    const unsigned inside = LowBits(w - base);
+    unsigned bits = Flags(r.revisit + base) & inside;
+    while (bits != 0) {
+      const int x = base + __builtin_ctz(bits);
+      bits &= bits - 1;
+      const Choice choice = Forward<V, P>(r, x, x > 0 ? r.cost[x - 1] : 0);
+      const bool change =
+          x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, cost) : Relax<V, false>(r, x, choice, cost);
+      changed |= change;
+      bits |= unsigned(change) << (x + 1 - base) & inside;
+    }
   }
-  for (int x = PreviousFlag(r.revisit, w - 2); x >= 0; x = PreviousFlag(r.revisit, x - 1)) {
-    const Choice choice = Backward<V, P>(r, x, r.cost[x + 1]);
-    if (x == 0)
-      Relax<V, true>(r, x, choice, changed);
-    else
-      Relax<V, false>(r, x, choice, changed);
+  const int last = w - 2;
+  for (int base = last & ~15; base >= 0; base -= 16) {
+    unsigned bits = Flags(r.revisit + base) & LowBits(last - base + 1);
+    while (bits != 0) {
+      const int at = 31 - __builtin_clz(bits), x = base + at;
+      bits &= ~(1u << at);
+      const Choice choice = Backward<V, P>(r, x, r.cost[x + 1]);
+      const bool change = x == 0 ? Relax<V, true>(r, x, choice, cost) : Relax<V, false>(r, x, choice, cost);
+      changed |= change;
+      if (at > 0) bits |= unsigned(change) << (at - 1);
+    }
   }
 }
 
