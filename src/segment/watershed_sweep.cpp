@@ -30,21 +30,20 @@ enum class Pass { FirstDown, FirstUp, SweepDown, SweepUp };
 // WatershedDirectionCode of each neighbour as a parent.
 enum Code : uint8_t { kRight = 1, kUpRight, kUp, kUpLeft, kLeft, kDownLeft, kDown, kDownRight };
 
-// A candidate parent as the relaxations weigh it: its cost plus the step, the element offset of its label from
-// the pixel's, and its direction code.
+// A candidate parent as the relaxations weigh it: its cost plus the step, its label and its direction code.
+template <class M>
 struct Choice {
   int32_t v;
-  std::ptrdiff_t offset;
+  M label;
   uint8_t code;
 };
 
-// Takes `other` when it is strictly cheaper. Written as selections, so that the data-dependent choices of a
-// photograph cost no mispredicted branches.
-[[gnu::always_inline]] inline void Prefer(Choice& best, const Choice& other) {
-  const bool take = other.v < best.v;
-  best.v = take ? other.v : best.v;
-  best.offset = take ? other.offset : best.offset;
-  best.code = take ? other.code : best.code;
+// `later` when it is strictly cheaper than `first`. Written as selections, so that the data-dependent choices
+// of a photograph cost no mispredicted branches.
+template <class M>
+[[gnu::always_inline]] inline Choice<M> Prefer(const Choice<M>& first, const Choice<M>& later) {
+  const bool take = later.v < first.v;
+  return {take ? later.v : first.v, take ? later.label : first.label, take ? later.code : first.code};
 }
 
 template <class M>
@@ -124,77 +123,73 @@ class Sweeper {
     }
   }
 
-  // The candidates of the forward scan, in order of preference; `left` is the cost of the pixel before.
+  // The candidates of the forward scan, in order of preference, with the pixel before (cost and label) held
+  // by the caller. The previous row's candidates are weighed first, apart from the chain that runs along the
+  // row: the left one comes first, so the best of the others replaces it only when strictly cheaper.
   template <Variant V, Pass P>
-  [[gnu::always_inline]] Choice Forward(const RowAt& r, int x, int32_t left) const {
+  [[gnu::always_inline]] Choice<M> Forward(const RowAt& r, int x, int32_t left, M leftLabel) const {
     constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
     constexpr uint8_t vCode = down ? kUp : kDown, dlCode = down ? kUpLeft : kDownLeft,
                       drCode = down ? kUpRight : kDownRight;
-    const std::ptrdiff_t vOffset = r.labelStep;
-    if (x == 0) return {r.previousCost[0] + step_, vOffset, vCode};
-    if constexpr (V == Variant::N4Smooth) return Smooth(left, r.previousCost[x], -1, vOffset, kLeft, vCode);
-    Choice best{left + step_, -1, kLeft};
-    if constexpr (V == Variant::N4) {
-      Prefer(best, {r.previousCost[x] + step_, vOffset, vCode});
+    const M* previous = r.label + r.labelStep;
+    const Choice<M> v{r.previousCost[x] + step_, previous[x], vCode};
+    if (x == 0) return v;
+    if constexpr (V == Variant::N4Smooth) {
+      return Smooth({left + 63, leftLabel, kLeft}, {v.v + 63 - step_, v.label, vCode});
     } else {
-      const Choice dl{r.previousCost[x - 1] + diagonal_, vOffset - 1, dlCode};
-      const Choice v{r.previousCost[x] + step_, vOffset, vCode};
-      if (x == width_ - 1) {
-        Prefer(best, dl);
-        Prefer(best, v);
-      } else {
-        const Choice dr{r.previousCost[x + 1] + diagonal_, vOffset + 1, drCode};
-        if constexpr (P == Pass::SweepUp) {
-          Prefer(best, dr);
-          Prefer(best, v);
-          Prefer(best, dl);
+      Choice<M> upper = v;
+      if constexpr (V == Variant::N8) {
+        const Choice<M> dl{r.previousCost[x - 1] + diagonal_, previous[x - 1], dlCode};
+        if (x == width_ - 1) {
+          upper = Prefer(dl, v);
         } else {
-          Prefer(best, dl);
-          Prefer(best, v);
-          Prefer(best, dr);
+          const Choice<M> dr{r.previousCost[x + 1] + diagonal_, previous[x + 1], drCode};
+          upper = P == Pass::SweepUp ? Prefer(Prefer(dr, v), dl) : Prefer(Prefer(dl, v), dr);
         }
       }
+      return Prefer(Choice<M>{left + step_, leftLabel, kLeft}, upper);
     }
-    return best;
   }
-  // The candidates of the backward scan; `right` is the cost of the pixel after.
+  // The candidates of the backward scan, with the pixel after held by the caller.
   template <Variant V, Pass P>
-  [[gnu::always_inline]] Choice Backward(const RowAt& r, int x, int32_t right) const {
+  [[gnu::always_inline]] Choice<M> Backward(const RowAt& r, int x, int32_t right, M rightLabel) const {
     constexpr bool down = P == Pass::FirstDown || P == Pass::SweepDown;
     constexpr uint8_t vCode = down ? kUp : kDown;
-    if constexpr (V == Variant::N4Smooth) return Smooth(right, r.previousCost[x], 1, r.labelStep, kRight, vCode);
-    Choice best{right + step_, 1, kRight};
+    const M* previous = r.label + r.labelStep;
+    if constexpr (V == Variant::N4Smooth)
+      return Smooth({right + 63, rightLabel, kRight}, {r.previousCost[x] + 63, previous[x], vCode});
+    const Choice<M> best{right + step_, rightLabel, kRight};
     if constexpr (V == Variant::N8 && P == Pass::FirstDown)
-      Prefer(best, {r.previousCost[x] + step_, r.labelStep, vCode});
+      return Prefer(best, Choice<M>{r.previousCost[x] + step_, previous[x], vCode});
     return best;
   }
-  // A horizontal neighbour A combined with the vertical one: the eikonal update when their costs are close.
-  [[gnu::always_inline]] static Choice Smooth(int32_t aCost, int32_t vCost, std::ptrdiff_t aOffset,
-                                              std::ptrdiff_t vOffset, uint8_t aCode, uint8_t vCode) {
-    const int32_t a = aCost + 63, b = vCost + 63;
-    const bool vertical = b < a;
-    const int32_t lo = vertical ? b : a, d = (vertical ? a : b) - lo;
-    return {d <= 63 ? lo - kSmooth[d] : lo, vertical ? vOffset : aOffset, vertical ? vCode : aCode};
+  // A horizontal neighbour a combined with the vertical one b (their costs plus 63): the eikonal update when
+  // their costs are close.
+  [[gnu::always_inline]] static Choice<M> Smooth(const Choice<M>& a, const Choice<M>& b) {
+    Choice<M> c = Prefer(a, b);
+    const int32_t d = (b.v < a.v ? a.v : b.v) - c.v;
+    c.v = d <= 63 ? c.v - kSmooth[d] : c.v;
+    return c;
   }
 
   // The first pass down takes its candidate whatever the pixel held (it was just initialised).
-  static void Take(const RowAt& r, int x, const Choice& choice, int32_t c) {
-    r.label[x] = r.label[x + choice.offset];
+  static void Take(const RowAt& r, int x, const Choice<M>& choice, int32_t c) {
+    r.label[x] = choice.label;
     r.cost[x] = c;
     r.direction[x] = choice.code;
   }
 
   // A strictly cheaper candidate is taken; otherwise a parent's label that changed since is passed on (codes 0
-  // and 9 name the pixel itself). A change flags the neighbours for the next sweeps. Leaves the pixel's cost in
-  // `cost` and tells whether it changed.
+  // and 9 name the pixel itself). A change flags the neighbours for the next sweeps. Leaves the pixel's cost
+  // and label in `cost` and `label` and tells whether it changed.
   template <Variant V, bool Edge>
-  [[gnu::always_inline]] bool Relax(const RowAt& r, int x, const Choice& choice, int32_t& cost) const {
+  [[gnu::always_inline]] bool Relax(const RowAt& r, int x, const Choice<M>& choice, int32_t& cost, M& label) const {
     const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
     const int32_t old = r.cost[x];
     const uint8_t code = r.direction[x];
     const bool take = c < old;
-    const M own = r.label[x], parent = r.label[x + parent_[code]], chosen = r.label[x + choice.offset];
-    const M label = take ? chosen : parent;
+    const M own = r.label[x], parent = r.label[x + parent_[code]];
+    label = take ? choice.label : parent;
     cost = take ? c : old;
     r.label[x] = label;
     r.cost[x] = cost;
@@ -242,50 +237,51 @@ class Sweeper {
   int32_t step_, diagonal_;
 };
 
-// The first passes visit every pixel but the seeds; the costs of the neighbours in the row travel in registers.
+// The first passes visit every pixel but the seeds; the cost and label of the pixel before travel in registers.
 template <class M>
 template <Variant V, Pass P>
 void Sweeper<M>::FullRow(const RowAt& r, bool& changed) const {
   const int w = width_;
-  if constexpr (P == Pass::FirstDown) {
-    int32_t left = 0;
-    for (int x = 0; x < w; ++x) {
+  int32_t cost = 0;
+  M label = 0;
+  for (int x = 0; x < w; ++x) {
+    if constexpr (P == Pass::FirstDown) {
       if (r.label[x] != 0) {  // a seed
         Initialise(r, x);
-        left = r.cost[x];
+        cost = r.cost[x], label = r.label[x];
         continue;
       }
-      const Choice choice = Forward<V, P>(r, x, left);
-      left = Capped(std::max(choice.v + 1, r.Level(x)));
-      Take(r, x, choice, left);
-    }
-    int32_t right = r.cost[w - 1];
-    for (int x = w - 2; x >= 0; --x) {
-      if (r.direction[x] != kSeedCode) {
-        const Choice choice = Backward<V, P>(r, x, right);
-        const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
-        if (c < r.cost[x]) Take(r, x, choice, c);
-      }
-      right = r.cost[x];
-    }
-  } else {
-    int32_t left = 0;
-    for (int x = 0; x < w; ++x) {
+      const Choice<M> choice = Forward<V, P>(r, x, cost, label);
+      cost = Capped(std::max(choice.v + 1, r.Level(x)));
+      label = choice.label;
+      Take(r, x, choice, cost);
+    } else {
       if (r.direction[x] == kSeedCode) {
-        left = r.cost[x];
+        cost = r.cost[x], label = r.label[x];
         continue;
       }
-      const Choice choice = Forward<V, P>(r, x, left);
-      changed |= x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, left) : Relax<V, false>(r, x, choice, left);
+      const Choice<M> choice = Forward<V, P>(r, x, cost, label);
+      changed |=
+          x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, cost, label) : Relax<V, false>(r, x, choice, cost, label);
     }
-    int32_t right = r.cost[w - 1];
-    for (int x = w - 2; x >= 0; --x) {
-      if (r.direction[x] == kSeedCode) {
-        right = r.cost[x];
-        continue;
-      }
-      const Choice choice = Backward<V, P>(r, x, right);
-      changed |= x == 0 ? Relax<V, true>(r, x, choice, right) : Relax<V, false>(r, x, choice, right);
+  }
+  cost = r.cost[w - 1], label = r.label[w - 1];
+  for (int x = w - 2; x >= 0; --x) {
+    if (r.direction[x] == kSeedCode) {
+      cost = r.cost[x], label = r.label[x];
+      continue;
+    }
+    const Choice<M> choice = Backward<V, P>(r, x, cost, label);
+    if constexpr (P == Pass::FirstDown) {
+      const int32_t c = Capped(std::max(choice.v + 1, r.Level(x)));
+      const bool take = c < r.cost[x];
+      cost = take ? c : r.cost[x];
+      label = take ? choice.label : r.label[x];
+      r.cost[x] = cost;
+      r.label[x] = label;
+      r.direction[x] = take ? choice.code : r.direction[x];
+    } else {
+      changed |= x == 0 ? Relax<V, true>(r, x, choice, cost, label) : Relax<V, false>(r, x, choice, cost, label);
     }
   }
 }
@@ -297,15 +293,16 @@ template <Variant V, Pass P>
 void Sweeper<M>::FlaggedRow(const RowAt& r, bool& changed) const {
   const int w = width_;
   int32_t cost = 0;
+  M label = 0;
   for (int base = 0; base < w; base += 16) {
     const unsigned inside = LowBits(w - base);
     unsigned bits = Flags(r.revisit + base) & inside;
     while (bits != 0) {
       const int x = base + __builtin_ctz(bits);
       bits &= bits - 1;
-      const Choice choice = Forward<V, P>(r, x, x > 0 ? r.cost[x - 1] : 0);
+      const Choice<M> choice = Forward<V, P>(r, x, x > 0 ? r.cost[x - 1] : 0, x > 0 ? r.label[x - 1] : M(0));
       const bool change =
-          x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, cost) : Relax<V, false>(r, x, choice, cost);
+          x == 0 || x == w - 1 ? Relax<V, true>(r, x, choice, cost, label) : Relax<V, false>(r, x, choice, cost, label);
       changed |= change;
       bits |= unsigned(change) << (x + 1 - base) & inside;
     }
@@ -316,8 +313,9 @@ void Sweeper<M>::FlaggedRow(const RowAt& r, bool& changed) const {
     while (bits != 0) {
       const int at = 31 - __builtin_clz(bits), x = base + at;
       bits &= ~(1u << at);
-      const Choice choice = Backward<V, P>(r, x, r.cost[x + 1]);
-      const bool change = x == 0 ? Relax<V, true>(r, x, choice, cost) : Relax<V, false>(r, x, choice, cost);
+      const Choice<M> choice = Backward<V, P>(r, x, r.cost[x + 1], r.label[x + 1]);
+      const bool change =
+          x == 0 ? Relax<V, true>(r, x, choice, cost, label) : Relax<V, false>(r, x, choice, cost, label);
       changed |= change;
       if (at > 0) bits |= unsigned(change) << (at - 1);
     }
