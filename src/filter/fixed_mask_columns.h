@@ -60,6 +60,16 @@ struct ColumnLaplace5 {
       return v;
   }
 };
+// The 8-bit 5x5 Laplacian's columns (see RowLaplace5Byte): the second difference of the first values and
+// (0, 4, 8, 4, 0) of the second.
+struct ColumnLaplace5Byte {
+  static constexpr int kTaps = 5;
+  static constexpr bool kSecondValues = true;
+  template <class P, class Q>
+  static auto Out(P p, Q q) {
+    return ((p(0) + p(4)) - p(2) * 2) + ((q(1) + q(3)) + q(2) * 2) * 4;
+  }
+};
 // The window means. Float: the box sum times the float nearest to 1/9 or 1/25. 8-bit: the sum divided by 9 or
 // 25 and rounded to nearest, without a division.
 struct ColumnMean3 {
