@@ -1,11 +1,13 @@
 // The Laplacian, low-pass and Sobel-cross filters with 3x3 and 5x5 masks. Each mask is a horizontal stage, which
 // turns a source row into one or two rows of partial sums, and a vertical stage, which combines k of those rows
-// into a destination row. Rows stream through a ring of k rows in the caller's buffer; a destination row is
-// written only after every source row it needs has been filtered, so the filters also work in place.
+// into a destination row. Rows stream through a ring of k + 1 rows in the caller's buffer, and destination rows
+// are made two at a time; a destination row is written only after every source row it needs has been filtered,
+// so the filters also work in place.
 //
 // Float stages evaluate each output as one expression in double precision, in the order written below, and
-// round it once to float. The 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16
-// bits, and 16-bit lanes that wrap store the same low 16 bits as 32-bit arithmetic would.
+// round it once to float; rows of small integers, whose sums are all exact floats, take float lanes instead. The
+// 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16 bits, and 16-bit lanes that wrap
+// store the same low 16 bits as 32-bit arithmetic would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
