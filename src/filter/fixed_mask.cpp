@@ -1,11 +1,13 @@
 // The Laplacian, low-pass and Sobel-cross filters with 3x3 and 5x5 masks. Each mask is a horizontal stage, which
 // turns a source row into one or two rows of partial sums, and a vertical stage, which combines k of those rows
-// into a destination row. Rows stream through a ring of k rows in the caller's buffer; a destination row is
-// written only after every source row it needs has been filtered, so the filters also work in place.
+// into a destination row. Rows stream through a ring of k + 1 rows in the caller's buffer, and destination rows
+// are made two at a time; a destination row is written only after every source row it needs has been filtered,
+// so the filters also work in place.
 //
 // Float stages evaluate each output as one expression in double precision, in the order written below, and
-// round it once to float. The 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16
-// bits, and 16-bit lanes that wrap store the same low 16 bits as 32-bit arithmetic would.
+// round it once to float; rows of small integers, whose sums are all exact floats, take float lanes instead. The
+// 8-bit stages work on integers: every partial sum of an 8-bit image fits in 16 bits, and 16-bit lanes that wrap
+// store the same low 16 bits as 32-bit arithmetic would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +80,22 @@ struct RowLaplace5 {
       return (p(1) + p(3)) * 4 + p(0) + p(2) * 6 + p(4);
     else
       return (p(0) - p(2) * 2) + p(4);
+  }
+};
+
+// The same 5x5 Laplacian for 8-bit images, split otherwise: the smoothing plus the second difference,
+// (2, 4, 4, 4, 2), under the vertical second difference, and the second difference under (0, 4, 8, 4, 0). Every
+// sum of an 8-bit image is an exact integer and the mask is the same, so the results are too; the split shares
+// p(0) + p(4) in the rows and reads three rows of second differences in the columns, not five.
+struct RowLaplace5Byte {
+  static constexpr int kTaps = 5, kValues = 2, kTapSum[2] = {16, 0};
+  template <int Value, class P>
+  static auto Out(P p) {
+    const auto ends = p(0) + p(4);
+    if constexpr (Value == 0)
+      return (ends + ((p(1) + p(2)) + p(3)) * 2) * 2;
+    else
+      return ends - p(2) * 2;
   }
 };
 
@@ -289,17 +307,21 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
 }
 
 // A filter: its horizontal and vertical stage for each mask.
-template <class Row3, class Column3, class Row5, class Column5>
+// 8-bit images may take stages of their own for the 5x5 mask.
+template <class Row3, class Column3, class Row5, class Column5, class ByteRow5 = Row5, class ByteColumn5 = Column5>
 struct FixedMask {
   template <class T, class M, class D>
   static void Run(int mask, ConstView<T> src, ImageView<D> dst, Border border, T value, void* buffer) {
     if (mask == MaskSize3x3)
       FixedMaskPass<Row3, Column3, T, M>(src, dst, border, value, buffer);
-    else
+    else if constexpr (std::is_same_v<T, float>)
       FixedMaskPass<Row5, Column5, T, M>(src, dst, border, value, buffer);
+    else
+      FixedMaskPass<ByteRow5, ByteColumn5, T, M>(src, dst, border, value, buffer);
   }
 };
-using Laplacian = FixedMask<RowLaplace3, ColumnLaplace3, RowLaplace5, ColumnLaplace5>;
+using Laplacian =
+    FixedMask<RowLaplace3, ColumnLaplace3, RowLaplace5, ColumnLaplace5, RowLaplace5Byte, ColumnLaplace5Byte>;
 using Lowpass = FixedMask<RowSum3, ColumnMean3, RowSum5, ColumnMean5>;
 using SobelCross = FixedMask<RowDiff3, ColumnDiff3, RowDeriv5, ColumnDeriv5>;
 

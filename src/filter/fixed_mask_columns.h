@@ -35,6 +35,7 @@ struct ColumnDeriv5 {  // -1, -2, 0, 2, 1
 };
 struct ColumnLaplace3 {  // 2 (pair sums), -1 (eight times the centre), 2 (pair sums)
   static constexpr int kTaps = 3;
+  static constexpr bool kSecondValues = true;
   template <class P, class Q>
   static auto Out(P p, Q q) {
     return (p(0) + p(2)) * 2 - q(1);
@@ -43,6 +44,7 @@ struct ColumnLaplace3 {  // 2 (pair sums), -1 (eight times the centre), 2 (pair 
 // The first pass's second difference as its row holds it, then the second pass's smoothing added to it.
 struct ColumnLaplace5 {
   static constexpr int kTaps = 5;
+  static constexpr bool kSecondValues = true;
   template <class P, class Q>
   static auto Out(P p, Q q) {
     const auto first = RoundToRow((p(0) + p(4)) - p(2) * 2);
@@ -56,6 +58,16 @@ struct ColumnLaplace5 {
       return int16_t(v);
     else
       return v;
+  }
+};
+// The 8-bit 5x5 Laplacian's columns (see RowLaplace5Byte): the second difference of the first values and
+// (0, 4, 8, 4, 0) of the second.
+struct ColumnLaplace5Byte {
+  static constexpr int kTaps = 5;
+  static constexpr bool kSecondValues = true;
+  template <class P, class Q>
+  static auto Out(P p, Q q) {
+    return ((p(0) + p(4)) - p(2) * 2) + ((q(1) + q(3)) + q(2) * 2) * 4;
   }
 };
 // The window means. Float: the box sum times the float nearest to 1/9 or 1/25. 8-bit: the sum divided by 9 or
@@ -137,6 +149,20 @@ inline constexpr bool kSharesRows = false;
 template <class Op>
 inline constexpr bool kSharesRows<Op, std::void_t<decltype(&Op::template Scale<int>)>> = true;
 
+// Whether a stage reads the second values of its rows.
+template <class Op, class = void>
+inline constexpr bool kReadsSecond = false;
+template <class Op>
+inline constexpr bool kReadsSecond<Op, std::void_t<decltype(Op::kSecondValues)>> = Op::kSecondValues;
+
+// The values at one place of `N` rows, each loaded once.
+template <int N, class Load>
+auto LoadOnce(Load load) {
+  std::array<decltype(load(0)), N> v;
+  for (int i = 0; i < N; ++i) v[size_t(i)] = load(i);
+  return [v](int i) { return v[size_t(i)]; };
+}
+
 // The results of `Rows` destination rows (1 or 2), each window one row below the one before. Where `Reorder` is
 // set every sum is exact (integer lanes, or float lanes of small integers), so that any order of the additions
 // gives the same bits and the means add the rows the two windows share once.
@@ -159,34 +185,38 @@ void FilterColumnRows(const M* const* window, int width, int second, D* const* o
   D* dst[Rows];
   for (int i = 0; i < Op::kTaps + Rows - 1; ++i) rows[i] = window[i];
   for (int r = 0; r < Rows; ++r) dst[r] = out[r];
+  constexpr int kRows = Op::kTaps + Rows - 1;
+  // The outputs at x from vectors that `load(row, offset)` gives.
+  const auto outputs = [&](auto load, int at) {
+    const auto p = LoadOnce<kRows>([&](int i) { return load(rows[i] + at); });
+    if constexpr (kReadsSecond<Op>) {
+      return ColumnOutputs<Op, Rows, !std::is_same_v<decltype(p(0)), f64x2>>(
+          p, LoadOnce<kRows>([&](int i) { return load(rows[i] + second + at); }));
+    } else {
+      return ColumnOutputs<Op, Rows, !std::is_same_v<decltype(p(0)), f64x2>>(p, [](int) { return decltype(p(0)){}; });
+    }
+  };
   int x = 0;
   if constexpr (std::is_same_v<M, float> && Exact) {
     for (; x + 4 <= width; x += 4) {
-      const auto out = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<f32x4>(rows[i] + x); },
-                                                     [&](int i) { return Load<f32x4>(rows[i] + second + x); });
+      const auto out = outputs([](const float* at) { return Load<f32x4>(at); }, x);
       for (int r = 0; r < Rows; ++r) Store(dst[r] + x, f32x4(out[size_t(r)]));
     }
   } else if constexpr (std::is_same_v<M, float>) {
     for (; x + 4 <= width; x += 4) {
-      const auto low = ColumnOutputs<Op, Rows, false>([&](int i) { return LoadTwoAsDouble(rows[i] + x); },
-                                                      [&](int i) { return LoadTwoAsDouble(rows[i] + second + x); });
-      const auto high =
-          ColumnOutputs<Op, Rows, false>([&](int i) { return LoadTwoAsDouble(rows[i] + x + 2); },
-                                         [&](int i) { return LoadTwoAsDouble(rows[i] + second + x + 2); });
+      const auto low = outputs([](const float* at) { return LoadTwoAsDouble(at); }, x);
+      const auto high = outputs([](const float* at) { return LoadTwoAsDouble(at); }, x + 2);
       for (int r = 0; r < Rows; ++r) Store(dst[r] + x, ToFloat(low[size_t(r)], high[size_t(r)]));
     }
   } else if constexpr (std::is_same_v<D, int16_t>) {
     for (; x + 8 <= width; x += 8) {
-      const auto out = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x); },
-                                                     [&](int i) { return Load<i16x8>(rows[i] + second + x); });
+      const auto out = outputs([](const int16_t* at) { return Load<i16x8>(at); }, x);
       for (int r = 0; r < Rows; ++r) Store(dst[r] + x, i16x8(out[size_t(r)]));
     }
   } else {
     for (; x + 16 <= width; x += 16) {
-      const auto low =
-          ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x); }, [](int) { return i16x8{}; });
-      const auto high = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x + 8); },
-                                                      [](int) { return i16x8{}; });
+      const auto low = outputs([](const int16_t* at) { return Load<i16x8>(at); }, x);
+      const auto high = outputs([](const int16_t* at) { return Load<i16x8>(at); }, x + 8);
       for (int r = 0; r < Rows; ++r) Store(dst[r] + x, PackUnsigned(low[size_t(r)], high[size_t(r)]));
     }
   }

@@ -63,7 +63,7 @@ int Reference8u(Filter f, int k, const Extended<uint8_t>& e, int x, int y) {
   const std::vector<int> m = Mask(f, k);
   int sum = 0;
   for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) sum += m[size_t(i * k + j)] * int(e.At(x + j - k / 2, y + i - k / 2));
+    for (int j = 0; j < k; ++j) sum += m[size_t(i) * size_t(k) + size_t(j)] * int(e.At(x + j - k / 2, y + i - k / 2));
   if (f != Filter::Lowpass) return sum;
   const int n = k * k;  // the mean rounded to nearest, halves up
   return (2 * sum + n) / (2 * n);
