@@ -381,6 +381,28 @@ TEST(Canny, EveryWidthGivesTheDefinitionsEdges) {
     }
 }
 
+TEST(Canny, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(14);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    const int w = frame.width, h = frame.height;
+    Image<int16_t> dx(w, h), dy(w, h);
+    dx.Fill([&](int, int, int) { return rng.Int(-300, 300); });
+    dy.Fill([&](int x, int y, int) {
+      return rng.Chance(0.3) ? int(NearBound(rng, std::abs(int(dx.at(x, y))))) : rng.Int(-300, 300);
+    });
+    int size = 0;
+    ASSERT_EQ(rukiCannyGetSize({w, h}, &size), StatusOk);
+    Block buffer(size_t(size), 7);
+    rukt::FillGarbage(buffer.data(), buffer.size(), 3);
+    Image<uint8_t> dst(w, h);
+    ASSERT_EQ(rukiCanny_16s8u_C1R(dx.data(), dx.step(), dy.data(), dy.step(), dst.data(), dst.step(), {w, h}, 200, 400,
+                                  buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(SameEdges(dst, PlaneEdges(dx, dy, 200, 400))) << w << "x" << h;
+  }
+}
+
 void CheckBorder(Rng& rng, int w, int h, int type, int mask, int word, int norm, bool photo) {
   const int value = rng.Int(0, 255);
   Framed<uint8_t> f(w, h, 2, rng.Int(0, 3));

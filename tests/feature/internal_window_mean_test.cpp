@@ -119,6 +119,30 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
   }
 }
 
+TEST(WindowMean, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(33);
+  for (const RoiSize frame : rukt::kWholeFrames)
+    for (const int window : {3, 5}) {
+      const int w = frame.width, h = frame.height, word = window == 3 ? 1 : 0 | 64;
+      const float value = 1.5f;
+      Framed<float> f(w, h, 4);
+      f.Fill([&] { return float(rng.Real(-100, 100)); });
+      int size = 0;
+      ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, window, window, 13, 1, &size), StatusOk);
+      rukt::Block buffer(size_t(size), 5);
+      rukt::FillGarbage(buffer.data(), buffer.size(), 2);
+      Framed<float> copy = f;
+      ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(copy.region(), copy.step(), copy.region(), copy.step(), w, h, window,
+                                              window, word, &value, buffer.data()),
+                StatusOk);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_TRUE(rukt::SameBits(copy.at(x, y), Expected(f, x, y, window, window, word, value)))
+              << w << "x" << h << " window " << window << " at " << x << "," << y;
+    }
+}
+
 TEST(WindowMean, FixturesAndChecks) {
   std::vector<double> buffer(8192);
   float ramp[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, out[20];
