@@ -270,13 +270,13 @@ Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int arc, u8x16
 // and its score to scores[x - x0] where wanted; answers the corners found. The caller keeps the columns inside
 // the band. Rows of sixteen pixels or more go in lanes, the last sixteen ending at the row's end.
 int DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, const ptrdiff_t* quarters, uint8_t* kinds,
-              uint8_t* scores) {
+              uint8_t* scores, bool withBins) {
   int found = 0;
   if (x1 - x0 < 16) {
     for (int x = x0; x < x1; ++x) {
       uint8_t score = 0;
       uint8_t kind = detector.Test(row + x, &score);
-      if (kind != 0) kind |= detector.Bin(row + x), ++found;
+      if (kind != 0) kind |= withBins ? detector.Bin(row + x) : 0, ++found;
       kinds[x - x0] = kind;
       if (scores != nullptr) scores[x - x0] = kind != 0 ? score : 0;
     }
@@ -290,7 +290,7 @@ int DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, cons
     if (Screen(row + x, quarters, t) != 0)
       block = detector.sixteen(row + x, detector.offsets, detector.arc, t, detector.scores);
     int lanes = MoveMask(u8x16(block.kinds != 0));
-    if (lanes != 0 && detector.orientation) {
+    if (lanes != 0 && withBins) {
       uint8_t bins[16] = {};
       for (int mask = lanes; mask != 0; mask &= mask - 1) {
         const int i = __builtin_ctz(unsigned(mask));
@@ -323,8 +323,10 @@ inline int64_t NextNonZero(const uint8_t* bytes, int64_t i, int64_t end) {
 
 // The corners of ring positions 1 .. count whose score is at least each of their 8 neighbours' go to kinds[i - 1]
 // and scores[i - 1]; answers their number.
-int Suppress(const uint8_t* cornerRow, const uint8_t* above, const uint8_t* middle, const uint8_t* below, int64_t count,
-             uint8_t* kinds, uint8_t* scores) {
+// The bins of the corners that survive are found here, after the suppression that does not depend on them; the
+// image row's pixel i - 1 from `row` stands at ring position i.
+int Suppress(const Detector& detector, const uint8_t* row, const uint8_t* cornerRow, const uint8_t* above,
+             const uint8_t* middle, const uint8_t* below, int64_t count, uint8_t* kinds, uint8_t* scores) {
   int found = 0;
   int64_t i = 1;
   const u8x16 zero{};
@@ -342,14 +344,20 @@ int Suppress(const uint8_t* cornerRow, const uint8_t* above, const uint8_t* midd
     const u8x16 keep = u8x16(beaten == zero) & u8x16(corner != zero);
     Store(kinds + i - 1, corner & keep);
     Store(scores + i - 1, v & keep);
-    found += CountLanes(unsigned(MoveMask(keep)));
+    const int lanes = MoveMask(keep);
+    if (detector.orientation)
+      for (int mask = lanes; mask != 0; mask &= mask - 1) {
+        const int lane = __builtin_ctz(unsigned(mask));
+        kinds[i - 1 + lane] = uint8_t(kinds[i - 1 + lane] | detector.Bin(row + i - 1 + lane));
+      }
+    found += CountLanes(unsigned(lanes));
   }
   for (; i <= count; ++i) {
     const uint8_t v = middle[i];
     const bool peak = cornerRow[i] != 0 && v >= above[i - 1] && v >= above[i] && v >= above[i + 1] &&
                       v >= middle[i - 1] && v >= middle[i + 1] && v >= below[i - 1] && v >= below[i] &&
                       v >= below[i + 1];
-    kinds[i - 1] = peak ? cornerRow[i] : 0;
+    kinds[i - 1] = peak ? uint8_t(cornerRow[i] | detector.Bin(row + i - 1)) : 0;
     scores[i - 1] = peak ? v : 0;
     found += peak;
   }
@@ -448,8 +456,9 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
 
   if ((options & kSuppression) == 0) {
     for (int j = 0; j < bh; ++j)
-      found += DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters,
-                         cornerImage.row(dy + j) + dx, withScores ? scoreImage.row(dy + j) + dx : nullptr);
+      found +=
+          DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters, cornerImage.row(dy + j) + dx,
+                    withScores ? scoreImage.row(dy + j) + dx : nullptr, detector.orientation);
     *numCorner = found;
     return status;
   }
@@ -468,14 +477,15 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
     std::memset(c, 0, size_t(pitch));
     std::memset(s, 0, size_t(pitch));
     if (y < radius || y >= H - radius) return;
-    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, c + (left - bx + 1), s + (left - bx + 1));
+    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, c + (left - bx + 1), s + (left - bx + 1),
+              false);
   };
   detect(by - 1);
   detect(by);
   for (int64_t y = by; y < by + bh; ++y) {
     detect(y + 1);
-    found += Suppress(cornerRing(y), scoreRing(y - 1), scoreRing(y), scoreRing(y + 1), bw,
-                      cornerImage.row(int(y - y0)) + dx, scoreImage.row(int(y - y0)) + dx);
+    found += Suppress(detector, image.row(int(y)) + bx, cornerRing(y), scoreRing(y - 1), scoreRing(y), scoreRing(y + 1),
+                      bw, cornerImage.row(int(y - y0)) + dx, scoreImage.row(int(y - y0)) + dx);
   }
   *numCorner = found;
   return status;
