@@ -292,7 +292,7 @@ void SweepTheWindowCuts() {
     float radius;
   };
   std::vector<Case> cases;
-  for (float radius : {1.0f, 2.5f, 3.6055512f}) {
+  for (float radius : {1.0f, 1.5f, 2.5f, 3.6055512f}) {
     const int reach = 2 * int(radius) + 4;
     for (int h = 1; h <= reach; h += 2)
       for (int w = 1; w <= reach; ++w) cases.push_back({w, h, radius});

@@ -487,12 +487,13 @@ std::vector<Tap> TapsSumming(int k, int64_t total, bool mixed) {
 
 enum class Data { Random, Photo, Extreme };
 
-// Values of T in [-bound, bound] (the type's range when bound is 0): seeded, photo-like, or only the extremes
-// (for floats also NaN, both zeros, infinities and subnormals).
+// Values of T in [-bound, bound] (the type's range when bound is 0; from 0 when positive): seeded, photo-like, or only
+// the extremes (for floats also NaN, both zeros, infinities and subnormals).
 template <class T>
-void FillRows(Image<T>& image, Rng& rng, Data data, double bound = 0) {
+void FillRows(Image<T>& image, Rng& rng, Data data, double bound = 0, bool positive = false) {
   using L = std::numeric_limits<T>;
-  const double lo = bound > 0                     ? std::max(double(L::lowest()), -bound)
+  const double lo = positive                      ? 0.0
+                    : bound > 0                   ? std::max(double(L::lowest()), -bound)
                     : std::is_floating_point_v<T> ? -1000
                                                   : L::lowest();
   const double hi = bound > 0 ? std::min(double(L::max()), bound) : std::is_floating_point_v<T> ? 1000 : L::max();
@@ -654,16 +655,18 @@ struct ColumnBound {
   int64_t total;  // the sum of the taps' magnitudes; 0 for random taps
   bool mixed;
   double largest;
+  bool positive = false;  // no row value is negative
 };
 
 template <class Row, class Tap, class Dst>
 ::testing::AssertionResult ColumnsMatch(const ColumnCase<Row, Tap, Dst>& c, Rng& rng, const std::vector<Tap>& taps,
-                                        int divisor, int w, int h, double largest, Data data) {
+                                        int divisor, int w, int h, const ColumnBound& bound, Data data) {
+  const double largest = bound.largest;
   const int k = int(taps.size()), ch = c.channels, lines = std::min(h + k - 1, 6);
   Image<Row> rows(w, lines, ch, int(sizeof(Row)) * rng.Int(0, 2), sizeof(Row) * size_t(rng.Int(0, 7)));
-  FillRows(rows, rng, data, largest);
+  FillRows(rows, rng, data, largest, bound.positive);
   if (largest > 0 && !std::is_floating_point_v<Row>) {
-    const double v = rng.Chance(0.5) || std::is_unsigned_v<Row> ? largest : -largest;
+    const double v = rng.Chance(0.5) || std::is_unsigned_v<Row> || bound.positive ? largest : -largest;
     rows.at(rng.Int(0, w - 1), rng.Int(0, lines - 1), rng.Int(0, ch - 1)) = Row(v);
   }
   std::vector<const Row*> list;  // a few distinct rows, repeated as a border repeats them
@@ -714,7 +717,7 @@ void SweepColumns(const ColumnCase<Row, Tap, Dst>& c, const std::vector<ColumnBo
         for (const auto [w, h] : sizes) {
           const Data data = bound.largest > 0 ? Data::Random : kData[trial % 3];
           ++trial;
-          ASSERT_TRUE(ColumnsMatch(c, rng, taps, divisor, w, h, bound.largest, data))
+          ASSERT_TRUE(ColumnsMatch(c, rng, taps, divisor, w, h, bound, data))
               << "family " << int(c.family) << " C" << c.channels << " k " << k << " taps' sum " << bound.total
               << (bound.mixed ? " mixed" : "") << " largest " << bound.largest << " divisor " << divisor << " width "
               << w << " height " << h << " data " << int(data);

@@ -427,6 +427,43 @@ TEST(ReconstructElementwise, SecondOperandWinsTiesAndNaN) {
   EXPECT_EQ(ElementwiseMin<double>(&one, &one, &one, 0), StatusBadSize);
 }
 
+// The table of the element-wise extremes, element by element: every length to 130 (four vectors a step, single
+// vectors, the scalar tail), extremes of every type, separate and in-place destinations over garbage.
+template <class T, Extreme E>
+void SweepElementwise() {
+  Rng rng(71 + int(sizeof(T)));
+  for (uint32_t len = 1; len <= 130; ++len)
+    for (int place = 0; place < 3; ++place) {  // a separate destination, in place in a, in place in b
+      std::vector<T> a(len + 2), b(len + 2), d(len + 2);
+      for (uint32_t i = 0; i < len + 2; ++i) a[i] = ExtremeValue<T>(rng), b[i] = ExtremeValue<T>(rng);
+      rukt::FillGarbage(d.data(), d.size() * sizeof(T), 1 + place % 2);
+      std::vector<T> expected(len);
+      for (uint32_t i = 0; i < len; ++i) {
+        const T x = a[i + 1], y = b[i + 1];
+        expected[i] = (E == Extreme::Max ? x > y : x < y) ? x : y;
+      }
+      T* dst = place == 0 ? d.data() + 1 : place == 1 ? a.data() + 1 : b.data() + 1;
+      const T before = place == 0 ? d[len + 1] : T(0);
+      ASSERT_EQ((ruk::reconstruct::Elementwise<T, E>(a.data() + 1, b.data() + 1, dst, len)), StatusOk);
+      for (uint32_t i = 0; i < len; ++i)
+        ASSERT_TRUE(rukt::SameBits(dst[i], expected[i]))
+            << "length " << len << ", place " << place << ", at " << i << ": got " << rukt::Show(dst[i])
+            << ", expected " << rukt::Show(expected[i]);
+      if (place == 0) ASSERT_TRUE(rukt::SameBits(d[len + 1], before)) << "past the end, length " << len;
+    }
+}
+
+TEST(ReconstructElementwise, SweepEveryLengthForEveryType) {
+  SweepElementwise<uint8_t, Extreme::Max>();
+  SweepElementwise<uint8_t, Extreme::Min>();
+  SweepElementwise<uint16_t, Extreme::Max>();
+  SweepElementwise<uint16_t, Extreme::Min>();
+  SweepElementwise<float, Extreme::Max>();
+  SweepElementwise<float, Extreme::Min>();
+  SweepElementwise<double, Extreme::Max>();
+  SweepElementwise<double, Extreme::Min>();
+}
+
 template <Extreme E, class T, size_t N>
 std::vector<T> Extreme3(const T (&row)[N]) {
   std::vector<T> out(N);
