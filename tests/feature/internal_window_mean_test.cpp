@@ -76,8 +76,8 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
   Rng rng(32);
   const struct {
     int mw, mh, word, height;
-  } rows[] = {{3, 3, 1, 3}, {5, 5, 0 | 16, 2}, {7, 2, 6, 2},  {2, 9, 1 | 128, 3},
-              {1, 4, 0, 4}, {4, 1, 1 | 64, 2}, {31, 3, 1, 2}, {3, 3, 1, 40}};
+  } rows[] = {{3, 3, 1, 3},      {5, 5, 0 | 16, 2}, {7, 2, 6, 2},      {2, 9, 1 | 128, 3}, {1, 4, 0, 4},
+              {4, 1, 1 | 64, 2}, {31, 3, 1, 2},     {8, 8, 0 | 32, 3}, {3, 3, 1, 40}};
   for (const auto& row : rows) {
     std::vector<int> widths = rukt::EveryWidthUpTo(4);
     for (const bool inPlace : {false, true}) {
