@@ -431,6 +431,28 @@ void CheckBorder(Rng& rng, int w, int h, int type, int mask, int word, int norm,
   }
 }
 
+// The L2 roots of whole lane groups at or below the low threshold are never taken: a magnitude equal to the
+// threshold stays out, one a little above it is kept.
+TEST(CannyBorder, RootsAtTheLowThreshold) {
+  const int w = 40, h = 6;
+  Image<uint8_t> src(w, h);
+  src.Fill([](int x, int, int) { return x < 20 ? 10 : 35; });  // gx = 4 * 25 beside the step, gy = 0
+  int size = 0;
+  ASSERT_EQ(rukiCannyBorderGetSize({w, h}, 2, 33, 1, &size), StatusOk);
+  Block buffer{size_t(size)};
+  for (const float low : {100.0f, 99.99999f, 100.00001f}) {
+    Image<uint8_t> dst(w, h);
+    ASSERT_EQ(rukiCannyBorder_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {w, h}, 2, 33, 1, 0, low, low, 4,
+                                     buffer.bytes()),
+              StatusOk);
+    Framed<uint8_t> f(w, h, 2);
+    for (int y = -2; y < h + 2; ++y)
+      for (int x = -2; x < w + 2; ++x) f.at(x, y) = x < 20 ? 10 : 35;
+    EXPECT_TRUE(SameEdges(dst, BorderEdges(f, 2, 33, 1, 0, 4, low, low))) << low;
+    EXPECT_EQ(dst.at(19, 2), low < 100.0f ? 255 : 0) << low;
+  }
+}
+
 TEST(CannyBorder, EveryWidthGivesTheDefinitionsEdges) {
   Rng rng(12);
   std::vector<int> widths = rukt::EveryWidthUpTo(8);
