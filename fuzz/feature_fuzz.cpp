@@ -27,6 +27,9 @@ int64_t Pixels(RoiSize z) { return int64_t(std::max(z.width, 0)) * std::max(z.he
 // Whether `pixels` times `factor` exceeds the work one call may do.
 bool TooMuch(int64_t pixels, int64_t factor) { return pixels > kWork / std::max<int64_t>(factor, 1); }
 
+// A side, sometimes long enough that a region is cut into several bands of rows or strips of columns.
+int LongSide(Input& in) { return in.Rarely(4) ? in.Int(700, 2048) : in.Side(); }
+
 // A threshold: mostly a small value, sometimes any float.
 float Threshold(Input& in, int typical) { return in.Rarely(4) ? in.Float() : float(in.Int(0, typical)); }
 
@@ -129,6 +132,7 @@ RUKCV_FUZZ_FAMILY(CannyBorder) {
   const float low = Threshold(in, 300), high = in.Rarely(4) ? in.Float() : low + float(in.Int(0, 600));
   const int norm = in.Rarely(8) ? in.AnyInt() : in.Flag() ? 2 : 4;
   if (bytes >= 0 && Pixels(z) > 0 && !(src.fits && (inPlace || dst.fits))) return;
+  if (bytes >= 0 && TooMuch(Pixels(z), 16)) return;
   Plane& out = inPlace ? src : dst;
   rukf::Run(in, bytes, rukf::Sources(inPlace, src), {&out}, {}, [&](uint8_t* buffer) {
     return rukiCannyBorder_8u_C1R(src.at<uint8_t>(), src.step, out.at<uint8_t>(), out.step, z, filterType, mask, word,
@@ -331,7 +335,7 @@ RUKCV_FUZZ_FAMILY(HoughProbLine) {
 }
 
 RUKCV_FUZZ_FAMILY(Harris) {
-  const RoiSize z{in.Side(), in.Side()};
+  const RoiSize z{LongSide(in), in.Side()};
   const int member = in.Byte() % 3;  // Harris 32f, Harris 8u32f, line suppression 8u
   static constexpr int kTypes[] = {2, 5, 8};
   const int filterType = in.Rarely(8) ? in.AnyInt() : kTypes[in.Byte() % 3];
@@ -413,7 +417,7 @@ constexpr EigenCalls<uint8_t> kEigen8u{rukiEigenValsVecsGetBufferSize_8u32f_C1R,
 
 template <class Src>
 void FuzzEigen(Input& in, const EigenCalls<Src>& calls) {
-  const RoiSize z{in.Side(), in.Side()};
+  const RoiSize z{LongSide(in), LongSide(in)};
   const bool minimum = in.Flag(), bordered = in.Flag();
   const int kernelCode = in.Rarely(8) ? in.AnyInt() : in.Int(0, 2);
   const int aperture = in.Rarely(8) ? in.AnyInt() : in.Flag() ? 3 : 5;
@@ -429,6 +433,7 @@ void FuzzEigen(Input& in, const EigenCalls<Src>& calls) {
   Plane dst(in, inPlace ? 0 : z.width, inPlace ? 0 : z.height, minimum ? 1 : 6, 4);
   const Src value = rukf::Any<Src>(in);
   if (bytes >= 0 && Pixels(z) > 0 && !(src.fits && (inPlace || dst.fits))) return;
+  if (bytes >= 0 && TooMuch(Pixels(z), 16)) return;
   Plane& out = inPlace ? src : dst;
   rukf::Run(in, bytes, rukf::Sources(inPlace, src), {&out}, {}, [&](uint8_t* buffer) {
     const Src* s = src.at<Src>();

@@ -7,7 +7,7 @@ using namespace rukb;
 
 namespace {
 
-// Sobel 3x3 derivatives of the scene, replicated at the edges: dx grows to the right, dy downwards.
+// Sobel 3x3 derivatives of a frame, replicated at the edges: dx grows to the right, dy downwards.
 void SobelPlanes(Frame<uint8_t>& src, Frame<int16_t>& dx, Frame<int16_t>& dy) {
   const auto at = [&](int x, int y) {
     x = x < 0 ? 0 : x >= kWidth ? kWidth - 1 : x;
@@ -26,21 +26,40 @@ void SobelPlanes(Frame<uint8_t>& src, Frame<int16_t>& dx, Frame<int16_t>& dy) {
 }  // namespace
 
 RUKCV_WORKLOAD(CannyBorder_8u_Sobel3x3_L2, 130) {
-  Frame<uint8_t> src = Scene8u(), dst;
+  Frame<uint8_t> src = Photo8u("rocket"), dst;
   int size = 0;
   rukiCannyBorderGetSize(kFrame, 2, 33, 1, &size);
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  for (auto _ : state)
+  const auto call = [&] {
     rukiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, 2, 33, 1, 0, 50, 150, 4, buffer.data());
+  };
+  if (!SameWithGarbage(state, {buffer}, {dst}, call)) return;
+  for (auto _ : state) call();
+}
+
+RUKCV_WORKLOAD(CannyBorder_8u_Sobel5x5_L1, 0) {
+  Frame<uint8_t> src = Photo8u("rocket"), dst;
+  int size = 0;
+  rukiCannyBorderGetSize(kFrame, 2, 55, 1, &size);
+  std::vector<uint8_t> buffer(static_cast<size_t>(size));
+  const auto call = [&] {
+    rukiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, kFrame, 2, 55, 1, 0, 400, 1200, 2,
+                           buffer.data());
+  };
+  if (!SameWithGarbage(state, {buffer}, {dst}, call)) return;
+  for (auto _ : state) call();
 }
 
 RUKCV_WORKLOAD(Canny_16s8u, 100) {
-  Frame<uint8_t> src = Scene8u(), dst;
+  Frame<uint8_t> src = Photo8u("rocket"), dst;
   Frame<int16_t> dx, dy;
   SobelPlanes(src, dx, dy);
   int size = 0;
   rukiCannyGetSize(kFrame, &size);
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  for (auto _ : state)
+  const auto call = [&] {
     rukiCanny_16s8u_C1R(dx.data(), dx.step, dy.data(), dy.step, dst.data(), dst.step, kFrame, 50, 150, buffer.data());
+  };
+  if (!SameWithGarbage(state, {buffer}, {dst}, call)) return;
+  for (auto _ : state) call();
 }

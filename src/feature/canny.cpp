@@ -80,10 +80,14 @@ size_t SuppressRow(const Mag* up, const Mag* mid, const Mag* down, uint8_t* cell
     else
       magnitude = c;
     const i32x4 strong = keep & (magnitude > highLanes);
-    for (int i = 0; i < 4; ++i) {
-      cells[x + i] = strong[i] != 0 ? kEdge : keep[i] != 0 ? kCandidate : kNone;
-      if (strong[i] != 0) stack[top++] = first + uint32_t(x + i);
-    }
+    // 255 where strong, 128 where kept, 0 elsewhere, packed to the four cells at once.
+    const i32x4 mark = (strong & kEdge) | (~strong & keep & kCandidate);
+    const i16x8 half = PackSigned(mark, mark);
+    const uint32_t marks = As<u32x4>(PackUnsigned(half, half))[0];
+    std::memcpy(cells + x, &marks, 4);
+    if (MoveMask(As<u8x16>(strong)) != 0)
+      for (int i = 0; i < 4; ++i)
+        if (strong[i] != 0) stack[top++] = first + uint32_t(x + i);
   }
   for (; x < w;) {
     if (x + 8 <= w) {  // most of a row holds no survivor of the low threshold
@@ -329,7 +333,7 @@ template <DerivMode MX, DerivMode MY, int R>
 class ImageRows {
  public:
   ImageRows(ExtendedRows<uint8_t>& rows, int width, double low, bool euclidean)
-      : rows_(rows), width_(width), low_(low), euclidean_(euclidean) {}
+      : rows_(rows), width_(width), low_(low), euclidean_(euclidean), quiet_(QuietBound(low)) {}
 
   void operator()(int y, float* m, uint8_t* cells) {
     if (y == 0) {
@@ -351,11 +355,16 @@ class ImageRows {
         using namespace simd;
         const f64x2 low = Splat<f64x2>(low_);
         int i = 0;
+        const i32x4 quiet = Splat<i32x4>(quiet_);
         for (; i + 8 <= n; i += 8) {  // the sums of squares are exact in 32 bits and in double
           const i16x8 vx = Load<i16x8>(gx + i), vy = Load<i16x8>(gy + i);
           const i32x4 xs[2] = {WidenLow(vx), WidenHigh(vx)}, ys[2] = {WidenLow(vy), WidenHigh(vy)};
           for (int half = 0; half < 2; ++half) {
             const i32x4 squares = xs[half] * xs[half] + ys[half] * ys[half];
+            if (MoveMask(As<u8x16>(squares > quiet)) == 0) {  // no root of these exceeds the low threshold
+              Store(stored + i + 4 * half, f32x4{});
+              continue;
+            }
             const f64x2 s0 = Sqrt(ToDoubleLow(squares)), s1 = Sqrt(ToDoubleHigh(squares));
             const f64x2 k0 = As<f64x2>(As<i64x2>(s0) & i64x2(s0 > low));
             const f64x2 k1 = As<f64x2>(As<i64x2>(s1) & i64x2(s1 > low));
@@ -379,8 +388,20 @@ class ImageRows {
  private:
   ExtendedRows<uint8_t>& rows_;
   int width_;
+  // The largest sum of squares whose double root is not above `low` (-1 when none is): sums at or below it store
+  // 0 without a root, since the root is monotonic.
+  static int32_t QuietBound(double low) {
+    if (!(low >= 0)) return -1;
+    const double square = std::floor(low * low);
+    int64_t bound = square > 2147483647.0 ? 2147483647 : int64_t(square);
+    while (bound < 2147483647 && std::sqrt(double(bound + 1)) <= low) ++bound;
+    while (bound >= 0 && std::sqrt(double(bound)) > low) --bound;
+    return int32_t(bound);
+  }
+
   double low_;
   bool euclidean_;
+  int32_t quiet_;
   const uint8_t* window_[2 * R + 1] = {};
 };
 

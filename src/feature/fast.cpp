@@ -119,13 +119,18 @@ Status StoredChecks(const FastNHeader* header) {
 
 // ---- The test of one pixel ------------------------------------------------------------------------------------
 
+struct Sixteen {
+  u8x16 kinds, scores;
+};
+
 struct Detector {
   const ptrdiff_t* offsets;
   int n, arc, t;
   bool scores, orientation;
   int bins;
-  const double* sines;    // sin(k step)
-  const double* cosines;  // cos(k step), the angle rounded to float
+  const double* sines;                                                     // sin(k step)
+  const double* cosines;                                                   // cos(k step), the angle rounded to float
+  Sixteen (*sixteen)(const uint8_t*, const ptrdiff_t*, int, u8x16, bool);  // the lanes' walk for this circle
 
   // The corner kind of the pixel at c (0 for none) and its score: the plain walk round the circle, for the pixels
   // of rows too short for sixteen lanes.
@@ -203,34 +208,28 @@ inline int CountLanes(unsigned mask) {
   return int((mask + (mask >> 8)) & 0x1Fu);
 }
 
-struct Sixteen {
-  u8x16 kinds, scores;
-};
-
 // The corner kinds of the 16 pixels at c, and their scores where wanted, in byte lanes. Runs of brighter and of
-// darker points are counted round the circle and once more through its first arc - 1 points. A point's distance
-// beyond the threshold in its direction, |d| or 0, takes the minimum over every arc of N points by doubling
-// windows; the score is the largest of those minima, at least t, since an arc holding a point of the other kind
-// or within the threshold has the minimum 0.
-Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int n, int arc, u8x16 t, bool withScores) {
+// darker points are counted round the circle and once more through its first arc - 1 points. The score is the
+// largest minimum of the points' distances over an arc of N points, at least t.
+template <int n>
+Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int arc, u8x16 t, bool withScores) {
   const u8x16 p = Load<u8x16>(c), zero{};
-  u8x16 up[kMaxPoints], down[kMaxPoints];
+  const u8x16 high = AddSat(p, t), low = SubSat(p, t);
+  u8x16 notBright[n], notDark[n];
   u8x16 brightRun{}, darkRun{}, brightLongest{}, darkLongest{};
   const u8x16 one = Splat<u8x16>(1);
-  u8x16 notBright[kMaxPoints], notDark[kMaxPoints];
+  // The loops run to the circle's size, known here, so that they unroll; the arc's loops stop early.
   for (int k = 0; k < n; ++k) {
     const u8x16 v = Load<u8x16>(c + offsets[k]);
-    const u8x16 above = SubSat(v, p), below = SubSat(p, v);
-    notBright[k] = u8x16(SubSat(above, t) == zero);
-    notDark[k] = u8x16(SubSat(below, t) == zero);
-    up[k] = ~notBright[k] & above;
-    down[k] = ~notDark[k] & below;
+    notBright[k] = u8x16(SubSat(v, high) == zero);
+    notDark[k] = u8x16(SubSat(low, v) == zero);
     brightRun = ~notBright[k] & (brightRun + one);
     darkRun = ~notDark[k] & (darkRun + one);
     brightLongest = Max(brightLongest, brightRun);
     darkLongest = Max(darkLongest, darkRun);
   }
-  for (int k = 0; k < arc - 1; ++k) {
+  for (int k = 0; k < n; ++k) {
+    if (k == arc - 1) break;
     brightRun = ~notBright[k] & (brightRun + one);
     darkRun = ~notDark[k] & (darkRun + one);
     brightLongest = Max(brightLongest, brightRun);
@@ -241,23 +240,24 @@ Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int n, int arc
   const u8x16 corner = isBright | isDark;
   Sixteen out{(isBright & kBrighter) | (isDark & kDarker), zero};
   if (!withScores || MoveMask(corner) == 0) return out;
-  // The minima of windows of `length` points from each k, twice round the circle, so that no index wraps; the
-  // minimum over each arc gathers in `least`.
-  u8x16 window[2 * kMaxPoints], least[kMaxPoints];
-  for (int k = 0; k < n; ++k) {
-    window[k] = window[k + n] = (up[k] & isBright) | (down[k] & isDark);
-    least[k] = Splat<u8x16>(255);
-  }
-  int covered = 0;
-  for (int length = 1, rest = arc;;) {
+  // A point's distance beyond the centre in the corner's direction, v - p or p - v (bytes flipped for a darker
+  // corner), saturated at 0: a point within the threshold makes its arcs' minima at most t, so it needs no mask.
+  // Minima of windows of doubling length over the circle extended by arc - 1 points, so that no index wraps;
+  // the minimum over each arc of N points gathers in `least` from the lengths that make up N.
+  const u8x16 flip = isDark, centre = p ^ flip;
+  u8x16 window[2 * n], least[n];
+  for (int k = 0; k < n; ++k) window[k] = window[k + n] = SubSat(Load<u8x16>(c + offsets[k]) ^ flip, centre);
+  bool started = false;
+  for (int length = 1, rest = arc, covered = 0, valid = n + arc - 1;;) {
     if ((rest & 1) != 0) {
-      for (int k = 0; k < n; ++k) least[k] = Min(least[k], window[k + covered]);
+      for (int k = 0; k < n; ++k) least[k] = started ? Min(least[k], window[k + covered]) : window[k + covered];
+      started = true;
       covered += length;
     }
     rest >>= 1;
     if (rest == 0) break;
-    for (int k = 0; k < n; ++k) window[k] = Min(window[k], window[k + length]);
-    for (int k = 0; k < n; ++k) window[k + n] = window[k];
+    valid -= length;
+    for (int k = 0; k < valid; ++k) window[k] = Min(window[k], window[k + length]);
     length *= 2;
   }
   u8x16 best = t;
@@ -270,13 +270,13 @@ Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int n, int arc
 // and its score to scores[x - x0] where wanted; answers the corners found. The caller keeps the columns inside
 // the band. Rows of sixteen pixels or more go in lanes, the last sixteen ending at the row's end.
 int DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, const ptrdiff_t* quarters, uint8_t* kinds,
-              uint8_t* scores) {
+              uint8_t* scores, bool withBins) {
   int found = 0;
   if (x1 - x0 < 16) {
     for (int x = x0; x < x1; ++x) {
       uint8_t score = 0;
       uint8_t kind = detector.Test(row + x, &score);
-      if (kind != 0) kind |= detector.Bin(row + x), ++found;
+      if (kind != 0) kind |= withBins ? detector.Bin(row + x) : 0, ++found;
       kinds[x - x0] = kind;
       if (scores != nullptr) scores[x - x0] = kind != 0 ? score : 0;
     }
@@ -288,9 +288,9 @@ int DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, cons
     next = x + 16;
     Sixteen block{};
     if (Screen(row + x, quarters, t) != 0)
-      block = DetectSixteen(row + x, detector.offsets, detector.n, detector.arc, t, detector.scores);
+      block = detector.sixteen(row + x, detector.offsets, detector.arc, t, detector.scores);
     int lanes = MoveMask(u8x16(block.kinds != 0));
-    if (lanes != 0 && detector.orientation) {
+    if (lanes != 0 && withBins) {
       uint8_t bins[16] = {};
       for (int mask = lanes; mask != 0; mask &= mask - 1) {
         const int i = __builtin_ctz(unsigned(mask));
@@ -323,8 +323,10 @@ inline int64_t NextNonZero(const uint8_t* bytes, int64_t i, int64_t end) {
 
 // The corners of ring positions 1 .. count whose score is at least each of their 8 neighbours' go to kinds[i - 1]
 // and scores[i - 1]; answers their number.
-int Suppress(const uint8_t* cornerRow, const uint8_t* above, const uint8_t* middle, const uint8_t* below, int64_t count,
-             uint8_t* kinds, uint8_t* scores) {
+// The bins of the corners that survive are found here, after the suppression that does not depend on them; the
+// image row's pixel i - 1 from `row` stands at ring position i.
+int Suppress(const Detector& detector, const uint8_t* row, const uint8_t* cornerRow, const uint8_t* above,
+             const uint8_t* middle, const uint8_t* below, int64_t count, uint8_t* kinds, uint8_t* scores) {
   int found = 0;
   int64_t i = 1;
   const u8x16 zero{};
@@ -342,18 +344,42 @@ int Suppress(const uint8_t* cornerRow, const uint8_t* above, const uint8_t* midd
     const u8x16 keep = u8x16(beaten == zero) & u8x16(corner != zero);
     Store(kinds + i - 1, corner & keep);
     Store(scores + i - 1, v & keep);
-    found += CountLanes(unsigned(MoveMask(keep)));
+    const int lanes = MoveMask(keep);
+    if (detector.orientation)
+      for (int mask = lanes; mask != 0; mask &= mask - 1) {
+        const int lane = __builtin_ctz(unsigned(mask));
+        kinds[i - 1 + lane] = uint8_t(kinds[i - 1 + lane] | detector.Bin(row + i - 1 + lane));
+      }
+    found += CountLanes(unsigned(lanes));
   }
   for (; i <= count; ++i) {
     const uint8_t v = middle[i];
     const bool peak = cornerRow[i] != 0 && v >= above[i - 1] && v >= above[i] && v >= above[i + 1] &&
                       v >= middle[i - 1] && v >= middle[i + 1] && v >= below[i - 1] && v >= below[i] &&
                       v >= below[i + 1];
-    kinds[i - 1] = peak ? cornerRow[i] : 0;
+    kinds[i - 1] = peak ? uint8_t(cornerRow[i] | detector.Bin(row + i - 1)) : 0;
     scores[i - 1] = peak ? v : 0;
     found += peak;
   }
   return found;
+}
+
+// The lanes' walk for a circle of n points.
+Sixteen (*SixteenOf(int n))(const uint8_t*, const ptrdiff_t*, int, u8x16, bool) {
+  switch (n) {
+    case 8:
+      return DetectSixteen<8>;
+    case 12:
+      return DetectSixteen<12>;
+    case 16:
+      return DetectSixteen<16>;
+    case 28:
+      return DetectSixteen<28>;
+    case 40:
+      return DetectSixteen<40>;
+    default:
+      return DetectSixteen<52>;
+  }
 }
 
 Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, uint8_t* scores, int scoreStep,
@@ -420,8 +446,8 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
     sines[k] = std::sin(double(k) * double(step));
     cosines[k] = std::cos(double(float(float(k) * step)));
   }
-  const Detector detector{offsets,      n,     header->arc, header->t, withScores, (options & kOrientation) != 0,
-                          header->bins, sines, cosines};
+  const Detector detector{offsets,      n,     header->arc, header->t,   withScores, (options & kOrientation) != 0,
+                          header->bins, sines, cosines,     SixteenOf(n)};
   const ImageView<const uint8_t> image(src, srcStep, {W, H});
   const ImageView<uint8_t> cornerImage(corners, cornerStep, {int(w), int(h)});
   const ImageView<uint8_t> scoreImage(scores, scoreStep, {int(w), int(h)});
@@ -430,8 +456,9 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
 
   if ((options & kSuppression) == 0) {
     for (int j = 0; j < bh; ++j)
-      found += DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters,
-                         cornerImage.row(dy + j) + dx, withScores ? scoreImage.row(dy + j) + dx : nullptr);
+      found +=
+          DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters, cornerImage.row(dy + j) + dx,
+                    withScores ? scoreImage.row(dy + j) + dx : nullptr, detector.orientation);
     *numCorner = found;
     return status;
   }
@@ -450,14 +477,15 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
     std::memset(c, 0, size_t(pitch));
     std::memset(s, 0, size_t(pitch));
     if (y < radius || y >= H - radius) return;
-    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, c + (left - bx + 1), s + (left - bx + 1));
+    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, c + (left - bx + 1), s + (left - bx + 1),
+              false);
   };
   detect(by - 1);
   detect(by);
   for (int64_t y = by; y < by + bh; ++y) {
     detect(y + 1);
-    found += Suppress(cornerRing(y), scoreRing(y - 1), scoreRing(y), scoreRing(y + 1), bw,
-                      cornerImage.row(int(y - y0)) + dx, scoreImage.row(int(y - y0)) + dx);
+    found += Suppress(detector, image.row(int(y)) + bx, cornerRing(y), scoreRing(y - 1), scoreRing(y), scoreRing(y + 1),
+                      bw, cornerImage.row(int(y - y0)) + dx, scoreImage.row(int(y - y0)) + dx);
   }
   *numCorner = found;
   return status;

@@ -381,6 +381,28 @@ TEST(Canny, EveryWidthGivesTheDefinitionsEdges) {
     }
 }
 
+TEST(Canny, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(14);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    const int w = frame.width, h = frame.height;
+    Image<int16_t> dx(w, h), dy(w, h);
+    dx.Fill([&](int, int, int) { return rng.Int(-300, 300); });
+    dy.Fill([&](int x, int y, int) {
+      return rng.Chance(0.3) ? int(NearBound(rng, std::abs(int(dx.at(x, y))))) : rng.Int(-300, 300);
+    });
+    int size = 0;
+    ASSERT_EQ(rukiCannyGetSize({w, h}, &size), StatusOk);
+    Block buffer(size_t(size), 7);
+    rukt::FillGarbage(buffer.data(), buffer.size(), 3);
+    Image<uint8_t> dst(w, h);
+    ASSERT_EQ(rukiCanny_16s8u_C1R(dx.data(), dx.step(), dy.data(), dy.step(), dst.data(), dst.step(), {w, h}, 200, 400,
+                                  buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(SameEdges(dst, PlaneEdges(dx, dy, 200, 400))) << w << "x" << h;
+  }
+}
+
 void CheckBorder(Rng& rng, int w, int h, int type, int mask, int word, int norm, bool photo) {
   const int value = rng.Int(0, 255);
   Framed<uint8_t> f(w, h, 2, rng.Int(0, 3));
@@ -406,6 +428,28 @@ void CheckBorder(Rng& rng, int w, int h, int type, int mask, int word, int norm,
               StatusOk);
     ASSERT_TRUE(SameEdges(dst, expected)) << w << "x" << h << " type " << type << " mask " << mask << " word " << word
                                           << " norm " << norm << " garbage " << pattern;
+  }
+}
+
+// The L2 roots of whole lane groups at or below the low threshold are never taken: a magnitude equal to the
+// threshold stays out, one a little above it is kept.
+TEST(CannyBorder, RootsAtTheLowThreshold) {
+  const int w = 40, h = 6;
+  Image<uint8_t> src(w, h);
+  src.Fill([](int x, int, int) { return x < 20 ? 10 : 35; });  // gx = 4 * 25 beside the step, gy = 0
+  int size = 0;
+  ASSERT_EQ(rukiCannyBorderGetSize({w, h}, 2, 33, 1, &size), StatusOk);
+  Block buffer{size_t(size)};
+  for (const float low : {100.0f, 99.99999f, 100.00001f}) {
+    Image<uint8_t> dst(w, h);
+    ASSERT_EQ(rukiCannyBorder_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {w, h}, 2, 33, 1, 0, low, low, 4,
+                                     buffer.bytes()),
+              StatusOk);
+    Framed<uint8_t> f(w, h, 2);
+    for (int y = -2; y < h + 2; ++y)
+      for (int x = -2; x < w + 2; ++x) f.at(x, y) = x < 20 ? 10 : 35;
+    EXPECT_TRUE(SameEdges(dst, BorderEdges(f, 2, 33, 1, 0, 4, low, low))) << low;
+    EXPECT_EQ(dst.at(19, 2), low < 100.0f ? 255 : 0) << low;
   }
 }
 

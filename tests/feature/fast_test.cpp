@@ -207,10 +207,16 @@ void CheckWholeImage(const Image<uint8_t>& image, const Options& o, Rng& rng, co
   const int W = image.width(), H = image.height();
   int specSize = 0, bufferSize = 0;
   ASSERT_EQ(rukiFastNGetSize({W, H}, o.radius, o.arc, o.bins, o.option, 1, 1, &specSize), StatusOk);
-  Block spec(size_t(specSize), size_t(rng.Int(0, 7)));
-  auto* s = reinterpret_cast<FastNDetectorSpec*>(spec.data());
-  ASSERT_EQ(rukiFastNInit({W, H}, o.radius, o.arc, o.bins, o.option, o.threshold, 1, 1, s), StatusOk);
-  ASSERT_EQ(rukiFastNGetBufferSize(s, {W, H}, &bufferSize), StatusOk);
+  // Two specs, laid out over two garbage patterns, one for each call.
+  Block specs[2] = {Block(size_t(specSize), size_t(rng.Int(0, 7))), Block(size_t(specSize), size_t(rng.Int(0, 7)))};
+  for (int i = 0; i < 2; ++i) {
+    rukt::FillGarbage(specs[i].data(), specs[i].size(), 2 + i);
+    ASSERT_EQ(rukiFastNInit({W, H}, o.radius, o.arc, o.bins, o.option, o.threshold, 1, 1,
+                            reinterpret_cast<FastNDetectorSpec*>(specs[i].data())),
+              StatusOk);
+  }
+  ASSERT_EQ(rukiFastNGetBufferSize(reinterpret_cast<FastNDetectorSpec*>(specs[0].data()), {W, H}, &bufferSize),
+            StatusOk);
   const auto inBand = [&](int x, int y) {
     return x >= o.radius && y >= o.radius && x < W - o.radius && y < H - o.radius;
   };
@@ -224,6 +230,7 @@ void CheckWholeImage(const Image<uint8_t>& image, const Options& o, Rng& rng, co
   Block buffer(size_t(bufferSize), size_t(rng.Int(0, 7)));
   for (int pattern : {2, 3}) {
     rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+    const auto* s = reinterpret_cast<const FastNDetectorSpec*>(specs[pattern - 2].data());
     Image<uint8_t> corners(W, H, 1, rng.Int(0, 3)), scores(W, H, 1, rng.Int(0, 3));
     corners.Fill([](int, int, int) { return 77; });
     scores.Fill([](int, int, int) { return 77; });

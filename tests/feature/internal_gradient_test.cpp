@@ -242,6 +242,16 @@ TEST(GradientPlanes, EveryWidthAndBlockCutGivesTheKernelsSums) {
     }
 }
 
+TEST(GradientPlanes, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(10);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckGradients(rng, false, 55, frame.width, frame.height, 1, 4, false);
+    CheckGradients(rng, true, 33, frame.width, frame.height, 0 | 32, 2, true);
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(GradientPlanes, RampsAndChecks) {
   float ramp[12 * 12];
   for (int i = 0; i < 144; ++i) ramp[i] = float(i % 12);

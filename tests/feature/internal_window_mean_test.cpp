@@ -76,8 +76,8 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
   Rng rng(32);
   const struct {
     int mw, mh, word, height;
-  } rows[] = {{3, 3, 1, 3}, {5, 5, 0 | 16, 2}, {7, 2, 6, 2},  {2, 9, 1 | 128, 3},
-              {1, 4, 0, 4}, {4, 1, 1 | 64, 2}, {31, 3, 1, 2}, {3, 3, 1, 40}};
+  } rows[] = {{3, 3, 1, 3},      {5, 5, 0 | 16, 2}, {7, 2, 6, 2},      {2, 9, 1 | 128, 3}, {1, 4, 0, 4},
+              {4, 1, 1 | 64, 2}, {31, 3, 1, 2},     {8, 8, 0 | 32, 3}, {3, 3, 1, 40}};
   for (const auto& row : rows) {
     std::vector<int> widths = rukt::EveryWidthUpTo(4);
     for (const bool inPlace : {false, true}) {
@@ -117,6 +117,30 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
         }
     }
   }
+}
+
+TEST(WindowMean, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(33);
+  for (const RoiSize frame : rukt::kWholeFrames)
+    for (const int window : {3, 5}) {
+      const int w = frame.width, h = frame.height, word = window == 3 ? 1 : 0 | 64;
+      const float value = 1.5f;
+      Framed<float> f(w, h, 4);
+      f.Fill([&] { return float(rng.Real(-100, 100)); });
+      int size = 0;
+      ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, window, window, 13, 1, &size), StatusOk);
+      rukt::Block buffer(size_t(size), 5);
+      rukt::FillGarbage(buffer.data(), buffer.size(), 2);
+      Framed<float> copy = f;
+      ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(copy.region(), copy.step(), copy.region(), copy.step(), w, h, window,
+                                              window, word, &value, buffer.data()),
+                StatusOk);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_TRUE(rukt::SameBits(copy.at(x, y), Expected(f, x, y, window, window, word, value)))
+              << w << "x" << h << " window " << window << " at " << x << "," << y;
+    }
 }
 
 TEST(WindowMean, FixturesAndChecks) {
