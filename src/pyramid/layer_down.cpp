@@ -395,6 +395,43 @@ struct FloatArithmetic {
     for (int e = 0; e < n; ++e)
       out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
   }
+  // The row values of the even pixels of a three-channel row, n of them: channels 0 and 1 in the two lanes of a
+  // vector and channel 2 alone, each the same sum in the same order as UnrolledRun's.
+  void EvenPixels(const float* v, int n, RowValue* out) const {
+    if (K == 5)
+      EvenPixels<5>(v, n, out);
+    else
+      EvenPixels<3>(v, n, out);
+  }
+  template <int Taps>
+  void EvenPixels(const float* v, int n, RowValue* out) const {
+    const double q0 = q[0], q1 = q[1], q2 = q[2 % Taps];
+    const f64x2 p0 = Splat<f64x2>(q0), p1 = Splat<f64x2>(q1), p2 = Splat<f64x2>(q2);
+    for (int i = 0; i < n; ++i) {
+      const float* p = v + 6 * std::ptrdiff_t(i);
+      const auto two = [&](int pixel) { return LoadTwoAsDouble(p + 3 * pixel); };
+      const auto one = [&](int pixel) { return double(p[3 * pixel + 2]); };
+      f64x2 lanes;
+      double last;
+      if constexpr (Taps == 5) {
+        lanes = p2 * two(2) + p0 * (two(0) + two(4)) + p1 * (two(1) + two(3));
+        last = q2 * one(2) + q0 * (one(0) + one(4)) + q1 * (one(1) + one(3));
+      } else {
+        lanes = p1 * two(1) + p0 * (two(0) + two(2));
+        last = q1 * one(1) + q0 * (one(0) + one(2));
+      }
+      RowValue* o = out + 3 * std::ptrdiff_t(i);
+      if constexpr (std::is_same_v<RowValue, float>) {
+        StoreLow(o, ToFloatLow(lanes));
+        o[2] = float(last);
+      } else {
+        o[0] = lanes[0];
+        o[1] = lanes[1];
+        o[2] = last;
+      }
+    }
+  }
+
   // The even-column row values of one channel, four and then two at a time: the even and odd source columns are
   // converted to double once, and each tap's pair of samples is taken from them. Lanes form the same sums as
   // UnrolledRun.
@@ -579,7 +616,7 @@ class FilteredRows {
     const int w = src_.width();
     const T* row = src_.row(s);
     if constexpr (std::is_same_v<T, float>) {
-      if (a_.large && (!columns_.decimate || (Channels == 1 && a_.Unrolled()))) {
+      if (a_.large && (!columns_.decimate || a_.Unrolled())) {
         ProduceFromRow(row, Slot(s));
         return;
       }
@@ -695,9 +732,14 @@ class FilteredRows {
           a_.RowRun(v + e, Channels, std::min(kRun, n - e), out + std::ptrdiff_t(first) * Channels + e);
         return;
       }
-      const int even = first + (first & 1);  // one channel: the even pixels of the segment
+      const int even = first + (first & 1);  // the even pixels of the segment
       const int end = std::min(first + count, 2 * columns_.count);
-      if (even < end) a_.EvenRun(v + (even - first), (end - even + 1) / 2, out + even / 2);
+      if (even >= end) return;
+      if constexpr (Channels == 1)
+        a_.EvenRun(v + (even - first), (end - even + 1) / 2, out + even / 2);
+      else
+        a_.EvenPixels(v + std::ptrdiff_t(even - first) * Channels, (end - even + 1) / 2,
+                      out + std::ptrdiff_t(even / 2) * Channels);
     };
     segment(left, 0, c);
     segment(row, c, w - 2 * c);
@@ -705,8 +747,10 @@ class FilteredRows {
     if (columns_.decimate && (w + 1) / 2 < columns_.count) {
       // A rate just below 2 selects the last column again.
       const int even = (w + 1) / 2;
-      a_.RowRun(right + std::ptrdiff_t(c - 1), 1, 1, out + even);
-      std::fill(out + even + 1, out + columns_.count, out[even]);
+      RowValue* last = out + std::ptrdiff_t(even) * Channels;
+      a_.RowRun(right + std::ptrdiff_t(c - 1) * Channels, Channels, Channels, last);
+      for (int i = even + 1; i < columns_.count; ++i)
+        std::copy(last, last + Channels, out + std::ptrdiff_t(i) * Channels);
     }
   }
 
