@@ -223,16 +223,17 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
     RowBorderFilter<Types::kRows, Channels>(RowCall<T, Tap, Row>{src.row(from), src.step(), rows, width, 1, taps, k, r,
                                                                  header.borderType, value, divisor, rowScratch});
   };
-  // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value).
-  int rowBound = 32768;  // for 16-bit images: no tighter bound worth a scan of each window
+  // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value), and the
+  // taps are not negative, so neither are the rows. 16-bit rows take their type's whole range, with no scan.
+  int rowBound = std::is_same_v<T, int16_t> ? 32768 : 0;
   if constexpr (std::is_same_v<T, uint8_t>) {
     double sum = 0;
     for (int j = 0; j < k; ++j) sum += double(taps[j]);
     rowBound = std::min(32768, int(255.0 * sum / divisor) + 1);
   }
   const auto consume = [&](int y, Row* const* rows) {
-    ColumnFilter<Types::kColumns>(
-        ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k, divisor, rowBound});
+    ColumnFilter<Types::kColumns>(ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k,
+                                                          divisor, rowBound, std::is_same_v<T, uint8_t>});
   };
   StreamRows(ring, height, k, r, produce, consume);
   return StatusOk;

@@ -58,18 +58,24 @@ struct VectorSum {
   bool symmetric = false;  // tap j equals tap k - 1 - j, and two values add exactly in 16 bits
   bool narrow = false;     // sums that 16-bit lanes hold
   bool biased = false;     // unsigned values through pmaddwd
+  bool positive = false;   // no sum can be negative
+  bool small = false;      // every sum lies within 2^24
   int32_t bias = 0;        // 32768 times the taps' sum, modulo 2^32
   const simd::TapPairs* prepared;
 
-  // largest: the largest magnitude of a value under a tap.
-  VectorSum(const Tap* t, int kernelSize, float reciprocal, double largest, simd::TapPairs& storage)
+  // largest: the largest magnitude of a value under a tap; positiveValues: no value is negative.
+  VectorSum(const Tap* t, int kernelSize, float reciprocal, double largest, bool positiveValues,
+            simd::TapPairs& storage)
       : taps(t), k(kernelSize), scaling(reciprocal), prepared(&storage) {
     double bound = 0;
     bool narrowTaps = true;
+    positive = positiveValues;
     for (int j = 0; j < k; ++j) {
       bound += std::fabs(double(taps[j])) * largest;
       narrowTaps = narrowTaps && double(taps[j]) <= 32767 && double(taps[j]) >= -32768;
+      positive = positive && double(taps[j]) >= 0;
     }
+    small = bound <= 16777216.0;
     const bool fits = k <= simd::TapPairs::kMaxTaps;
     if constexpr (kFloat) {
       usable = fits && (Form == SumForm::Double || Form == SumForm::DoubleFirstLast || Form == SumForm::DoubleFromZero);
@@ -78,7 +84,7 @@ struct VectorSum {
       usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
       // Taps below 2^15 and sums below 2^32: pmaddwd on values biased by -32768 forms the sum modulo 2^32.
       biased = usable && narrowTaps && fits && bound < 4294967296.0;
-      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      shifts = scaling.powerOfTwo && reciprocal > 0 && small;
       if (biased) {
         storage.Pair(taps, k);
         uint32_t tapSum = 0;
@@ -90,7 +96,7 @@ struct VectorSum {
       const bool exact =
           (Form == SumForm::Once && bound <= 2147483520.0) || (Form == SumForm::Running && bound <= 16777216.0);
       usable = exact && narrowTaps && fits;
-      shifts = scaling.powerOfTwo && bound <= 16777216.0;
+      shifts = scaling.powerOfTwo && reciprocal > 0 && small;
       symmetric = 2 * largest <= 32767;
       for (int j = 0; j < k / 2; ++j) symmetric = symmetric && taps[j] == taps[k - 1 - j];
       narrow = usable && shifts && bound < 32768.0 && scaling.shift < 16;
@@ -123,47 +129,94 @@ struct VectorSum {
     }
   }
 
-  // at(j): the address of the first of the lanes under tap j.
+  // The vector outputs from element `e` while a whole vector fits before `end`; returns where they stop.
+  // at(j, e) is the address of the first of the lanes under tap j. The stores may alias any memory that the
+  // compiler cannot see is local, so the taps, the flags and the scaling are copied to locals first: otherwise
+  // every step would load them again.
   template <int K, class At>
-  void Apply(At at, Dst* out) const {
+  int Run(int e, int end, At at, Dst* out) const {
     using namespace simd;
     const int k = K > 0 ? K : this->k;
+    TapPairs local;
     if constexpr (kFloat) {
+      local.CopyFrom(*prepared, k);
       constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
                                     : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
                                                                       : DoubleOrder::FromFirst;
-      DoubleSums<order>(prepared->doubles, k, at, out);
+      for (; e + kLanes <= end; e += kLanes)
+        DoubleSums<order>(
+            local.doubles, k, [&](int j) __attribute__((always_inline)) { return at(j, e); }, out + e);
     } else if constexpr (kUnsigned) {
+      const Scaling scale = scaling;
       if (biased) {
-        i32x4 low, high;
-        IntegerSums(
-            *prepared, k, [&](int j) { return LoadBiased(at(j)); }, low, high);
-        low += bias;
-        high += bias;
-        if (shifts)
-          StoreShifted(out, low, high, scaling);
-        else
-          StoreNarrow(out, ScaleTruncate<Dst>(UnsignedToFloat(low), scaling),
-                      ScaleTruncate<Dst>(UnsignedToFloat(high), scaling));
-        return;
+        local.CopyFrom(*prepared, (k + 1) / 2);
+        const int32_t offset = bias;
+        const auto sums = [&](int at0, i32x4& low, i32x4& high) __attribute__((always_inline)) {
+          IntegerSums(
+              local, k, [&](int j) __attribute__((always_inline)) { return LoadBiased(at(j, at0)); }, low, high);
+          low += offset;
+          high += offset;
+        };
+        if (shifts) {
+          for (; e + kLanes <= end; e += kLanes) {
+            i32x4 low, high;
+            sums(e, low, high);
+            StoreShifted<false>(out + e, low, high, scale);
+          }
+        } else {
+          for (; e + kLanes <= end; e += kLanes) {
+            i32x4 low, high;
+            sums(e, low, high);
+            StoreNarrow(out + e, ScaleTruncate<Dst>(UnsignedToFloat(low), scale),
+                        ScaleTruncate<Dst>(UnsignedToFloat(high), scale));
+          }
+        }
+        return e;
       }
-      f32x4 low, high;
-      UnsignedSums(
-          taps, k, [&](int j) { return Load<u16x8>(at(j)); }, low, high);
-      StoreNarrow(out, ScaleTruncate<Dst>(low, scaling), ScaleTruncate<Dst>(high, scaling));
+      Tap t[TapPairs::kMaxTaps];
+      for (int j = 0; j < k; ++j) t[j] = taps[j];
+      for (; e + kLanes <= end; e += kLanes) {
+        f32x4 low, high;
+        UnsignedSums(
+            t, k, [&](int j) __attribute__((always_inline)) { return Load<u16x8>(at(j, e)); }, low, high);
+        StoreNarrow(out + e, ScaleTruncate<Dst>(low, scale), ScaleTruncate<Dst>(high, scale));
+      }
     } else if constexpr (kInteger) {
-      const auto lanes = [&](int j) { return LoadLanes(at(j)); };
-      if (narrow) return StoreNarrow(out, ShiftTowardZero(NarrowSums(*prepared, k, symmetric, lanes), scaling));
+      const Scaling scale = scaling;
+      const bool isSymmetric = symmetric;
+      if (narrow) {
+        local.CopyFrom(*prepared, k);
+        const auto sums = [&](int at0) __attribute__((always_inline)) {
+          return NarrowSums(
+              local, k, isSymmetric, [&](int j) __attribute__((always_inline)) { return LoadLanes(at(j, at0)); });
+        };
+        if (positive)
+          for (; e + kLanes <= end; e += kLanes) StoreNarrow(out + e, ShiftTowardZero<false>(sums(e), scale));
+        else
+          for (; e + kLanes <= end; e += kLanes) StoreNarrow(out + e, ShiftTowardZero<true>(sums(e), scale));
+        return e;
+      }
+      const int pairs = isSymmetric ? ((k + 1) / 2 + 1) / 2 : (k + 1) / 2;
+      local.CopyFrom(*prepared, pairs);
+      const auto sums = [&](int at0, i32x4& low, i32x4& high) __attribute__((always_inline)) {
+        const auto lanes = [&](int j) __attribute__((always_inline)) { return LoadLanes(at(j, at0)); };
+        if (isSymmetric)
+          SymmetricSums(local, k, lanes, low, high);
+        else
+          IntegerSums(local, k, lanes, low, high);
+      };
       i32x4 low, high;
-      if (symmetric)
-        SymmetricSums(*prepared, k, lanes, low, high);
-      else
-        IntegerSums(*prepared, k, lanes, low, high);
-      if (shifts)
-        StoreShifted(out, low, high, scaling);
-      else
-        StoreScaled(out, low, high, scaling);
+      if (shifts && positive) {
+        for (; e + kLanes <= end; e += kLanes) sums(e, low, high), StoreShifted<false>(out + e, low, high, scale);
+      } else if (shifts) {
+        for (; e + kLanes <= end; e += kLanes) sums(e, low, high), StoreShifted<true>(out + e, low, high, scale);
+      } else if (small) {
+        for (; e + kLanes <= end; e += kLanes) sums(e, low, high), StoreScaledSmall(out + e, low, high, scale);
+      } else {
+        for (; e + kLanes <= end; e += kLanes) sums(e, low, high), StoreScaled(out + e, low, high, scale);
+      }
     }
+    return e;
   }
 };
 
@@ -194,8 +247,8 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   int e = anchor * C;
   if (vector.usable)
     vector.Dispatch([&](auto size) {
-      for (; e + Vector::kLanes <= end; e += Vector::kLanes)
-        vector.template Apply<size()>([&](int j) { return start + e + j * C; }, out + e);
+      e = vector.template Run<size()>(
+          e, end, [start](int j, int at) __attribute__((always_inline)) { return start + at + j * C; }, out);
     });
   for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
@@ -211,7 +264,7 @@ Status FilterRows(const RowCall<Src, Tap, Dst>& call, WeightedSum<Form, Src, Tap
   const ConstView<Src, Channels> src(call.src, call.srcStep, {call.width, call.height});
   simd::TapPairs prepared;
   const VectorSum<Form, Src, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, LargestMagnitude<Src>(),
-                                              prepared);
+                                              std::is_unsigned_v<Src>, prepared);
   for (int y = 0; y < call.height; ++y) {
     if (call.rows[y] == nullptr) return StatusNullPointer;
     FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, vector, call.rows[y]);
@@ -313,9 +366,14 @@ constexpr SumForm ColumnSumForm(int k) {
   return SumForm::Once;
 }
 
-// The largest magnitude in `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter
-// bounds of the vector sums.
-double LargestInRows(const int16_t* const* rows, int count, int elements) {
+struct ValueRange {
+  double largest;  // magnitude
+  bool positive;   // no value is negative
+};
+
+// The range of `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter bounds of
+// the vector sums.
+ValueRange RangeOfRows(const int16_t* const* rows, int count, int elements) {
   using namespace simd;
   i16x8 high = i16x8{} + int16_t(-32768), low = i16x8{} + int16_t(32767);
   int scalarHigh = -32768, scalarLow = 32767;
@@ -336,7 +394,7 @@ double LargestInRows(const int16_t* const* rows, int count, int elements) {
     scalarHigh = std::max(scalarHigh, int(high[lane]));
     scalarLow = std::min(scalarLow, int(low[lane]));
   }
-  return std::max(std::abs(double(scalarHigh)), std::abs(double(scalarLow)));
+  return {std::max(std::abs(double(scalarHigh)), std::abs(double(scalarLow))), scalarLow >= 0};
 }
 
 template <SumForm Form, class Row, class Tap, class Dst>
@@ -345,19 +403,24 @@ void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
   simd::TapPairs prepared;
-  double largest = call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>();
+  ValueRange range{call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
+                   std::is_unsigned_v<Row> || (call.rowBound > 0 && call.rowsPositive)};
   if constexpr (std::is_same_v<Row, int16_t>)
-    if (call.rowBound == 0) largest = LargestInRows(call.rows, call.height + call.kernelSize - 1, call.elements);
-  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, largest, prepared);
+    if (call.rowBound == 0) range = RangeOfRows(call.rows, call.height + call.kernelSize - 1, call.elements);
+  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, range.largest, range.positive,
+                                              prepared);
   for (int y = 0; y < call.height; ++y) {
     Dst* out = dst.row(y);
     const Row* const* window = call.rows + y;
     int x = 0;
-    if (vector.usable)
+    if (vector.usable) {
+      const Row* local[simd::TapPairs::kMaxTaps];  // see VectorSum::Run
+      for (int j = 0; j < call.kernelSize; ++j) local[j] = window[j];
       vector.Dispatch([&](auto size) {
-        for (; x + vector.kLanes <= call.elements; x += vector.kLanes)
-          vector.template Apply<size()>([&](int j) { return window[j] + x; }, out + x);
+        x = vector.template Run<size()>(
+            0, call.elements, [&local](int j, int at) __attribute__((always_inline)) { return local[j] + at; }, out);
       });
+    }
     for (; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
   }
 }

@@ -43,8 +43,9 @@ struct ColumnCall {
   int height;
   const Tap* taps;
   int kernelSize;
-  int divisor;       // unused by the 32f family
-  int rowBound = 0;  // the largest magnitude a row value can have, when the caller knows one; else 0
+  int divisor;                // unused by the 32f family
+  int rowBound = 0;           // the largest magnitude a row value can have, when the caller knows one; else 0
+  bool rowsPositive = false;  // with rowBound: no row value is negative
 };
 
 template <ColumnFamily Family, class Row, class Tap, class Dst>

@@ -19,18 +19,18 @@
 
 namespace ruk::simd {
 
-inline i16x8 PairTaps(int first, int second) {
+[[gnu::always_inline]] inline i16x8 PairTaps(int first, int second) {
   const int32_t pair = int32_t(uint32_t(uint16_t(first)) | (uint32_t(uint16_t(second)) << 16));
   return As<i16x8>(i32x4{pair, pair, pair, pair});
 }
 
 // Eight values as signed 16-bit lanes.
-inline i16x8 LoadLanes(const uint8_t* p) {
+[[gnu::always_inline]] inline i16x8 LoadLanes(const uint8_t* p) {
   int64_t bytes;
   std::memcpy(&bytes, p, 8);
   return As<i16x8>(WidenLow(As<u8x16>(i64x2{bytes, 0})));
 }
-inline i16x8 LoadLanes(const int16_t* p) { return Load<i16x8>(p); }
+[[gnu::always_inline]] inline i16x8 LoadLanes(const int16_t* p) { return Load<i16x8>(p); }
 
 // The taps of a stage prepared for the vector sums: in pairs for pmaddwd (pairs[i] holds taps 2i and 2i + 1, 0
 // past the last), or each in both lanes of a double vector.
@@ -41,37 +41,55 @@ struct TapPairs {
     i16x8 singles[kMaxTaps];
     f64x2 doubles[kMaxTaps];
   };
+  bool zero[kMaxTaps];  // pairs[i] or singles[i] is all zeros
+
+  // The first `count` vectors of `from` (every lane form shares one 16-byte slot per index) and their flags.
+  void CopyFrom(const TapPairs& from, int count) {
+    std::memcpy(static_cast<void*>(doubles), from.doubles, sizeof(f64x2) * size_t(count));
+    std::memcpy(zero, from.zero, size_t(count));
+  }
 
   template <class Tap>
   void Splat(const Tap* taps, int k) {
-    for (int j = 0; j < k; ++j) singles[j] = i16x8{} + int16_t(taps[j]);
+    for (int j = 0; j < k; ++j) {
+      singles[j] = i16x8{} + int16_t(taps[j]);
+      zero[j] = taps[j] == 0;
+    }
   }
 
   template <class Tap>
   void Pair(const Tap* taps, int k) {
-    for (int i = 0; i < (k + 1) / 2; ++i)
+    for (int i = 0; i < (k + 1) / 2; ++i) {
       pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < k ? int(taps[2 * i + 1]) : 0);
+      zero[i] = taps[2 * i] == 0 && (2 * i + 1 >= k || taps[2 * i + 1] == 0);
+    }
   }
   // A symmetric kernel's first (k + 1) / 2 taps, paired the same way.
   template <class Tap>
   void PairHalf(const Tap* taps, int k) {
     const int half = (k + 1) / 2;
-    for (int i = 0; i < (half + 1) / 2; ++i)
+    for (int i = 0; i < (half + 1) / 2; ++i) {
       pairs[i] = PairTaps(int(taps[2 * i]), 2 * i + 1 < half ? int(taps[2 * i + 1]) : 0);
+      zero[i] = taps[2 * i] == 0 && (2 * i + 1 >= half || taps[2 * i + 1] == 0);
+    }
   }
   template <class Tap>
   void Widen(const Tap* taps, int k) {
-    for (int j = 0; j < k; ++j) doubles[j] = f64x2{} + double(taps[j]);
+    for (int j = 0; j < k; ++j) {
+      doubles[j] = f64x2{} + double(taps[j]);
+      zero[j] = false;  // a zero tap still turns an infinity into a NaN
+    }
   }
 };
 
 // The exact integer sums of eight consecutive outputs; lanes(j) gives the eight values under tap j.
 template <class Lanes>
-inline void IntegerSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
+[[gnu::always_inline]] inline void IntegerSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
   low = i32x4{};
   high = i32x4{};
   int j = 0;
   for (; j + 1 < k; j += 2) {
+    if (taps.zero[j / 2]) continue;  // a pair of zero taps adds nothing
     const i16x8 a = lanes(j), b = lanes(j + 1);
     low += MulAddPairs(InterleaveLow(a, b), taps.pairs[j / 2]);
     high += MulAddPairs(InterleaveHigh(a, b), taps.pairs[j / 2]);
@@ -98,7 +116,7 @@ struct Scaling {
 // Signed sums below 2^31 in magnitude truncate exactly to 32-bit lanes, and the signed packs then saturate as
 // clamping first would (truncation and clamping to integer limits commute); unsigned 16-bit lanes clamp first.
 template <class D>
-inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
+[[gnu::always_inline]] inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
   constexpr bool kClamp = std::is_same_v<D, uint16_t>;
   constexpr float kHigh = float(std::numeric_limits<D>::max()), kLow = float(std::numeric_limits<D>::lowest());
   if (scaling.powerOfTwo) {
@@ -117,7 +135,7 @@ inline i32x4 ScaleTruncate(f32x4 sum, const Scaling& scaling) {
 
 // Eight 16-bit lanes stored as D, saturating to 8-bit ranges.
 template <class D>
-inline void StoreNarrow(D* out, i16x8 v) {
+[[gnu::always_inline]] inline void StoreNarrow(D* out, i16x8 v) {
   if constexpr (sizeof(D) == 2) {
     Store(out, v);
   } else {
@@ -130,7 +148,8 @@ inline void StoreNarrow(D* out, i16x8 v) {
 
 // Eight 32-bit lanes already inside D's range, stored as D.
 template <class D>
-inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except for unsigned 16-bit lanes
+[[gnu::always_inline]] inline void StoreNarrow(D* out, i32x4 low,
+                                               i32x4 high) {  // saturating, except for unsigned 16-bit lanes
   if constexpr (std::is_same_v<D, int16_t>) {
     Store(out, PackSigned(low, high));
   } else if constexpr (std::is_same_v<D, uint16_t>) {
@@ -147,24 +166,26 @@ inline void StoreNarrow(D* out, i32x4 low, i32x4 high) {  // saturating, except 
 
 // Sums within 2^24 are their own floats, so with a power-of-two reciprocal the truncated quotient is an integer
 // shift that rounds toward zero.
-inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
-  if (scaling.reciprocal < 0) sum = -sum;
+// The callers take this path for positive reciprocals only; sums that cannot be negative need no rounding fix.
+template <bool Signed>
+[[gnu::always_inline]] inline i32x4 ShiftTowardZero(i32x4 sum, const Scaling& scaling) {
   const int n = scaling.shift;
+  if constexpr (!Signed) return sum >> n;
   const i32x4 roundUp = (sum >> 31) & int32_t((uint32_t(1) << n) - 1u);
   return (sum + roundUp) >> n;
 }
 template <class D>
-inline i32x4 ClampToRange(i32x4 v) {
+[[gnu::always_inline]] inline i32x4 ClampToRange(i32x4 v) {
   const i32x4 high = i32x4{} + int32_t(std::numeric_limits<D>::max());
   const i32x4 low = i32x4{} + int32_t(std::numeric_limits<D>::lowest());
   v = v > high ? high : v;
   return v < low ? low : v;
 }
 // The packs saturate to 16-bit and 8-bit ranges; only unsigned 16-bit lanes need a clamp first.
-template <class D>
-inline void StoreShifted(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
-  low = ShiftTowardZero(low, scaling);
-  high = ShiftTowardZero(high, scaling);
+template <bool Signed, class D>
+[[gnu::always_inline]] inline void StoreShifted(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+  low = ShiftTowardZero<Signed>(low, scaling);
+  high = ShiftTowardZero<Signed>(high, scaling);
   if constexpr (std::is_same_v<D, uint16_t>) {
     low = ClampToRange<D>(low);
     high = ClampToRange<D>(high);
@@ -173,14 +194,23 @@ inline void StoreShifted(D* out, i32x4 low, i32x4 high, const Scaling& scaling) 
 }
 
 template <class D>
-inline void StoreScaled(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+[[gnu::always_inline]] inline void StoreScaled(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
   StoreNarrow(out, ScaleTruncate<D>(ToFloat(low), scaling), ScaleTruncate<D>(ToFloat(high), scaling));
+}
+// Integer sums within 2^24 are their own floats, so they go to doubles directly for the product with the
+// reciprocal; the clamp to D's range is the pack's saturation (the sums are below 2^31).
+template <class D>
+[[gnu::always_inline]] inline void StoreScaledSmall(D* out, i32x4 low, i32x4 high, const Scaling& scaling) {
+  const double r = double(scaling.reciprocal);
+  const i32x4 a = Truncate(ToDoubleLow(low) * r, ToDoubleHigh(low) * r);
+  const i32x4 b = Truncate(ToDoubleLow(high) * r, ToDoubleHigh(high) * r);
+  StoreNarrow(out, a, b);
 }
 
 // The same for a symmetric kernel: the values under taps j and k - 1 - j are added first (their 16-bit sum is
 // exact when twice the largest value stays below 2^15), halving the products.
 template <class Lanes>
-inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
+[[gnu::always_inline]] inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, i32x4& high) {
   const int half = (k + 1) / 2;
   const auto folded = [&](int j) { return 2 * j + 1 == k ? lanes(j) : i16x8(lanes(j) + lanes(k - 1 - j)); };
   IntegerSums(taps, half, folded, low, high);
@@ -189,19 +219,21 @@ inline void SymmetricSums(const TapPairs& taps, int k, Lanes lanes, i32x4& low, 
 // Sums that stay below 2^15 with every partial sum: 16-bit lanes hold them exactly, and a power-of-two divisor is
 // a shift toward zero.
 template <class Lanes>
-inline i16x8 NarrowSums(const TapPairs& taps, int k, bool symmetric, Lanes lanes) {
+[[gnu::always_inline]] inline i16x8 NarrowSums(const TapPairs& taps, int k, bool symmetric, Lanes lanes) {
   i16x8 sum{};
   if (symmetric) {
     for (int j = 0; j < k / 2; ++j) sum += (lanes(j) + lanes(k - 1 - j)) * taps.singles[j];
     if (k % 2 != 0) sum += lanes(k / 2) * taps.singles[k / 2];
   } else {
-    for (int j = 0; j < k; ++j) sum += lanes(j) * taps.singles[j];
+    for (int j = 0; j < k; ++j)
+      if (!taps.zero[j]) sum += lanes(j) * taps.singles[j];
   }
   return sum;
 }
-inline i16x8 ShiftTowardZero(i16x8 sum, const Scaling& scaling) {
-  if (scaling.reciprocal < 0) sum = -sum;
+template <bool Signed>
+[[gnu::always_inline]] inline i16x8 ShiftTowardZero(i16x8 sum, const Scaling& scaling) {
   const int n = scaling.shift;
+  if constexpr (!Signed) return sum >> n;
   const i16x8 roundUp = (sum >> 15) & int16_t((1 << n) - 1);
   return (sum + roundUp) >> n;
 }
@@ -210,7 +242,7 @@ inline i16x8 ShiftTowardZero(i16x8 sum, const Scaling& scaling) {
 enum class DoubleOrder { FromFirst, FirstLast, FromZero };
 
 template <DoubleOrder Order, class Lanes>
-inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
+[[gnu::always_inline]] inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
   f64x2 s[4];
   const auto add = [&](int j, bool first) {
     const float* p = lanes(j);
@@ -238,16 +270,18 @@ inline void DoubleSums(const f64x2* taps, int k, Lanes lanes, float* out) {
 }
 
 // Unsigned 16-bit values as signed lanes less 32768; the sums add 32768 times the taps' sum back, modulo 2^32.
-inline i16x8 LoadBiased(const uint16_t* p) { return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000)); }
+[[gnu::always_inline]] inline i16x8 LoadBiased(const uint16_t* p) {
+  return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000));
+}
 // An unsigned 32-bit sum rounded once to float: its two 16-bit halves are exact floats.
-inline f32x4 UnsignedToFloat(i32x4 sum) {
+[[gnu::always_inline]] inline f32x4 UnsignedToFloat(i32x4 sum) {
   const u32x4 u = As<u32x4>(sum);
   return ToFloat(As<i32x4>(u >> 16)) * 65536.0f + ToFloat(As<i32x4>(u & 0xFFFFu));
 }
 
 // Exact double sums of eight unsigned 16-bit outputs, rounded once to float.
 template <class Taps, class Lanes>
-inline void UnsignedSums(const Taps* taps, int k, Lanes lanes, f32x4& low, f32x4& high) {
+[[gnu::always_inline]] inline void UnsignedSums(const Taps* taps, int k, Lanes lanes, f32x4& low, f32x4& high) {
   f64x2 s[4] = {};
   for (int j = 0; j < k; ++j) {
     const u16x8 v = lanes(j);

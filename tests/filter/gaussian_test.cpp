@@ -264,6 +264,66 @@ TEST(GaussianBorder, BothPassesOverTheExtendedImage) {
   }
 }
 
+// Every width to three vector lengths plus one, the heights around the ring's length and its multiples, and
+// whole frames in the long sweep, on photo-like, random and extreme pictures, each call twice with different
+// garbage in the work buffer.
+template <class T>
+void Sweep(int ch) {
+  using G = Gaussian<T>;
+  Rng rng(800 + G::kType + ch);
+  const int kBorders[] = {1, 0, 6, 0x30, 0xC1, 0x16};
+  int trial = 0;
+  for (int k : {3, 5, 7, 11, 13}) {
+    const int r = k / 2;
+    std::vector<RoiSize> sizes;
+    const std::vector<int> heights = rukt::AroundCuts({1, r, k, 2 * k, 3 * k}, 1 << 20);
+    for (int w : rukt::EveryWidthUpTo(8))
+      for (size_t i = 0; i < heights.size(); ++i)
+        if (rukt::FullSweep() || i % 5 == size_t(w) % 5) sizes.push_back({w, heights[i]});
+    if (rukt::FullSweep() && (k == 5 || k == 11))
+      for (RoiSize frame : rukt::kWholeFrames) sizes.push_back(frame);
+    for (const auto [w, h] : sizes) {
+      const int border = kBorders[trial % 6], margin = r;
+      const float sigma = float(rng.Real(0.5, 3.0));
+      Image<T> whole(w + 2 * margin, h + 2 * margin, ch, rng.Int(0, 2) * int(sizeof(T)),
+                     sizeof(T) * size_t(rng.Int(0, 7)));
+      if (trial % 3 == 0)
+        whole.PhotoLike(rng, 0, std::is_same_v<T, uint16_t> ? 65535 : std::is_same_v<T, int16_t> ? 32767 : 255);
+      else
+        whole.Randomize(rng, trial % 3 == 2);
+      T value[3];
+      for (T& v : value) v = whole.at(rng.Int(0, w - 1), 0, 0);
+      int specSize = 0, bytes = 0;
+      ASSERT_EQ(rukiFilterGaussianGetBufferSize({w, h}, unsigned(k), G::kType, ch, &specSize, &bytes), StatusOk);
+      Block spec(size_t(specSize), size_t(rng.Int(0, 15))), buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+      auto* s = reinterpret_cast<GaussianKernelSpec*>(spec.data());
+      ASSERT_EQ(rukiFilterGaussianInit({w, h}, unsigned(k), sigma, border, G::kType, ch, s, buffer.bytes()), StatusOk);
+      const Image<T> expected = Reference(whole, margin, w, h, ch, k, border, value, Taps(k, sigma, G::kBits));
+      char what[96];
+      std::snprintf(what, sizeof what, "C%d k %d border %d %dx%d trial %d", ch, k, border, w, h, trial);
+      ++trial;
+      for (int run = 0; run < 2; ++run) {
+        Image<T> dst(w, h, ch, rng.Int(1, 2) * int(sizeof(T)));
+        rukt::FillGarbage(buffer.data(), buffer.size(), run + 1);
+        ASSERT_EQ(G::Call(ch, &whole.at(margin, margin), whole.step(), dst.data(), dst.step(), {w, h}, value, s,
+                          buffer.bytes()),
+                  StatusOk)
+            << what;
+        ASSERT_TRUE(SameValues(dst, expected)) << what << " run " << run;
+      }
+    }
+  }
+}
+
+TEST(GaussianBorder, FastPathsMatchThePlainPassesAtEveryWidthAndHeight) {
+  for (int ch : {1, 3}) {
+    Sweep<uint8_t>(ch);
+    Sweep<int16_t>(ch);
+    Sweep<uint16_t>(ch);
+    Sweep<float>(ch);
+  }
+}
+
 template <class T>
 Image<T> Filter(const Image<T>& src, unsigned k, float sigma, int border, T value) {
   int specSize = 0, bytes = 0;

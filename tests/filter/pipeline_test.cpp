@@ -458,3 +458,317 @@ TEST(SobelKernel, BinomialsAndDifferences) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The vector paths against the plain sums: every width up to three vector lengths plus one, each kernel size
+// that the stages unroll and the first sizes past their tables, tap sums at and beside each bound that picks a
+// narrower path, whole frames in the long sweep, and every call twice with different garbage in its buffer.
+
+// `k` taps whose magnitudes add up to `total` (0 when they cannot), alternate signs when `mixed`, and the same
+// left and right where the spread allows it, so that the symmetric paths are met too.
+template <class Tap>
+std::vector<Tap> TapsSumming(int k, int64_t total, bool mixed) {
+  const int64_t most = int64_t(std::numeric_limits<Tap>::max());
+  if (total > most * k || total < k) return {};
+  std::vector<int64_t> t(size_t(k), total / k);
+  int64_t rest = total - (total / k) * k;
+  for (int j = 0; rest > 0; j = (j + 1) % k) {  // spread from both ends inwards, a pair at a time
+    const int other = k - 1 - j;
+    if (j != other && rest >= 2 && t[size_t(j)] < most && t[size_t(other)] < most) {
+      ++t[size_t(j)], ++t[size_t(other)], rest -= 2;
+    } else if (t[size_t(j)] < most) {
+      ++t[size_t(j)], --rest;
+    }
+  }
+  std::vector<Tap> taps;
+  for (int j = 0; j < k; ++j) taps.push_back(Tap(mixed && j % 2 == 1 ? -t[size_t(j)] : t[size_t(j)]));
+  return taps;
+}
+
+enum class Data { Random, Photo, Extreme };
+
+// Values of T in [-bound, bound] (the type's range when bound is 0; from 0 when positive): seeded, photo-like, or only
+// the extremes (for floats also NaN, both zeros, infinities and subnormals).
+template <class T>
+void FillRows(Image<T>& image, Rng& rng, Data data, double bound = 0, bool positive = false) {
+  using L = std::numeric_limits<T>;
+  const double lo = positive                      ? 0.0
+                    : bound > 0                   ? std::max(double(L::lowest()), -bound)
+                    : std::is_floating_point_v<T> ? -1000
+                                                  : L::lowest();
+  const double hi = bound > 0 ? std::min(double(L::max()), bound) : std::is_floating_point_v<T> ? 1000 : L::max();
+  if (data == Data::Photo) return image.PhotoLike(rng, lo, hi);
+  if (data == Data::Random && bound == 0) return image.Randomize(rng, true);
+  image.Fill([&](int, int, int) -> T {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (data == Data::Random) return T(rng.Real(lo, hi));
+      const T options[] = {L::infinity(), -L::infinity(),  L::quiet_NaN(),   T(-0.0),  T(0.0), L::max(),
+                           L::lowest(),   L::denorm_min(), -L::denorm_min(), L::min(), T(1),   T(-1)};
+      return options[rng.Int(0, 11)];
+    } else {
+      if (data == Data::Random) return T(rng.Int(int(lo), int(hi)));
+      const int choice = rng.Int(0, 3);
+      return T(choice == 0 ? lo : choice == 1 ? hi : choice == 2 ? 0 : rng.Int(int(lo), int(hi)));
+    }
+  });
+}
+
+// The widths of a sweep for kernel size k: every width to three vector lengths plus one, the width where the
+// bordered row no longer fits the work buffer's block (k) and one either side, and whole frames in the long sweep.
+std::vector<int> SweepWidths(int k, int channels) {
+  std::vector<int> widths = rukt::EveryWidthUpTo(8);
+  for (int w : rukt::AroundCuts({k, 8 / channels + k, 16 / channels + k}, 1 << 20)) widths.push_back(w);
+  std::sort(widths.begin(), widths.end());
+  widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+  return widths;
+}
+
+struct TapBound {
+  int64_t total;  // the sum of the taps' magnitudes; 0 for random taps over the tap type's range
+  bool mixed;
+};
+
+template <class Src, class Tap, class Dst>
+::testing::AssertionResult RowsMatch(const RowCase<Src, Tap, Dst>& c, Rng& rng, const std::vector<Tap>& taps,
+                                     int anchor, int divisor, int border, int w, int h, Data data) {
+  const int k = int(taps.size()), ch = c.channels;
+  const int pad = int(sizeof(Src)) * rng.Int(0, 3) + (sizeof(Src) == 1 ? 1 : 0);  // odd steps where allowed
+  Image<Src> whole(w + 2 * k, h, ch, pad, sizeof(Src) * size_t(rng.Int(0, 7)));
+  FillRows(whole, rng, data);
+  const Src* src = &whole.at(k, 0);
+  Src value[3];
+  for (Src& v : value) v = whole.at(rng.Int(0, w + 2 * k - 1), 0, 0);
+  const int kind = border & 15, left = (kind == 6 || (border & 64)) ? 6 : kind;
+  const int right = (kind == 6 || (border & 128)) ? 6 : kind;
+  Image<Dst> expected(w, h, ch), first(w, h, ch, 2 * int(sizeof(Dst))), second(w, h, ch);
+  std::vector<Src> window(static_cast<size_t>(k));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int cc = 0; cc < ch; ++cc) {
+        for (int j = 0; j < k; ++j) {
+          const int i = x - anchor + j;
+          const int rule = i < 0 ? left : i >= w ? right : 6;
+          window[size_t(j)] = rule == 0 ? value[cc] : whole.at(k + (rule == 6 ? i : std::clamp(i, 0, w - 1)), y, cc);
+        }
+        expected.at(x, y, cc) = RowOutput<Src, Tap, Dst>(c.family, ch, taps, divisor, window);
+      }
+  int bytes = 0;
+  if (c.size({w, h}, k, &bytes) != StatusOk) return ::testing::AssertionFailure() << "size refused";
+  Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
+  for (int run = 0; run < 2; ++run) {
+    Image<Dst>& actual = run == 0 ? first : second;
+    rukt::FillGarbage(buffer.data(), buffer.size(), run + 1);
+    std::vector<Dst*> rows;
+    for (int y = 0; y < h; ++y) rows.push_back(actual.row(y));
+    const Status status = c.call(src, whole.step(), rows.data(), {w, h}, taps.data(), k, anchor, border,
+                                 ch == 1 ? &value[0] : value, divisor, buffer.bytes());
+    if (status != StatusOk) return ::testing::AssertionFailure() << "status " << status;
+    if (auto same = SameValues(actual, expected); !same) return same << " in run " << run;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+template <class Src, class Tap, class Dst>
+void SweepRows(const RowCase<Src, Tap, Dst>& c, const std::vector<TapBound>& bounds, const std::vector<int>& divisors) {
+  Rng rng(700 + int(c.family) * 3 + c.channels);
+  const int kBorders[] = {1, 0, 6, 0x41, 0x80};
+  const Data kData[] = {Data::Photo, Data::Extreme, Data::Random};
+  int trial = 0;
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 64, 65})
+    for (const TapBound& bound : bounds)
+      for (int divisor : divisors) {
+        std::vector<Tap> taps;
+        if constexpr (std::is_floating_point_v<Tap>) {
+          for (int j = 0; j < k; ++j) taps.push_back(Tap(rng.Real(-2, 2)));
+          if (bound.mixed)
+            for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
+        } else if (bound.total == 0) {
+          for (int j = 0; j < k; ++j) taps.push_back(RandomValue<Tap>(rng, false));
+        } else {
+          taps = TapsSumming<Tap>(k, bound.total, bound.mixed);
+          if (taps.empty()) continue;
+        }
+        std::vector<RoiSize> sizes;
+        for (int w : SweepWidths(k, c.channels)) sizes.push_back({w, 1 + trial % 2});
+        if (rukt::FullSweep() && (k == 5 || k == 11) && divisor == divisors.front() && &bound == &bounds.front())
+          for (RoiSize frame : rukt::kWholeFrames) sizes.push_back(frame);
+        for (const auto [w, h] : sizes) {
+          const int anchor = (trial * 7) % k, border = kBorders[trial % 5];
+          const Data data = kData[trial % 3];
+          ++trial;
+          ASSERT_TRUE(RowsMatch(c, rng, taps, anchor, divisor, border, w, h, data))
+              << "family " << int(c.family) << " C" << c.channels << " k " << k << " taps' sum " << bound.total
+              << (bound.mixed ? " mixed" : "") << " divisor " << divisor << " width " << w << " anchor " << anchor
+              << " border " << border << " data " << int(data);
+        }
+      }
+}
+
+TEST(RowPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
+  // 8u16s: 128 * 255 is the last sum that 16-bit lanes hold; 65793 * 255 the last below 2^24.
+  const std::vector<TapBound> bytes = {{128, false},   {129, false},   {128, true}, {129, true},
+                                       {65793, false}, {65794, false}, {0, false}};
+  const std::vector<int> byteDivisors = {1, 16, 1 << 15, 1 << 16, 3, -4};
+  SweepRows<uint8_t, int16_t, int16_t>({Family::F8u16s, 1, rukiFilterRowBorderPipelineGetBufferSize_8u16s_C1R,
+                                        ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R)},
+                                       bytes, byteDivisors);
+  SweepRows<uint8_t, int16_t, int16_t>({Family::F8u16s, 3, rukiFilterRowBorderPipelineGetBufferSize_8u16s_C3R,
+                                        ROW_C3(rukiFilterRowBorderPipeline_8u16s_C3R)},
+                                       bytes, byteDivisors);
+  // 16s: 512 * 32768 is 2^24, 65535 * 32768 the last below 2^31 - 128.
+  const std::vector<TapBound> words = {{512, false}, {513, true}, {65535, false}, {65536, true}, {0, false}};
+  const std::vector<int> wordDivisors = {1, 64, 3, -1};
+  SweepRows<int16_t, int16_t, int16_t>(
+      {Family::F16s, 1, rukiFilterRowBorderPipelineGetBufferSize_16s_C1R, ROW_C1(rukiFilterRowBorderPipeline_16s_C1R)},
+      words, wordDivisors);
+  SweepRows<int16_t, int16_t, int16_t>(
+      {Family::F16s, 3, rukiFilterRowBorderPipelineGetBufferSize_16s_C3R, ROW_C3(rukiFilterRowBorderPipeline_16s_C3R)},
+      words, wordDivisors);
+  // 16u: 256 * 65535 is the last sum below 2^24, 65537 * 65535 the last below 2^32; taps above 32767 are not paired.
+  const std::vector<TapBound> unsignedWords = {{256, false}, {257, false}, {65537, false}, {65538, false}, {0, false}};
+  const std::vector<int> unsignedDivisors = {1, 256, 1 << 15, 5};
+  SweepRows<uint16_t, uint16_t, uint16_t>(
+      {Family::F16u, 1, rukiFilterRowBorderPipelineGetBufferSize_16u_C1R, ROW_C1(rukiFilterRowBorderPipeline_16u_C1R)},
+      unsignedWords, unsignedDivisors);
+  SweepRows<uint16_t, uint16_t, uint16_t>(
+      {Family::F16u, 3, rukiFilterRowBorderPipelineGetBufferSize_16u_C3R, ROW_C3(rukiFilterRowBorderPipeline_16u_C3R)},
+      unsignedWords, unsignedDivisors);
+  const std::vector<TapBound> floats = {{0, false}, {0, true}};
+  SweepRows<float, float, float>({Family::F32f, 1, rukiFilterRowBorderPipelineGetBufferSize_32f_C1R,
+                                  ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R)},
+                                 floats, {0});
+  SweepRows<float, float, float>({Family::F32f, 3, rukiFilterRowBorderPipelineGetBufferSize_32f_C3R,
+                                  ROW_32F_C3(rukiFilterRowBorderPipeline_32f_C3R)},
+                                 floats, {0});
+  const std::vector<TapBound> low = {{0, false}, {300, true}};
+  SweepRows<int16_t, int16_t, int16_t>({Family::Low, 1, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R,
+                                        ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R)},
+                                       low, {1, 5, -3});
+  SweepRows<int16_t, int16_t, int16_t>({Family::Low, 3, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R,
+                                        ROW_C3(rukiFilterRowBorderPipeline_Low_16s_C3R)},
+                                       low, {1, 5, -3});
+}
+
+// Column stages read their bound from the rows: `largest` is the greatest magnitude in them (0: the type's range),
+// met once at a random element so that the scan's vector lanes and its tail both find it.
+struct ColumnBound {
+  int64_t total;  // the sum of the taps' magnitudes; 0 for random taps
+  bool mixed;
+  double largest;
+  bool positive = false;  // no row value is negative
+};
+
+template <class Row, class Tap, class Dst>
+::testing::AssertionResult ColumnsMatch(const ColumnCase<Row, Tap, Dst>& c, Rng& rng, const std::vector<Tap>& taps,
+                                        int divisor, int w, int h, const ColumnBound& bound, Data data) {
+  const double largest = bound.largest;
+  const int k = int(taps.size()), ch = c.channels, lines = std::min(h + k - 1, 6);
+  Image<Row> rows(w, lines, ch, int(sizeof(Row)) * rng.Int(0, 2), sizeof(Row) * size_t(rng.Int(0, 7)));
+  FillRows(rows, rng, data, largest, bound.positive);
+  if (largest > 0 && !std::is_floating_point_v<Row>) {
+    const double v = rng.Chance(0.5) || std::is_unsigned_v<Row> || bound.positive ? largest : -largest;
+    rows.at(rng.Int(0, w - 1), rng.Int(0, lines - 1), rng.Int(0, ch - 1)) = Row(v);
+  }
+  std::vector<const Row*> list;  // a few distinct rows, repeated as a border repeats them
+  for (int i = 0; i < h + k - 1; ++i) list.push_back(rows.row(i < lines ? i : rng.Int(0, lines - 1)));
+  Image<Dst> expected(w, h, ch), first(w, h, ch, rng.Int(1, 3) * int(sizeof(Dst))), second(w, h, ch);
+  std::vector<Row> column(static_cast<size_t>(k));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * ch; ++x) {
+      for (int j = 0; j < k; ++j) column[size_t(j)] = list[size_t(y + j)][x];
+      expected.at(x / ch, y, x % ch) = ColumnOutput<Row, Tap, Dst>(c.family, taps, divisor, column);
+    }
+  int bytes = 0;
+  if (c.size({w, h}, k, &bytes) != StatusOk) return ::testing::AssertionFailure() << "size refused";
+  Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+  for (int run = 0; run < 2; ++run) {
+    Image<Dst>& actual = run == 0 ? first : second;
+    rukt::FillGarbage(buffer.data(), buffer.size(), run + 1);
+    const Status status =
+        c.call(list.data(), actual.data(), actual.step(), {w, h}, taps.data(), k, divisor, buffer.bytes());
+    if (status != StatusOk) return ::testing::AssertionFailure() << "status " << status;
+    if (auto same = SameValues(actual, expected); !same) return same << " in run " << run;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+template <class Row, class Tap, class Dst>
+void SweepColumns(const ColumnCase<Row, Tap, Dst>& c, const std::vector<ColumnBound>& bounds,
+                  const std::vector<int>& divisors) {
+  Rng rng(900 + int(c.family) * 3 + c.channels);
+  const Data kData[] = {Data::Photo, Data::Extreme, Data::Random};
+  int trial = 0;
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 64, 65})
+    for (const ColumnBound& bound : bounds)
+      for (int divisor : divisors) {
+        std::vector<Tap> taps;
+        if constexpr (std::is_floating_point_v<Tap>) {
+          for (int j = 0; j < k; ++j) taps.push_back(Tap(rng.Real(-2, 2)));
+        } else if (bound.total == 0) {
+          for (int j = 0; j < k; ++j) taps.push_back(RandomValue<Tap>(rng, false));
+        } else {
+          taps = TapsSumming<Tap>(k, bound.total, bound.mixed);
+          if (taps.empty()) continue;
+        }
+        std::vector<RoiSize> sizes;
+        for (int w : rukt::EveryWidthUpTo(8)) sizes.push_back({w, 1 + trial % 3});
+        if (rukt::FullSweep() && (k == 5 || k == 11) && divisor == divisors.front() && &bound == &bounds.front())
+          for (RoiSize frame : rukt::kWholeFrames) sizes.push_back(frame);
+        for (const auto [w, h] : sizes) {
+          const Data data = bound.largest > 0 ? Data::Random : kData[trial % 3];
+          ++trial;
+          ASSERT_TRUE(ColumnsMatch(c, rng, taps, divisor, w, h, bound, data))
+              << "family " << int(c.family) << " C" << c.channels << " k " << k << " taps' sum " << bound.total
+              << (bound.mixed ? " mixed" : "") << " largest " << bound.largest << " divisor " << divisor << " width "
+              << w << " height " << h << " data " << int(data);
+        }
+      }
+}
+
+TEST(ColumnPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
+  // Rows of 16-bit signed values: 16-bit lanes hold sums below 2^15 (4 * 8191 and 4 * 8192), two values add
+  // exactly in 16 bits up to 16383, the running float sum is exact up to 2^24 (1024 * 16384), and 32-bit lanes
+  // truncate exactly below 2^31 - 128 (65535 * 32768, and one more tap).
+  const std::vector<ColumnBound> words = {
+      {4, false, 8191},      {4, false, 8192},     {4, true, 8191},      {4, true, 8192},
+      {3, false, 16383},     {3, false, 16384},    {1024, false, 16384}, {1024, true, 16385},
+      {65535, false, 32768}, {65536, true, 32768}, {0, false, 0},        {16, false, 255},
+  };
+  const std::vector<int> divisors = {1, 16, 1 << 15, 1 << 16, 3, -2};
+  SweepColumns<int16_t, int16_t, int8_t>(
+      {ColumnFamily::C16s8s, 1, rukiFilterColumnPipelineGetBufferSize_16s8s_C1R, rukiFilterColumnPipeline_16s8s_C1R},
+      words, divisors);
+  SweepColumns<int16_t, int16_t, int8_t>(
+      {ColumnFamily::C16s8s, 3, rukiFilterColumnPipelineGetBufferSize_16s8s_C3R, rukiFilterColumnPipeline_16s8s_C3R},
+      words, divisors);
+  SweepColumns<int16_t, int16_t, uint8_t>(
+      {ColumnFamily::C16s8u, 1, rukiFilterColumnPipelineGetBufferSize_16s8u_C1R, rukiFilterColumnPipeline_16s8u_C1R},
+      words, divisors);
+  SweepColumns<int16_t, int16_t, uint8_t>(
+      {ColumnFamily::C16s8u, 3, rukiFilterColumnPipelineGetBufferSize_16s8u_C3R, rukiFilterColumnPipeline_16s8u_C3R},
+      words, divisors);
+  SweepColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::C16s, 1, rukiFilterColumnPipelineGetBufferSize_16s_C1R, rukiFilterColumnPipeline_16s_C1R}, words,
+      divisors);
+  SweepColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::C16s, 3, rukiFilterColumnPipelineGetBufferSize_16s_C3R, rukiFilterColumnPipeline_16s_C3R}, words,
+      divisors);
+  // 16u rows: 256 * 65535 is the last sum below 2^24, 65537 * 65535 the last below 2^32.
+  const std::vector<ColumnBound> unsignedWords = {{256, false, 0},   {257, false, 0}, {65537, false, 0},
+                                                  {65538, false, 0}, {0, false, 0},   {64, false, 65535}};
+  SweepColumns<uint16_t, uint16_t, uint16_t>(
+      {ColumnFamily::C16u, 1, rukiFilterColumnPipelineGetBufferSize_16u_C1R, rukiFilterColumnPipeline_16u_C1R},
+      unsignedWords, {1, 256, 5});
+  SweepColumns<uint16_t, uint16_t, uint16_t>(
+      {ColumnFamily::C16u, 3, rukiFilterColumnPipelineGetBufferSize_16u_C3R, rukiFilterColumnPipeline_16u_C3R},
+      unsignedWords, {1, 256, 5});
+  SweepColumns<float, float, float>({ColumnFamily::C32f, 1, rukiFilterColumnPipelineGetBufferSize_32f_C1R,
+                                     COLUMN_32F(rukiFilterColumnPipeline_32f_C1R)},
+                                    {{0, false, 0}}, {0});
+  SweepColumns<float, float, float>({ColumnFamily::C32f, 3, rukiFilterColumnPipelineGetBufferSize_32f_C3R,
+                                     COLUMN_32F(rukiFilterColumnPipeline_32f_C3R)},
+                                    {{0, false, 0}}, {0});
+  SweepColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::Low, 1, rukiFilterColumnPipelineGetBufferSize_Low_16s_C1R, rukiFilterColumnPipeline_Low_16s_C1R},
+      {{0, false, 0}, {300, true, 0}}, {1, 5, -3});
+}
