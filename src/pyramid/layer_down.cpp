@@ -270,7 +270,8 @@ struct IntegerArithmetic {
     int e = 0;
     for (; e + 4 <= n; e += 4) {
       i32x4 acc = taps[c] * Load<i32x4>(centre + e);
-      for (int i = 0; i < c; ++i) acc += taps[i] * (Load<i32x4>(rows[i] + e0 + e) + Load<i32x4>(rows[K - 1 - i] + e0 + e));
+      for (int i = 0; i < c; ++i)
+        acc += taps[i] * (Load<i32x4>(rows[i] + e0 + e) + Load<i32x4>(rows[K - 1 - i] + e0 + e));
       const i32x4 v = (acc + round) >> s;
       if constexpr (std::is_same_v<T, uint8_t>)
         StoreLow(out + e, PackSigned(v, v));  // the clamp to 16 bits
@@ -368,8 +369,8 @@ struct IntegerArithmetic {
   }
 };
 
-// Float members: the large filter rounds each row value to float and sums the centre product first, the small
-// filter keeps its row sums in double.
+// Float members: the large filter rounds each row value to float (held as a float, or widened to a double) and
+// sums the centre product first, the small filter keeps its row sums in double.
 template <class RowValue>
 struct FloatArithmetic {
   using Filtered = float;
@@ -425,9 +426,10 @@ struct FloatArithmetic {
         StoreLow(o, ToFloatLow(lanes));
         o[2] = float(last);
       } else {
-        o[0] = lanes[0];
-        o[1] = lanes[1];
-        o[2] = last;
+        const f64x2 rounded = RoundToFloat(lanes);
+        o[0] = rounded[0];
+        o[1] = rounded[1];
+        o[2] = RoundToFloat(last);
       }
     }
   }
@@ -463,7 +465,7 @@ struct FloatArithmetic {
       if constexpr (std::is_same_v<RowValue, float>)
         StoreLow(out + e, ToFloatLow(r));
       else
-        Store(out + e, r);
+        Store(out + e, RoundToFloat(r));
     };
     // The loads of outputs e .. e + 3 end at column 2e + 11 and those of e, e + 1 at 2e + 7, within the
     // 2n + K - 3 that the last output reads when e + 5 <= n and e + 3 <= n (five taps), e + 6 <= n and e + 4 <= n
@@ -479,8 +481,8 @@ struct FloatArithmetic {
       if constexpr (std::is_same_v<RowValue, float>) {
         Store(out + e, ToFloat(a, b));
       } else {
-        Store(out + e, a);
-        Store(out + e + 2, b);
+        Store(out + e, RoundToFloat(a));
+        Store(out + e + 2, RoundToFloat(b));
       }
       e0 = e4;
       o0 = o4;
@@ -520,6 +522,28 @@ struct FloatArithmetic {
   }
   void ColumnRun(const RowValue* const* rows, int e0, int n, float* out) const {
     double acc[kRun];
+    if constexpr (std::is_same_v<RowValue, double>) {
+      if (large && (K == 3 || K == 5)) {
+        // The same sums in two lanes, from row values that were rounded to float and are held widened.
+        const f64x2 q0 = Splat<f64x2>(double(q[0])), q1 = Splat<f64x2>(double(q[1])),
+                    q2 = Splat<f64x2>(double(q[2 % K]));
+        const double* r[5];
+        for (int i = 0; i < K; ++i) r[i] = rows[i] + e0;
+        const auto at = [&](int i, int e) { return Load<f64x2>(r[i] + e); };
+        const auto two = [&](int e) {
+          if (K == 5) return q2 * at(2, e) + q0 * (at(0, e) + at(4, e)) + q1 * (at(1, e) + at(3, e));
+          return q1 * at(1, e) + q0 * (at(0, e) + at(2, e));
+        };
+        int e = 0;
+        for (; e + 4 <= n; e += 4) Store(out + e, ToFloat(two(e), two(e + 2)));
+        for (; e < n; ++e) {
+          out[e] = K == 5 ? float(double(q[2]) * r[2][e] + double(q[0]) * (r[0][e] + r[4][e]) +
+                                  double(q[1]) * (r[1][e] + r[3][e]))
+                          : float(double(q[1]) * r[1][e] + double(q[0]) * (r[0][e] + r[2][e]));
+        }
+        return;
+      }
+    }
     if (large && K == 5) {
       const double q0 = q[0], q1 = q[1], q2 = q[2];
       const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0, *r3 = rows[3] + e0, *r4 = rows[4] + e0;
@@ -1117,10 +1141,16 @@ Status LayerDown(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* s
     });
   };
   if constexpr (std::is_same_v<T, float>) {
-    if (large)
-      rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
-    else
+    if (large) {
+      // One channel keeps its rounded row values widened, so that the column pass reads doubles; three channels
+      // keep them as floats, in a ring of half the bytes.
+      if constexpr (Channels == 1)
+        rows(FloatArithmetic<double>{full.taps, K, K / 2, true}, 0.0);
+      else
+        rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
+    } else {
       rows(FloatArithmetic<double>{full.taps, K, K / 2, false}, 0.0);
+    }
   } else {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (large && WholeTapRows<Channels>::Serves(full.taps, K)) {
