@@ -5,84 +5,146 @@
 
 using namespace rukb;
 
-RUKCV_WORKLOAD(CopySubpixIntersect_8u_C1R, 10) {
-  Frame<uint8_t> src = Scene8u(), dst(1800, 1000);
-  Point lo, hi;
-  for (auto _ : state)
-    rukiCopySubpixIntersect_8u_C1R(src.data(), src.step, src.size(), dst.data(), dst.step, dst.size(), {960.3f, 540.7f},
-                                   &lo, &hi);
+namespace {
+
+// The photograph of every pyramid workload: a launch pad against the sky, smooth areas with hard edges.
+constexpr const char* kPhoto = "rocket";
+
+template <class T>
+Frame<T> Photo(int channels = 1, int width = kWidth, int height = kHeight, int shift = 0) {
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return Photo8u(kPhoto, channels, width, height, shift);
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return Photo16u(kPhoto, channels, width, height, shift);
+  else
+    return Photo32f(kPhoto, channels, width, height, shift);
 }
 
-RUKCV_WORKLOAD(UndistortRadial_8u_C3R, 220) {
-  Frame<uint8_t> src = Scene8u(3), dst(kWidth, kHeight, 3);
+const int16_t kBinomial16s[5] = {1, 4, 6, 4, 1};
+const float kBinomial32f[5] = {1, 4, 6, 4, 1};
+
+template <class T>
+struct DownMember;
+#define DOWN_MEMBER(T, Tap, kernel, sfx)                                                             \
+  template <>                                                                                        \
+  struct DownMember<T> {                                                                             \
+    static Status GetSize(int ch, RoiSize r, float rate, int k, int* s, int* b) {                    \
+      return ch == 1 ? rukiPyramidLayerDownGetSize_##sfx##_C1R(r, rate, k, s, b)                     \
+                     : rukiPyramidLayerDownGetSize_##sfx##_C3R(r, rate, k, s, b);                    \
+    }                                                                                                \
+    static Status Init(int ch, void** st, RoiSize r, float rate, int k, void* buf, void* ib) {       \
+      return ch == 1 ? rukiPyramidLayerDownInit_##sfx##_C1R(st, r, rate, kernel, k, 2, buf, ib)      \
+                     : rukiPyramidLayerDownInit_##sfx##_C3R(st, r, rate, kernel, k, 2, buf, ib);     \
+    }                                                                                                \
+    static Status Down(int ch, const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize dr, void* st) { \
+      return ch == 1 ? rukiPyramidLayerDown_##sfx##_C1R(s, ss, sr, d, ds, dr, st)                    \
+                     : rukiPyramidLayerDown_##sfx##_C3R(s, ss, sr, d, ds, dr, st);                   \
+    }                                                                                                \
+  };
+DOWN_MEMBER(uint8_t, int16_t, kBinomial16s, 8u)
+DOWN_MEMBER(uint16_t, int16_t, kBinomial16s, 16u)
+DOWN_MEMBER(float, float, kBinomial32f, 32f)
+
+// The next lower level of a photograph with the binomial kernel: the state's work buffers start zeroed and then
+// full of garbage before timing, and give the same level.
+template <class T>
+void LayerDown(benchmark::State& state, int channels, float rate) {
+  const Frame<T> src = Photo<T>(channels);
+  RoiSize d{};
+  rukiGetPyramidDownROI(kFrame, &d, rate);
+  Frame<T> dst(d.width, d.height, channels);
+  int size = 0, buf = 0;
+  DownMember<T>::GetSize(channels, kFrame, rate, 5, &size, &buf);
+  std::vector<uint8_t> block(static_cast<size_t>(size));
+  uint8_t initBuf[4];
+  void* st = nullptr;
+  const auto down = [&] { DownMember<T>::Down(channels, src.row(0), src.step, kFrame, dst.data(), dst.step, d, st); };
+  if (!SameWithGarbage(state, {block}, {dst}, [&] {
+        DownMember<T>::Init(channels, &st, kFrame, rate, 5, block.data(), initBuf);
+        down();
+      }))
+    return;
+  for (auto _ : state) down();
+}
+
+}  // namespace
+
+// The listed row: 32f, one channel, rate 2 (double sums); the siblings of every type and channel count, and a
+// bilinear rate.
+RUKCV_WORKLOAD(PyramidLayerDown_32f_C1R, 20) { LayerDown<float>(state, 1, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_32f_C3R, 60) { LayerDown<float>(state, 3, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_16u_C1R, 10) { LayerDown<uint16_t>(state, 1, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_16u_C3R, 30) { LayerDown<uint16_t>(state, 3, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_8u_C1R, 5) { LayerDown<uint8_t>(state, 1, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_8u_C3R, 22) { LayerDown<uint8_t>(state, 3, 2.0f); }
+RUKCV_WORKLOAD(PyramidLayerDown_32f_C1R_Rate1_5, 40) { LayerDown<float>(state, 1, 1.5f); }
+
+namespace {
+
+// Radial undistortion of a photograph with its column buffer, zeroed and then full of garbage before timing.
+template <class T, class Call>
+void Undistort(benchmark::State& state, int channels, Call member) {
+  const Frame<T> src = Photo<T>(channels);
+  Frame<T> dst(kWidth, kHeight, channels);
   int size = 0;
   rukiUndistortGetSize(kFrame, &size);
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  for (auto _ : state)
-    rukiUndistortRadial_8u_C3R(src.data(), src.step, dst.data(), dst.step, kFrame, 1400, 1380, 961.5f, 538.25f, -0.12f,
-                               0.03f, buffer.data());
+  const auto call = [&] {
+    member(src.row(0), src.step, dst.data(), dst.step, kFrame, 1400, 1380, 961.5f, 538.25f, -0.12f, 0.03f,
+           buffer.data());
+  };
+  if (!SameWithGarbage(state, {buffer}, {dst}, call)) return;
+  for (auto _ : state) call();
 }
+
+}  // namespace
+
+// The listed row: 8u, three channels; the siblings of every type and channel count, and the camera map.
+RUKCV_WORKLOAD(UndistortRadial_8u_C3R, 460) { Undistort<uint8_t>(state, 3, rukiUndistortRadial_8u_C3R); }
+RUKCV_WORKLOAD(UndistortRadial_8u_C1R, 300) { Undistort<uint8_t>(state, 1, rukiUndistortRadial_8u_C1R); }
+RUKCV_WORKLOAD(UndistortRadial_16u_C3R, 460) { Undistort<uint16_t>(state, 3, rukiUndistortRadial_16u_C3R); }
+RUKCV_WORKLOAD(UndistortRadial_16u_C1R, 300) { Undistort<uint16_t>(state, 1, rukiUndistortRadial_16u_C1R); }
+RUKCV_WORKLOAD(UndistortRadial_32f_C3R, 460) { Undistort<float>(state, 3, rukiUndistortRadial_32f_C3R); }
+RUKCV_WORKLOAD(UndistortRadial_32f_C1R, 300) { Undistort<float>(state, 1, rukiUndistortRadial_32f_C1R); }
 
 RUKCV_WORKLOAD(CreateMapCameraUndistort_32f, 90) {
   Frame<float> xMap, yMap;
   int size = 0;
   rukiUndistortGetSize(kFrame, &size);
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  for (auto _ : state)
+  const auto call = [&] {
     rukiCreateMapCameraUndistort_32f_C1R(xMap.data(), xMap.step, yMap.data(), yMap.step, kFrame, 1400, 1380, 961.5f,
                                          538.25f, -0.12f, 0.03f, 0.001f, -0.0005f, buffer.data());
+  };
+  if (!SameWithGarbage(state, {buffer}, {xMap, yMap}, call)) return;
+  for (auto _ : state) call();
 }
 
-namespace {
-
-const int16_t kBinomial16s[5] = {1, 4, 6, 4, 1};
-const float kBinomial32f[5] = {1, 4, 6, 4, 1};
-
-// A layer-down state for a full frame at rate 2 with the binomial kernel.
-template <class Tap, class GetSize, class Init>
-std::vector<uint8_t> DownState(GetSize getSize, Init init, const Tap* kernel, void** state) {
-  int size = 0, buf = 0;
-  getSize(kFrame, 2.0f, 5, &size, &buf);
-  std::vector<uint8_t> block(static_cast<size_t>(size));
-  uint8_t initBuf[4];
-  init(state, kFrame, 2.0f, kernel, 5, 2, block.data(), initBuf);
-  return block;
-}
-
-}  // namespace
-
-RUKCV_WORKLOAD(PyramidLayerDown_8u_C1R, 5) {
-  Frame<uint8_t> src = Scene8u(), dst(kWidth / 2, kHeight / 2);
-  void* st = nullptr;
-  std::vector<uint8_t> block =
-      DownState(rukiPyramidLayerDownGetSize_8u_C1R, rukiPyramidLayerDownInit_8u_C1R, kBinomial16s, &st);
-  for (auto _ : state) rukiPyramidLayerDown_8u_C1R(src.data(), src.step, kFrame, dst.data(), dst.step, dst.size(), st);
-}
-
-RUKCV_WORKLOAD(PyramidLayerDown_8u_C3R, 22) {
-  Frame<uint8_t> src = Scene8u(3), dst(kWidth / 2, kHeight / 2, 3);
-  void* st = nullptr;
-  std::vector<uint8_t> block =
-      DownState(rukiPyramidLayerDownGetSize_8u_C3R, rukiPyramidLayerDownInit_8u_C3R, kBinomial16s, &st);
-  for (auto _ : state) rukiPyramidLayerDown_8u_C3R(src.data(), src.step, kFrame, dst.data(), dst.step, dst.size(), st);
-}
-
-RUKCV_WORKLOAD(PyramidLayerDown_32f_C1R, 18) {
-  Frame<float> src = Scene32f(), dst(kWidth / 2, kHeight / 2);
-  void* st = nullptr;
-  std::vector<uint8_t> block =
-      DownState(rukiPyramidLayerDownGetSize_32f_C1R, rukiPyramidLayerDownInit_32f_C1R, kBinomial32f, &st);
-  for (auto _ : state) rukiPyramidLayerDown_32f_C1R(src.data(), src.step, kFrame, dst.data(), dst.step, dst.size(), st);
+RUKCV_WORKLOAD(CopySubpixIntersect_8u_C1R, 10) {
+  const Frame<uint8_t> src = Photo<uint8_t>();
+  Frame<uint8_t> dst(1800, 1000);
+  Point lo, hi;
+  for (auto _ : state)
+    rukiCopySubpixIntersect_8u_C1R(src.row(0), src.step, src.size(), dst.data(), dst.step, dst.size(), {960.3f, 540.7f},
+                                   &lo, &hi);
 }
 
 RUKCV_WORKLOAD(PyramidLayerUp_8u_C1R, 6) {
-  Frame<uint8_t> src = Scene8u(1, kWidth / 2, kHeight / 2), dst;
+  const Frame<uint8_t> src = Photo<uint8_t>(1, kWidth / 2, kHeight / 2);
+  Frame<uint8_t> dst;
   int size = 0;
   rukiPyramidLayerUpGetSize_8u_C1R(kFrame, 2.0f, 5, &size);
   std::vector<uint8_t> block(static_cast<size_t>(size));
   void* st = nullptr;
-  rukiPyramidLayerUpInit_8u_C1R(&st, kFrame, 2.0f, kBinomial16s, 5, 2, block.data());
-  for (auto _ : state) rukiPyramidLayerUp_8u_C1R(src.data(), src.step, src.size(), dst.data(), dst.step, kFrame, st);
+  const auto up = [&] {
+    rukiPyramidLayerUp_8u_C1R(src.row(0), src.step, src.size(), dst.data(), dst.step, kFrame, st);
+  };
+  if (!SameWithGarbage(state, {block}, {dst}, [&] {
+        rukiPyramidLayerUpInit_8u_C1R(&st, kFrame, 2.0f, kBinomial16s, 5, 2, block.data());
+        up();
+      }))
+    return;
+  for (auto _ : state) up();
 }
 
 namespace {
@@ -100,7 +162,10 @@ struct Pyramid8u {
     descriptor.resize(static_cast<size_t>(size));
     scratch.resize(static_cast<size_t>(buf));
     rukiPyramidInit(&pyr, 3, kFrame, 2.0f, descriptor.data(), scratch.data());
-    down = DownState(rukiPyramidLayerDownGetSize_8u_C1R, rukiPyramidLayerDownInit_8u_C1R, kBinomial16s, &downState);
+    rukiPyramidLayerDownGetSize_8u_C1R(kFrame, 2.0f, 5, &size, &buf);
+    down.resize(static_cast<size_t>(size));
+    uint8_t initBuf[4];
+    rukiPyramidLayerDownInit_8u_C1R(&downState, kFrame, 2.0f, kBinomial16s, 5, 2, down.data(), initBuf);
     levels.push_back(std::move(level0));
     for (int L = 1; L <= 3; ++L) levels.emplace_back(pyr->sizeTable[L].width, pyr->sizeTable[L].height);
     for (int L = 0; L <= 3; ++L) {
@@ -118,28 +183,32 @@ struct Pyramid8u {
 
 }  // namespace
 
+// Two frames of a panning camera, three pixels apart; a thousand points tracked over four levels.
 RUKCV_WORKLOAD(OpticalFlowPyrLK_8u_C1R, 150) {
-  Pyramid8u first(Scene8u()), second(Scene8u());
-  // The second frame: the scene moved by a few pixels.
-  Frame<uint8_t>& moved = second.levels[0];
-  const Frame<uint8_t>& scene = first.levels[0];
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      moved.at(x, y) = const_cast<Frame<uint8_t>&>(scene).row(std::min(kHeight - 1, y + 2))[std::max(0, x - 3)];
+  Pyramid8u first(Photo<uint8_t>()), second(Photo<uint8_t>(1, kWidth, kHeight, 3));
+  first.Build();
+  second.Build();
   int size = 0;
   rukiOpticalFlowPyrLKGetSize(21, kFrame, ElementType8u, 0, &size);
   std::vector<uint8_t> block(static_cast<size_t>(size));
   void* st = nullptr;
-  rukiOpticalFlowPyrLKInit_8u_C1R(&st, kFrame, 21, 0, block.data());
   std::vector<PointF> prev, next(1000);
   for (int i = 0; i < 1000; ++i) prev.push_back({float(40 + (i % 40) * 46.3), float(40 + (i / 40) * 40.1)});
   std::vector<int8_t> status(1000);
   std::vector<float> error(1000);
-  for (auto _ : state) {
-    first.Build();
-    second.Build();
+  const auto track = [&] {
     next = prev;
     rukiOpticalFlowPyrLK_8u_C1R(first.pyr, second.pyr, prev.data(), next.data(), status.data(), error.data(), 1000, 21,
                                 3, 30, 0.01f, st);
+  };
+  if (!SameWithGarbage(state, {block}, {next, status, error}, [&] {
+        rukiOpticalFlowPyrLKInit_8u_C1R(&st, kFrame, 21, 0, block.data());
+        track();
+      }))
+    return;
+  for (auto _ : state) {
+    first.Build();
+    second.Build();
+    track();
   }
 }

@@ -228,6 +228,12 @@ struct IntegerArithmetic {
   }
   // Filtered values of elements e0 .. e0 + n - 1 from the K row values of each (rows[i][e]).
   void ColumnRun(const int32_t* const* rows, int e0, int n, Filtered* out) const {
+    if constexpr (sizeof(Sum) == 4) {
+      if (K <= kMaxPairTaps) {
+        ColumnPairs(rows, e0, n, out);
+        return;
+      }
+    }
     Sum acc[kRun];
     for (int e = 0; e < n; ++e) acc[e] = 0;
     for (int i = 0; i < K; ++i) {
@@ -245,6 +251,116 @@ struct IntegerArithmetic {
         out[e] = Narrow(v);
     }
   }
+  // Kernels of up to this many taps keep them in registers.
+  static constexpr int kMaxPairTaps = 31;
+
+  // The column sums with the mirrored rows added first: 32-bit sums are exact here (the caller's bound), and the
+  // same whatever the order of their terms.
+  void ColumnPairs(const int32_t* const* rows, int e0, int n, Filtered* out) const {
+    Dispatch([&](auto taps) { ColumnPairs<decltype(taps)::value>(rows, e0, n, out); });
+  }
+  template <int Taps>
+  void ColumnPairs(const int32_t* const* rows, int e0, int n, Filtered* out) const {
+    const int K = Taps > 0 ? Taps : this->K, c = K / 2;
+    i32x4 taps[kMaxPairTaps / 2 + 1];
+    for (int i = 0; i <= c; ++i) taps[i] = Splat<i32x4>(int32_t(q[i]));
+    constexpr int s = Member::kColumnShift;
+    const int32_t round = roundHalf ? int32_t(1) << (s - 1) : 0;
+    const int32_t* centre = rows[c] + e0;
+    int e = 0;
+    for (; e + 4 <= n; e += 4) {
+      i32x4 acc = taps[c] * Load<i32x4>(centre + e);
+      for (int i = 0; i < c; ++i)
+        acc += taps[i] * (Load<i32x4>(rows[i] + e0 + e) + Load<i32x4>(rows[K - 1 - i] + e0 + e));
+      const i32x4 v = (acc + round) >> s;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        StoreLow(out + e, PackSigned(v, v));  // the clamp to 16 bits
+      else
+        Store(out + e, v);
+    }
+    for (; e < n; ++e) {
+      int32_t acc = int32_t(q[c]) * centre[e];
+      for (int i = 0; i < c; ++i) acc += int32_t(q[i]) * (rows[i][e0 + e] + rows[K - 1 - i][e0 + e]);
+      const int32_t v = (acc + round) >> s;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        out[e] = int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+      else
+        out[e] = v;
+    }
+  }
+
+  // The large filter's row values from samples held as 16-bit lanes, s = v - `bias` (16u samples less 32768, so
+  // that they are signed): pmaddwd forms two taps' products at once, and `offset` = bias * (sum of the taps)
+  // restores the samples' sum. The lanes wrap modulo 2^32, and the true sums fit 32 bits (the caller's bound),
+  // so every row value is exact.
+  bool PairRows() const { return sizeof(Sum) == 4 && large && K <= kMaxPairTaps; }
+  int32_t Offset(int bias) const {
+    uint32_t sum = 0;
+    for (int j = 0; j < K; ++j) sum += uint32_t(int32_t(q[j]));
+    return int32_t(sum * uint32_t(bias));
+  }
+  // Values of the even elements 2e, e < n, of a one-channel row whose window starts at v; reads v[0 .. 2n + K].
+  void EvenPairs(const int16_t* v, int n, int32_t offset, int32_t* out) const {
+    Dispatch([&](auto taps) { EvenPairs<decltype(taps)::value>(v, n, offset, out); });
+  }
+  void StridedPairs(const int16_t* v, int stride, int n, int32_t offset, int32_t* out) const {
+    Dispatch([&](auto taps) { StridedPairs<decltype(taps)::value>(v, stride, n, offset, out); });
+  }
+  // The kernels for 3 and 5 taps, whose loops over the taps unroll, or 0 for any number.
+  template <class Kernel>
+  void Dispatch(Kernel kernel) const {
+    if (K == 3)
+      kernel(std::integral_constant<int, 3>());
+    else if (K == 5)
+      kernel(std::integral_constant<int, 5>());
+    else
+      kernel(std::integral_constant<int, 0>());
+  }
+  template <int Taps>
+  void EvenPairs(const int16_t* v, int n, int32_t offset, int32_t* out) const {
+    const int K = Taps > 0 ? Taps : this->K;
+    i16x8 pairs[kMaxPairTaps / 2 + 1];  // (q[j], q[j + 1]) for even j, q[K] = 0
+    for (int j = 0; j < K; j += 2) pairs[j / 2] = PairOf(j);
+    constexpr int shift = Member::kRowShift;
+    int e = 0;
+    for (; e + 4 <= n; e += 4) {
+      i32x4 acc = Splat<i32x4>(offset);
+      for (int j = 0; j < K; j += 2) acc += MulAddPairs(Load<i16x8>(v + 2 * std::ptrdiff_t(e) + j), pairs[j / 2]);
+      Store(out + e, acc >> shift);
+    }
+    for (; e < n; ++e) out[e] = PlainPairs(v + 2 * std::ptrdiff_t(e), 1, offset);
+  }
+  // Values of n consecutive elements, the e-th from v[e + j * stride]; reads v[0 .. n + K * stride + 7].
+  template <int Taps>
+  void StridedPairs(const int16_t* v, int stride, int n, int32_t offset, int32_t* out) const {
+    const int K = Taps > 0 ? Taps : this->K;
+    i16x8 pairs[kMaxPairTaps / 2 + 1];
+    for (int j = 0; j < K; j += 2) pairs[j / 2] = PairOf(j);
+    constexpr int shift = Member::kRowShift;
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+      i32x4 low = Splat<i32x4>(offset), high = low;
+      for (int j = 0; j < K; j += 2) {
+        const i16x8 a = Load<i16x8>(v + e + std::ptrdiff_t(j) * stride);
+        const i16x8 b = Load<i16x8>(v + e + std::ptrdiff_t(j + 1) * stride);
+        low += MulAddPairs(InterleaveLow(a, b), pairs[j / 2]);
+        high += MulAddPairs(InterleaveHigh(a, b), pairs[j / 2]);
+      }
+      Store(out + e, low >> shift);
+      Store(out + e + 4, high >> shift);
+    }
+    for (; e < n; ++e) out[e] = PlainPairs(v + e, stride, offset);
+  }
+  i16x8 PairOf(int j) const {
+    const uint32_t second = j + 1 < K ? uint16_t(q[j + 1]) : 0;
+    return As<i16x8>(Splat<u32x4>(uint32_t(uint16_t(q[j])) | (second << 16)));
+  }
+  int32_t PlainPairs(const int16_t* v, int stride, int32_t offset) const {
+    uint32_t acc = uint32_t(offset);
+    for (int j = 0; j < K; ++j) acc += uint32_t(int32_t(q[j]) * int32_t(v[std::ptrdiff_t(j) * stride]));
+    return int32_t(acc) >> Member::kRowShift;
+  }
+
   static int32_t Narrow(Sum v) {
     if constexpr (sizeof(Sum) > 4)
       return int32_t(std::clamp<Sum>(v, INT32_MIN, INT32_MAX));
@@ -253,8 +369,8 @@ struct IntegerArithmetic {
   }
 };
 
-// Float members: the large filter rounds each row value to float and sums the centre product first, the small
-// filter keeps its row sums in double.
+// Float members: the large filter rounds each row value to float (held as a float, or widened to a double) and
+// sums the centre product first, the small filter keeps its row sums in double.
 template <class RowValue>
 struct FloatArithmetic {
   using Filtered = float;
@@ -280,37 +396,100 @@ struct FloatArithmetic {
     for (int e = 0; e < n; ++e)
       out[e] = float(q1 * double(v1[Step * e]) + q0 * (double(v0[Step * e]) + double(v2[Step * e])));
   }
-  // The even-column row values of one channel, two at a time: the even and odd source columns are converted to
-  // double once, and each tap's pair of samples is taken from them. Lanes form the same sums as UnrolledRun.
+  // The row values of the even pixels of a three-channel row, n of them: channels 0 and 1 in the two lanes of a
+  // vector and channel 2 alone, each the same sum in the same order as UnrolledRun's.
+  void EvenPixels(const float* v, int n, RowValue* out) const {
+    if (K == 5)
+      EvenPixels<5>(v, n, out);
+    else
+      EvenPixels<3>(v, n, out);
+  }
+  template <int Taps>
+  void EvenPixels(const float* v, int n, RowValue* out) const {
+    const double q0 = q[0], q1 = q[1], q2 = q[2 % Taps];
+    const f64x2 p0 = Splat<f64x2>(q0), p1 = Splat<f64x2>(q1), p2 = Splat<f64x2>(q2);
+    for (int i = 0; i < n; ++i) {
+      const float* p = v + 6 * std::ptrdiff_t(i);
+      const auto two = [&](int pixel) { return LoadTwoAsDouble(p + 3 * pixel); };
+      const auto one = [&](int pixel) { return double(p[3 * pixel + 2]); };
+      f64x2 lanes;
+      double last;
+      if constexpr (Taps == 5) {
+        lanes = p2 * two(2) + p0 * (two(0) + two(4)) + p1 * (two(1) + two(3));
+        last = q2 * one(2) + q0 * (one(0) + one(4)) + q1 * (one(1) + one(3));
+      } else {
+        lanes = p1 * two(1) + p0 * (two(0) + two(2));
+        last = q1 * one(1) + q0 * (one(0) + one(2));
+      }
+      RowValue* o = out + 3 * std::ptrdiff_t(i);
+      if constexpr (std::is_same_v<RowValue, float>) {
+        StoreLow(o, ToFloatLow(lanes));
+        o[2] = float(last);
+      } else {
+        const f64x2 rounded = RoundToFloat(lanes);
+        o[0] = rounded[0];
+        o[1] = rounded[1];
+        o[2] = RoundToFloat(last);
+      }
+    }
+  }
+
+  // The even-column row values of one channel, four and then two at a time: the even and odd source columns are
+  // converted to double once, and each tap's pair of samples is taken from them. Lanes form the same sums as
+  // UnrolledRun.
   void EvenRun(const float* v, int n, RowValue* out) const {
+    if (K == 5)
+      EvenRuns<5>(v, n, out);
+    else
+      EvenRuns<3>(v, n, out);
+  }
+  template <int Taps>
+  void EvenRuns(const float* v, int n, RowValue* out) const {
     int e = 0;
-    const f64x2 q0 = Splat<f64x2>(q[0]), q1 = Splat<f64x2>(q[1]), q2 = Splat<f64x2>(q[2 % K]);
+    const f64x2 q0 = Splat<f64x2>(q[0]), q1 = Splat<f64x2>(q[1]), q2 = Splat<f64x2>(q[2 % Taps]);
     // Columns 2e + j, j = 0 .. 3, as even columns {e, e + 1} and odd columns {e, e + 1}.
     const auto columns = [&](int e, f64x2* even, f64x2* odd) {
       const f32x4 split = SplitEvenOdd(Load<f32x4>(v + 2 * std::ptrdiff_t(e)));
       *even = ToDoubleLow(split);
       *odd = ToDoubleHigh(split);
     };
+    // Outputs e and e + 1 from the columns 2e .. 2e + 7.
+    const auto two = [&](f64x2 e0, f64x2 o0, f64x2 e2, f64x2 o2) {
+      const f64x2 e1 = Straddle(e0, e2);
+      if constexpr (Taps == 5)
+        return (q2 * e1 + q0 * (e0 + e2)) + q1 * (o0 + Straddle(o0, o2));
+      else
+        return q1 * o0 + q0 * (e0 + e1);
+    };
     const auto store = [&](int e, f64x2 r) {
       if constexpr (std::is_same_v<RowValue, float>)
         StoreLow(out + e, ToFloatLow(r));
       else
-        Store(out + e, r);
+        Store(out + e, RoundToFloat(r));
     };
-    // Two outputs read columns up to 2e + 7, within the 2n + K - 3 that the last output reads when e + 3 <= n
-    // (five taps) or e + 4 <= n (three).
-    const int ahead = K == 5 ? 3 : 4;
+    // The loads of outputs e .. e + 3 end at column 2e + 11 and those of e, e + 1 at 2e + 7, within the
+    // 2n + K - 3 that the last output reads when e + 5 <= n and e + 3 <= n (five taps), e + 6 <= n and e + 4 <= n
+    // (three).
+    constexpr int ahead4 = Taps == 5 ? 5 : 6, ahead2 = Taps == 5 ? 3 : 4;
     f64x2 e0{}, o0 = e0, e2 = e0, o2 = e0;
-    if (e + ahead <= n) columns(e, &e0, &o0);
-    for (; e + ahead <= n; e += 2, e0 = e2, o0 = o2) {
+    if (e + ahead2 <= n) columns(e, &e0, &o0);
+    for (; e + ahead4 <= n; e += 4) {
+      f64x2 e4, o4;
       columns(e + 2, &e2, &o2);
-      const f64x2 e1 = Straddle(e0, e2);
-      if (K == 5) {
-        const f64x2 o1 = Straddle(o0, o2);
-        store(e, (q2 * e1 + q0 * (e0 + e2)) + q1 * (o0 + o1));
+      columns(e + 4, &e4, &o4);
+      const f64x2 a = two(e0, o0, e2, o2), b = two(e2, o2, e4, o4);
+      if constexpr (std::is_same_v<RowValue, float>) {
+        Store(out + e, ToFloat(a, b));
       } else {
-        store(e, q1 * o0 + q0 * (e0 + e1));
+        Store(out + e, RoundToFloat(a));
+        Store(out + e + 2, RoundToFloat(b));
       }
+      e0 = e4;
+      o0 = o4;
+    }
+    for (; e + ahead2 <= n; e += 2, e0 = e2, o0 = o2) {
+      columns(e + 2, &e2, &o2);
+      store(e, two(e0, o0, e2, o2));
     }
     UnrolledRun<2>(v + 2 * std::ptrdiff_t(e), 1, n - e, out + e);
   }
@@ -343,6 +522,28 @@ struct FloatArithmetic {
   }
   void ColumnRun(const RowValue* const* rows, int e0, int n, float* out) const {
     double acc[kRun];
+    if constexpr (std::is_same_v<RowValue, double>) {
+      if (large && (K == 3 || K == 5)) {
+        // The same sums in two lanes, from row values that were rounded to float and are held widened.
+        const f64x2 q0 = Splat<f64x2>(double(q[0])), q1 = Splat<f64x2>(double(q[1])),
+                    q2 = Splat<f64x2>(double(q[2 % K]));
+        const double* r[5];
+        for (int i = 0; i < K; ++i) r[i] = rows[i] + e0;
+        const auto at = [&](int i, int e) { return Load<f64x2>(r[i] + e); };
+        const auto two = [&](int e) {
+          if (K == 5) return q2 * at(2, e) + q0 * (at(0, e) + at(4, e)) + q1 * (at(1, e) + at(3, e));
+          return q1 * at(1, e) + q0 * (at(0, e) + at(2, e));
+        };
+        int e = 0;
+        for (; e + 4 <= n; e += 4) Store(out + e, ToFloat(two(e), two(e + 2)));
+        for (; e < n; ++e) {
+          out[e] = K == 5 ? float(double(q[2]) * r[2][e] + double(q[0]) * (r[0][e] + r[4][e]) +
+                                  double(q[1]) * (r[1][e] + r[3][e]))
+                          : float(double(q[1]) * r[1][e] + double(q[0]) * (r[0][e] + r[2][e]));
+        }
+        return;
+      }
+    }
     if (large && K == 5) {
       const double q0 = q[0], q1 = q[1], q2 = q[2];
       const RowValue *r0 = rows[0] + e0, *r1 = rows[1] + e0, *r2 = rows[2] + e0, *r3 = rows[3] + e0, *r4 = rows[4] + e0;
@@ -410,6 +611,8 @@ class FilteredRows {
     ring_ = space.Take<RowValue>(ByteCount::Signed(pitch_) * ByteCount::Signed(capacity_), 16);
     rows_ = space.Take<const RowValue*>(ByteCount::Signed(K_));
     extended_ = space.Take<Sample>(ByteCount::Signed((int64_t(src.width()) + 2 * c_) * Channels), 16);
+    if constexpr (!std::is_same_v<T, float>)
+      pairs_ = arithmetic.PairRows() && (int64_t(src.width()) + 2 * c_) * Channels >= 16;
   }
 
   // Filtered row y into out (columns.count pixels).
@@ -437,8 +640,14 @@ class FilteredRows {
     const int w = src_.width();
     const T* row = src_.row(s);
     if constexpr (std::is_same_v<T, float>) {
-      if (a_.large && (!columns_.decimate || (Channels == 1 && a_.Unrolled()))) {
+      if (a_.large && (!columns_.decimate || a_.Unrolled())) {
         ProduceFromRow(row, Slot(s));
+        return;
+      }
+    }
+    if constexpr (!std::is_same_v<T, float>) {
+      if (pairs_) {
+        ProduceInPairs(row, Slot(s));
         return;
       }
     }
@@ -484,6 +693,47 @@ class FilteredRows {
     }
   }
 
+  // Integer rows of the large filter from a mirrored copy in 16-bit lanes (16u samples less 32768), in pairs of
+  // taps. It lies where the 32-bit copy would, which holds it and the 16 lanes the kernels read beyond it.
+  void ProduceInPairs(const T* row, RowValue* out) {
+    const int w = src_.width(), c = c_, n = w * Channels;
+    constexpr int bias = std::is_same_v<T, uint16_t> ? 32768 : 0;
+    int16_t* v = reinterpret_cast<int16_t*>(extended_);
+    const auto put = [&](int x, int from) {
+      for (int ch = 0; ch < Channels; ++ch)
+        v[std::ptrdiff_t(x + c) * Channels + ch] = int16_t(int(row[std::ptrdiff_t(from) * Channels + ch]) - bias);
+    };
+    for (int x = -c; x < 0; ++x) put(x, BorderIndex(x, w, BorderKind::Mirror));
+    for (int e = 0; e < n; ++e) v[std::ptrdiff_t(c) * Channels + e] = int16_t(int(row[e]) - bias);
+    for (int x = w; x < w + c; ++x) put(x, BorderIndex(x, w, BorderKind::Mirror));
+    std::fill_n(v + std::ptrdiff_t(w + 2 * c) * Channels, 16, int16_t(0));
+    const int32_t offset = a_.Offset(bias);
+    if (!columns_.decimate) {
+      a_.StridedPairs(v, Channels, n, offset, out);
+      return;
+    }
+    if (Channels == 1) {
+      // The even columns alone; a rate just below 2 may select the last column again.
+      const int even = std::min(columns_.count, (w + 1) / 2);
+      a_.EvenPairs(v, even, offset, out);
+      if (even < columns_.count) {
+        out[even] = a_.PlainPairs(v + (w - 1), 1, offset);
+        std::fill(out + even + 1, out + columns_.count, out[even]);
+      }
+      return;
+    }
+    RowValue run[kRun];
+    for (int i0 = 0; i0 < columns_.count; i0 += kRun / (2 * Channels)) {
+      // Pixels i0 .. i0 + m - 1 come from the 2m - 1 pixels from 2 i0 on (the last selected one possibly again).
+      const int m = std::min(kRun / (2 * Channels), columns_.count - i0);
+      const int first = std::min(2 * i0, w - 1), count = std::min(2 * m - 1, w - first);
+      a_.StridedPairs(v + std::ptrdiff_t(first) * Channels, Channels, count * Channels, offset, run);
+      for (int i = 0; i < m; ++i)
+        for (int ch = 0; ch < Channels; ++ch)
+          out[std::ptrdiff_t(i0 + i) * Channels + ch] = run[(columns_.Source(i0 + i) - first) * Channels + ch];
+    }
+  }
+
   // Float rows of the large filter: the middle is read where it lies, and only the two ends go through strips of
   // mirrored pixels (from c pixels before the row to 2c into it, and the same at its end).
   void ProduceFromRow(const T* row, RowValue* out) {
@@ -506,9 +756,14 @@ class FilteredRows {
           a_.RowRun(v + e, Channels, std::min(kRun, n - e), out + std::ptrdiff_t(first) * Channels + e);
         return;
       }
-      const int even = first + (first & 1);  // one channel: the even pixels of the segment
+      const int even = first + (first & 1);  // the even pixels of the segment
       const int end = std::min(first + count, 2 * columns_.count);
-      if (even < end) a_.EvenRun(v + (even - first), (end - even + 1) / 2, out + even / 2);
+      if (even >= end) return;
+      if constexpr (Channels == 1)
+        a_.EvenRun(v + (even - first), (end - even + 1) / 2, out + even / 2);
+      else
+        a_.EvenPixels(v + std::ptrdiff_t(even - first) * Channels, (end - even + 1) / 2,
+                      out + std::ptrdiff_t(even / 2) * Channels);
     };
     segment(left, 0, c);
     segment(row, c, w - 2 * c);
@@ -516,8 +771,10 @@ class FilteredRows {
     if (columns_.decimate && (w + 1) / 2 < columns_.count) {
       // A rate just below 2 selects the last column again.
       const int even = (w + 1) / 2;
-      a_.RowRun(right + std::ptrdiff_t(c - 1), 1, 1, out + even);
-      std::fill(out + even + 1, out + columns_.count, out[even]);
+      RowValue* last = out + std::ptrdiff_t(even) * Channels;
+      a_.RowRun(right + std::ptrdiff_t(c - 1) * Channels, Channels, Channels, last);
+      for (int i = even + 1; i < columns_.count; ++i)
+        std::copy(last, last + Channels, out + std::ptrdiff_t(i) * Channels);
     }
   }
 
@@ -526,6 +783,7 @@ class FilteredRows {
   ColumnSelection columns_;
   int K_, c_, capacity_, pitch_ = 0;
   int produced_ = -1;
+  bool pairs_ = false;  // integer rows in pairs of taps
   RowValue* ring_ = nullptr;
   const RowValue** rows_ = nullptr;
   Sample* extended_ = nullptr;
@@ -819,8 +1077,12 @@ void Resample(ConstView<T, Channels> src, ImageView<T, Channels> dst, double rat
   if (decimate) {
     Filtered* f = space.Take<Filtered>(ByteCount::Signed(int64_t(dw) * Channels), 16);
     for (int y = 0; y < dh; ++y) {
-      filtered.Row(std::min(2 * y, h - 1), f);
       T* out = dst.row(y);
+      if constexpr (std::is_same_v<T, float>) {  // the filtered value is the destination's
+        filtered.Row(std::min(2 * y, h - 1), out);
+        continue;
+      }
+      filtered.Row(std::min(2 * y, h - 1), f);
       UnscaleRow<T>(f, out, dw * Channels);
     }
     return;
@@ -879,10 +1141,16 @@ Status LayerDown(ConstView<T, Channels> src, ImageView<T, Channels> dst, void* s
     });
   };
   if constexpr (std::is_same_v<T, float>) {
-    if (large)
-      rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
-    else
+    if (large) {
+      // One channel keeps its rounded row values widened, so that the column pass reads doubles; three channels
+      // keep them as floats, in a ring of half the bytes.
+      if constexpr (Channels == 1)
+        rows(FloatArithmetic<double>{full.taps, K, K / 2, true}, 0.0);
+      else
+        rows(FloatArithmetic<float>{full.taps, K, K / 2, true}, 0.0f);
+    } else {
       rows(FloatArithmetic<double>{full.taps, K, K / 2, false}, 0.0);
+    }
   } else {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (large && WholeTapRows<Channels>::Serves(full.taps, K)) {
