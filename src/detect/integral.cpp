@@ -36,6 +36,20 @@ inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry) {
   const f32x4 up = Load<f32x4>(above);
   Store(out, ToFloat(ToDoubleLow(total) + ToDoubleLow(up), ToDoubleHigh(total) + ToDoubleHigh(up)));
 }
+// The same while every row sum is below 2^24: the sum is an exact float, and one float addition rounds the exact
+// total once, as the double addition rounded to float does (a double holds more than twice a float's digits, so
+// the two roundings give the bits of one).
+struct FloatLanes {};
+inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry, FloatLanes) {
+  Store(out, ToFloat(sums + carry) + Load<f32x4>(above));
+}
+template <bool kFloatLanes, class Out, class Carry>
+inline void StoreSums(const Out* above, Out* out, i32x4 sums, Carry carry) {
+  if constexpr (kFloatLanes)
+    StoreSums(above, out, sums, carry, FloatLanes{});
+  else
+    StoreSums(above, out, sums, carry);
+}
 inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2 carry) {
   Store(out, (ToDoubleLow(sums) + carry) + Load<f64x2>(above));
   Store(out + 2, (ToDoubleHigh(sums) + carry) + Load<f64x2>(above + 2));
@@ -98,7 +112,7 @@ int HeadToAlign(const Out* out) {
 // One row of an 8u image: out[x + 1] = above[x + 1] + (s[0] + ... + s[x]), and the same for the squares.
 // Sixteen pixels' running sums are formed in 16-bit lanes, the squares' four at a time in 32-bit lanes, and
 // carried along the row exactly.
-template <class Out, class Sqr>
+template <class Out, class Sqr, bool kFloatLanes>
 void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, const Sqr* aboveSqr, Sqr* sqr) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   ScalarSumOf<Out> sum = 0;
@@ -131,7 +145,7 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
     PrefixSums16(v, low, high);
     const i32x4 sums[4] = {As<i32x4>(WidenLow(low)), As<i32x4>(WidenHigh(low)), As<i32x4>(WidenLow(high)),
                            As<i32x4>(WidenHigh(high))};
-    for (int k = 0; k < 4; ++k) StoreSums(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
+    for (int k = 0; k < 4; ++k) StoreSums<kFloatLanes>(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
     carry = Advance(carry, sums[3]);
     if constexpr (kSquares) {
       const u16x8 pixelsLow = WidenLow(v), pixelsHigh = WidenHigh(v);
@@ -143,7 +157,7 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
   }
   for (; x + 4 <= width; x += 4) {
     const i32x4 pixels = LoadBytes4(src + x), sums = PrefixSum(pixels);
-    StoreSums(above + x + 1, out + x + 1, sums, carry);
+    StoreSums<kFloatLanes>(above + x + 1, out + x + 1, sums, carry);
     carry = Advance(carry, sums);
     squares(pixels, x + 1);
   }
@@ -234,6 +248,7 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     error = FirstError(Pointers(src, dst), Size(size), Steps(src, dst));
   }
   if (error) return error;
+  const bool floatLanes = 255 * int64_t(size.width) < (int64_t(1) << 24);
   std::fill_n(dst.row(0), table.width, val);
   if constexpr (kSquares) std::fill_n(sqr.row(0), table.width, valSqr);
   for (int y = 0; y < size.height; ++y) {
@@ -248,8 +263,10 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     }
     if constexpr (std::is_same_v<Src, float>)
       IntegralRow_32f(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
+    else if (floatLanes)
+      IntegralRow_8u<Out, Sqr, std::is_same_v<Out, float>>(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
     else
-      IntegralRow_8u(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
+      IntegralRow_8u<Out, Sqr, false>(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
   }
   return StatusOk;
 }
