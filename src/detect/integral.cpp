@@ -166,11 +166,16 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
   for (; x < width; ++x) scalar(x);
 }
 
-// Every value of a 32f row is a multiple of 2^lowest (the smallest exponent among them, less 23 bits), so every
-// running sum is too; while width times the largest absolute value stays below 2^(51 + lowest) every running
-// sum is an exact double, and sums formed in any grouping give the bits of the sequential ones. False for a row
-// with an infinity or a NaN, or whose sums may round.
-bool RunningSumsExact(const float* src, int width) {
+// How a 32f row's running sums may be grouped. Every value of a row is a multiple of 2^lowest (the smallest
+// exponent among them, less 23 bits), so every running sum is too; while width times the largest absolute value
+// stays below 2^(51 + lowest) every running sum is an exact double, and sums formed in any grouping give the bits
+// of the sequential ones. When every value is an integer and width times the largest stays below 2^24, every
+// running sum is an exact float too, and one float addition of it and the element above rounds the exact total
+// once, as the double addition rounded to float does (a double holds more than twice a float's digits).
+// kSequential for a row with an infinity or a NaN, or whose sums may round.
+enum class Grouping { kSequential, kDoubleLanes, kFloatLanes };
+
+Grouping RunningSumsGrouping(const float* src, int width) {
   // Biased exponents, with zeros counted as the largest finite one; 255 marks an infinity or a NaN.
   auto field = [](u32x4 bits) {
     const u32x4 f = (bits >> 23) & 0xFFu;
@@ -178,6 +183,7 @@ bool RunningSumsExact(const float* src, int width) {
   };
   i16x8 lowest = Splat<i16x8>(254), highest = Splat<i16x8>(0);
   f32x4 largest{};
+  i32x4 integers = Splat<i32x4>(-1);
   int x = 0;
   for (; x + 4 <= width; x += 4) {
     const f32x4 v = Load<f32x4>(src + x);
@@ -185,14 +191,19 @@ bool RunningSumsExact(const float* src, int width) {
     lowest = Min(lowest, f);
     highest = Max(highest, f);
     largest = Max(largest, Abs(v));
+    integers &= v == ToFloat(Truncate(v));
   }
   int low = 254, high = 0;
   float top = 0.0f;
+  bool whole = true;
   for (int k = 0; k < 8; k += 2) {
     low = lowest[k] < low ? lowest[k] : low;
     high = highest[k] > high ? highest[k] : high;
   }
-  for (int k = 0; k < 4; ++k) top = largest[k] > top ? largest[k] : top;
+  for (int k = 0; k < 4; ++k) {
+    top = largest[k] > top ? largest[k] : top;
+    whole = whole && integers[k] != 0;
+  }
   for (; x < width; ++x) {
     uint32_t bits;
     std::memcpy(&bits, &src[x], sizeof bits);
@@ -200,11 +211,14 @@ bool RunningSumsExact(const float* src, int width) {
     low = f < low ? f : low;
     high = f > high ? f : high;
     top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
+    whole = whole && std::trunc(src[x]) == src[x];
   }
-  if (high == 255) return false;
+  if (high == 255) return Grouping::kSequential;
+  const double bound = double(width) * double(top);
+  if (whole && bound < 16777216.0) return Grouping::kFloatLanes;
   // A denormal is a multiple of 2^-149, as is every value of the smallest normal exponent.
   const int exponent = (low == 0 ? 1 : low) - 150;
-  return double(width) * double(top) < std::ldexp(1.0, 51 + exponent);
+  return bound < std::ldexp(1.0, 51 + exponent) ? Grouping::kDoubleLanes : Grouping::kSequential;
 }
 
 // A 32f image: the running sum stays in double, unrounded, from pixel to pixel. Rows whose sums are exact are
@@ -212,7 +226,19 @@ bool RunningSumsExact(const float* src, int width) {
 void IntegralRow_32f(const float* src, int width, const float* above, float* out, const NoTable*, NoTable*) {
   int x = 0;
   double sum = 0.0;
-  if (width >= 8 && RunningSumsExact(src, width)) {
+  const Grouping grouping = width >= 8 ? RunningSumsGrouping(src, width) : Grouping::kSequential;
+  if (grouping == Grouping::kFloatLanes) {
+    f32x4 carry{};
+    for (; x + 4 <= width; x += 4) {
+      f32x4 v = Load<f32x4>(src + x);
+      v += ShiftLanesUp<1>(v);
+      v += ShiftLanesUp<2>(v);
+      v += carry;
+      carry = As<f32x4>(SplatLast(As<i32x4>(v)));
+      Store(out + x + 1, v + Load<f32x4>(above + x + 1));
+    }
+    sum = carry[0];
+  } else if (grouping == Grouping::kDoubleLanes) {
     f64x2 carry{};
     for (; x + 4 <= width; x += 4) {
       const f32x4 v = Load<f32x4>(src + x);

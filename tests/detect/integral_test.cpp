@@ -182,12 +182,20 @@ TEST(Integral, FastPathsMatchTheRecurrenceAtEveryCut) {
         ASSERT_TRUE(rukt::SameImage(d, dsquares)) << "squared 8u32f64f, squares, " << what;
       }
 
-      // 32f sources: photographs (exact sums), every magnitude, the specials, and rows whose smallest value
-      // holds the sums just inside or outside the bound under which the four-pixel path is exact.
+      // 32f sources: photographs, of whole grey levels (float lanes) or not (double lanes), every magnitude, the
+      // specials, rows whose smallest value holds the sums just inside or outside the bound under which double
+      // lanes are exact, and rows of integers whose sums reach just below or above 2^24.
       Image<float> fsrc(w, h, 1, 4 * rng.Int(0, 2), 4 * size_t(rng.Int(0, 1)));
       if (picture == Picture::kRandom && r % 2 == 0) {
         const float tiny = std::ldexp(1.0f, -rng.Int(10, 30)), top = float(rng.Int(1, 1 << 20));
         fsrc.Fill([&](int x, int y, int) { return (x + y) % 7 == 3 ? tiny : top * float(rng.Int(-1, 1)); });
+      } else if (picture == Picture::kRandom) {
+        const int tops[3] = {((1 << 24) - 1) / w, (1 << 24) / w + 2, 2 * ((1 << 24) / w)};
+        const float top = float(tops[(r / 2) % 3]);
+        fsrc.Fill([&](int x, int, int) { return x % 7 == 3 ? float(2 * rng.Int(0, 1) + 1) : top; });
+      } else if (picture == Picture::kPhoto && r % 2 == 0) {
+        fsrc.PhotoLike(rng, 0, 255);
+        fsrc.Fill([&](int x, int y, int) { return std::nearbyint(fsrc.at(x, y)); });
       } else {
         rukt::detect::Paint(fsrc, rng, picture, -1000, 1000);
       }
