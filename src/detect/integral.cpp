@@ -176,33 +176,43 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
 enum class Grouping { kSequential, kDoubleLanes, kFloatLanes };
 
 Grouping RunningSumsGrouping(const float* src, int width) {
+  // Whole values and the largest magnitude first: a NaN or an infinity is not whole.
+  f32x4 largest{};
+  i32x4 integers = Splat<i32x4>(-1);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const f32x4 v = Load<f32x4>(src + x);
+    largest = Max(largest, Abs(v));
+    integers &= v == ToFloat(Truncate(v));
+  }
+  float top = 0.0f;
+  bool whole = true;
+  for (int k = 0; k < 4; ++k) {
+    top = largest[k] > top ? largest[k] : top;
+    whole = whole && integers[k] != 0;
+  }
+  for (; x < width; ++x) {
+    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
+    whole = whole && std::trunc(src[x]) == src[x];
+  }
+  const double bound = double(width) * double(top);
+  if (whole && bound < 16777216.0) return Grouping::kFloatLanes;
+
   // Biased exponents, with zeros counted as the largest finite one; 255 marks an infinity or a NaN.
   auto field = [](u32x4 bits) {
     const u32x4 f = (bits >> 23) & 0xFFu;
     return As<i16x8>((bits & 0x7FFFFFFFu) == 0u ? Splat<u32x4>(254u) : f);
   };
   i16x8 lowest = Splat<i16x8>(254), highest = Splat<i16x8>(0);
-  f32x4 largest{};
-  i32x4 integers = Splat<i32x4>(-1);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const f32x4 v = Load<f32x4>(src + x);
-    const i16x8 f = field(As<u32x4>(v));
+  for (x = 0; x + 4 <= width; x += 4) {
+    const i16x8 f = field(Load<u32x4>(src + x));
     lowest = Min(lowest, f);
     highest = Max(highest, f);
-    largest = Max(largest, Abs(v));
-    integers &= v == ToFloat(Truncate(v));
   }
   int low = 254, high = 0;
-  float top = 0.0f;
-  bool whole = true;
   for (int k = 0; k < 8; k += 2) {
     low = lowest[k] < low ? lowest[k] : low;
     high = highest[k] > high ? highest[k] : high;
-  }
-  for (int k = 0; k < 4; ++k) {
-    top = largest[k] > top ? largest[k] : top;
-    whole = whole && integers[k] != 0;
   }
   for (; x < width; ++x) {
     uint32_t bits;
@@ -210,12 +220,8 @@ Grouping RunningSumsGrouping(const float* src, int width) {
     const int f = (bits & 0x7FFFFFFFu) == 0 ? 254 : int((bits >> 23) & 0xFF);
     low = f < low ? f : low;
     high = f > high ? f : high;
-    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
-    whole = whole && std::trunc(src[x]) == src[x];
   }
   if (high == 255) return Grouping::kSequential;
-  const double bound = double(width) * double(top);
-  if (whole && bound < 16777216.0) return Grouping::kFloatLanes;
   // A denormal is a multiple of 2^-149, as is every value of the smallest normal exponent.
   const int exponent = (low == 0 ? 1 : low) - 150;
   return bound < std::ldexp(1.0, 51 + exponent) ? Grouping::kDoubleLanes : Grouping::kSequential;
