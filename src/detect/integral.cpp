@@ -76,6 +76,10 @@ inline void PrefixSums16(u8x16 v, u16x8& low, u16x8& high) {
   high = As<u16x8>(InterleaveHigh(even, As<i16x8>(sums)));
 }
 
+// The low or the high two lanes of `a` and `b`, interleaved.
+inline i32x4 InterleaveLow32(i32x4 a, i32x4 b) { return i32x4(_mm_unpacklo_epi32(__m128i(a), __m128i(b))); }
+inline i32x4 InterleaveHigh32(i32x4 a, i32x4 b) { return i32x4(_mm_unpackhi_epi32(__m128i(a), __m128i(b))); }
+
 template <class Out>
 using CarryOf = std::conditional_t<std::is_same_v<Out, double>, f64x2,
                                    std::conditional_t<std::is_same_v<Out, int32_t>, u32x4, i32x4>>;
@@ -139,6 +143,18 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
       carrySqr = Advance(carrySqr, sums);
     }
   };
+  // Eight pixels' squares: the squares of pairs of pixels sum in 32-bit lanes, whose running sums are the odd
+  // pixels' sums, and less the odd squares, the even ones'.
+  [[maybe_unused]] auto squares8 = [&](u16x8 pixels, int at) {
+    if constexpr (kSquares) {
+      const i16x8 p = As<i16x8>(pixels);
+      const i32x4 sums = PrefixSum(MulAddPairs(p, p));
+      const i32x4 even = sums - MulAddPairs(As<i16x8>(As<u32x4>(pixels) & 0xFFFF0000u), p);
+      StoreSums(aboveSqr + at, sqr + at, InterleaveLow32(even, sums), carrySqr);
+      StoreSums(aboveSqr + at + 4, sqr + at + 4, InterleaveHigh32(even, sums), carrySqr);
+      carrySqr = Advance(carrySqr, sums);
+    }
+  };
   for (; x + 16 <= width; x += 16) {
     const u8x16 v = Load<u8x16>(src + x);
     u16x8 low, high;
@@ -148,11 +164,8 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
     for (int k = 0; k < 4; ++k) StoreSums<kFloatLanes>(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
     carry = Advance(carry, sums[3]);
     if constexpr (kSquares) {
-      const u16x8 pixelsLow = WidenLow(v), pixelsHigh = WidenHigh(v);
-      squares(As<i32x4>(WidenLow(pixelsLow)), x + 1);
-      squares(As<i32x4>(WidenHigh(pixelsLow)), x + 5);
-      squares(As<i32x4>(WidenLow(pixelsHigh)), x + 9);
-      squares(As<i32x4>(WidenHigh(pixelsHigh)), x + 13);
+      squares8(WidenLow(v), x + 1);
+      squares8(WidenHigh(v), x + 9);
     }
   }
   for (; x + 4 <= width; x += 4) {
