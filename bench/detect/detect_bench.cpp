@@ -287,6 +287,7 @@ RUKCV_WORKLOAD(GradientColorToGray_32f_RootMeanSquare, 28) {
 RUKCV_WORKLOAD(FGMMForeground_8u_C3R_5_Shadows, 280) {
   constexpr int kFrames = 8;
   std::vector<Frame<uint8_t>> frames;
+  frames.reserve(kFrames);
   for (int t = 0; t < kFrames; ++t) frames.push_back(Photo8u("rocket", 3, kWidth, kHeight, 2 * t));
   FGMMModel model{};
   model.historyLength = 500;

@@ -1,5 +1,6 @@
-// Running one Haar stage over a region; every pixel's stage sum grows in the state's order. A short float stage
-// is made ready once and runs whole on each group of four neighbouring pixels, their corners read as vectors.
+// Running one Haar stage over a region; every pixel's stage sum grows in the state's order. A short stage (an
+// integer one while its sums stay exact in double) is made ready once and runs whole on each group of four
+// neighbouring pixels, their corners read as vectors.
 // Any other stage cuts the region into strips of a row and takes its classifiers one after another, each over
 // every masked pixel of the strip.
 #include <cstddef>
@@ -288,11 +289,22 @@ struct ShortStage {
   } runs[kShortStage];
 };
 
-// Lays the stage out for the pixel loop; false when it does not fit.
+// An integer stage runs in double lanes while every value it forms is exact there: each weight times 2^shift
+// at most 2^20, so that a sum of three products with 32-bit differences, shifted, stays below 2^53; and the
+// largest stage sum the values allow below 2^31, so that the wrapping stage sum never wraps. threshold * norm
+// may round in double, but only beyond 2^53, where no sum reaches, so every comparison keeps its answer.
+constexpr int64_t kExactWeight = int64_t(1) << 20;
+
+inline int64_t Magnitude(int32_t v) { return v < 0 ? -int64_t(v) : int64_t(v); }
+
+// Lays the stage out for the pixel loop, the integer weights scaled by 2^shift; false when it does not fit.
 template <class K, class State>
-bool Prepare(const State& state, const Tables& tables, ShortStage<K>& stage) {
+bool Prepare(const State& state, const Tables& tables, int shift, ShortStage<K>& stage) {
+  using Value = typename K::Value;
   const int32_t count = state.header(haar::kClassifierCount);
   if (count > kShortStage) return false;
+  if (K::kInteger && shift > 20) return false;
+  int64_t valueBound = 0;
   stage.count = count < 0 ? 0 : count;
   for (int32_t i = 0; i < stage.count; ++i) {
     const ClassifierRecord record = state.classifier(i);
@@ -301,14 +313,25 @@ bool Prepare(const State& state, const Tables& tables, ShortStage<K>& stage) {
     c.tilted = tables.tilted != nullptr && (record.tag & haar::kTiltedTag) != 0;
     const int step = c.tilted ? tables.tiltedStep : tables.uprightStep;
     c.rectCount = record.rectCount;
-    c.threshold = FromBits<float>(record.threshold);
-    c.val1 = FromBits<float>(record.val1);
-    c.val2 = FromBits<float>(record.val2);
+    c.threshold = double(FromBits<Value>(record.threshold));
+    c.val1 = double(FromBits<Value>(record.val1));
+    c.val2 = double(FromBits<Value>(record.val2));
+    if constexpr (K::kInteger) {
+      const int64_t v1 = Magnitude(FromBits<Value>(record.val1)), v2 = Magnitude(FromBits<Value>(record.val2));
+      valueBound += v1 > v2 ? v1 : v2;
+      if (valueBound > INT32_MAX) return false;
+    }
     for (int k = 0; k < record.rectCount; ++k) {
       const RectRecord r = state.rect(int64_t(record.firstRect) + k);
       for (int q = 0; q < 4; ++q)
         c.corners[k][q] = std::ptrdiff_t(r.corner[q][1]) * step + std::ptrdiff_t(r.corner[q][0]) * 4;
-      c.weights[k] = FromBits<float>(r.weight);
+      if constexpr (K::kInteger) {
+        const int32_t weight = FromBits<Value>(r.weight);
+        if ((Magnitude(weight) << shift) > kExactWeight) return false;
+        c.weights[k] = double(int64_t(weight) << shift);
+      } else {
+        c.weights[k] = FromBits<float>(r.weight);
+      }
       c.weightPairs[k] = Splat<f64x2>(c.weights[k]);
     }
     c.thresholdPair = Splat<f64x2>(c.threshold);
@@ -348,8 +371,9 @@ void Run4(const ReadyClassifier<K>* c, const ReadyClassifier<K>* end, const unsi
 // The stage sums of four neighbouring pixels.
 template <class K, bool kMixed>
 void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
-                const float* norm, f64x2& low, f64x2& high) {
-  const f32x4 n = Load<f32x4>(norm);
+                const typename K::Norm* norm, f64x2& low, f64x2& high) {
+  using NormLanes = std::conditional_t<K::kInteger, i32x4, f32x4>;
+  const NormLanes n = Load<NormLanes>(norm);
   const f64x2 normLow = ToDoubleLow(n), normHigh = ToDoubleHigh(n);
   low = f64x2{};
   high = f64x2{};
@@ -374,7 +398,8 @@ void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const 
 
 // The stage sum of one pixel, the same arithmetic.
 template <class K>
-double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted, float norm) {
+double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
+                typename K::Norm norm) {
   double s = 0.0;
   for (int i = 0; i < stage.count; ++i) {
     const ReadyClassifier<K>& c = stage.classifiers[i];
@@ -387,8 +412,8 @@ double StageSum(const ShortStage<K>& stage, const unsigned char* upright, const 
 }
 
 template <class K, bool kMixed>
-int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<float> norm, ImageView<uint8_t> mask,
-                  double threshold) {
+int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<typename K::Norm> norm,
+                  ImageView<uint8_t> mask, double threshold) {
   int passed = 0;
   auto decide = [&](uint8_t& m, double s) {
     if (s < threshold)
@@ -401,7 +426,7 @@ int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<fl
     const unsigned char* tilted =
         tables.tilted == nullptr ? upright : tables.tilted + std::ptrdiff_t(r) * tables.tiltedStep;
     uint8_t* m = mask.row(r);
-    const float* n = norm.row(r);
+    const typename K::Norm* n = norm.row(r);
     int x = 0;
     for (; x + 4 <= mask.width(); x += 4) {
       const int masked = MaskedInFour(m + x);
@@ -448,9 +473,9 @@ Status ApplyHaarClassifier(const typename K::Table* src, int srcStep, const type
     tables.tilted = reinterpret_cast<const unsigned char*>(OffsetBytes(tilt, tiltStep)) + sizeof(typename K::Table);
   tables.tiltedStep = tiltStep;
 
-  if constexpr (!K::kInteger) {
+  {
     ShortStage<K> stage;
-    if (Prepare(state, tables, stage)) {
+    if (Prepare(state, tables, shift, stage)) {
       *positive = mixed ? RunShortStage<K, true>(stage, tables, norm, mask, double(threshold))
                         : RunShortStage<K, false>(stage, tables, norm, mask, double(threshold));
       return StatusOk;

@@ -36,6 +36,20 @@ inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry) {
   const f32x4 up = Load<f32x4>(above);
   Store(out, ToFloat(ToDoubleLow(total) + ToDoubleLow(up), ToDoubleHigh(total) + ToDoubleHigh(up)));
 }
+// The same while every row sum is below 2^24: the sum is an exact float, and one float addition rounds the exact
+// total once, as the double addition rounded to float does (a double holds more than twice a float's digits, so
+// the two roundings give the bits of one).
+struct FloatLanes {};
+inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry, FloatLanes) {
+  Store(out, ToFloat(sums + carry) + Load<f32x4>(above));
+}
+template <bool kFloatLanes, class Out, class Carry>
+inline void StoreSums(const Out* above, Out* out, i32x4 sums, Carry carry) {
+  if constexpr (kFloatLanes)
+    StoreSums(above, out, sums, carry, FloatLanes{});
+  else
+    StoreSums(above, out, sums, carry);
+}
 inline void StoreSums(const double* above, double* out, i32x4 sums, f64x2 carry) {
   Store(out, (ToDoubleLow(sums) + carry) + Load<f64x2>(above));
   Store(out + 2, (ToDoubleHigh(sums) + carry) + Load<f64x2>(above + 2));
@@ -61,6 +75,10 @@ inline void PrefixSums16(u8x16 v, u16x8& low, u16x8& high) {
   low = As<u16x8>(InterleaveLow(even, As<i16x8>(sums)));
   high = As<u16x8>(InterleaveHigh(even, As<i16x8>(sums)));
 }
+
+// The low or the high two lanes of `a` and `b`, interleaved.
+inline i32x4 InterleaveLow32(i32x4 a, i32x4 b) { return i32x4(_mm_unpacklo_epi32(__m128i(a), __m128i(b))); }
+inline i32x4 InterleaveHigh32(i32x4 a, i32x4 b) { return i32x4(_mm_unpackhi_epi32(__m128i(a), __m128i(b))); }
 
 template <class Out>
 using CarryOf = std::conditional_t<std::is_same_v<Out, double>, f64x2,
@@ -98,7 +116,7 @@ int HeadToAlign(const Out* out) {
 // One row of an 8u image: out[x + 1] = above[x + 1] + (s[0] + ... + s[x]), and the same for the squares.
 // Sixteen pixels' running sums are formed in 16-bit lanes, the squares' four at a time in 32-bit lanes, and
 // carried along the row exactly.
-template <class Out, class Sqr>
+template <class Out, class Sqr, bool kFloatLanes>
 void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, const Sqr* aboveSqr, Sqr* sqr) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
   ScalarSumOf<Out> sum = 0;
@@ -125,25 +143,34 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
       carrySqr = Advance(carrySqr, sums);
     }
   };
+  // Eight pixels' squares: the squares of pairs of pixels sum in 32-bit lanes, whose running sums are the odd
+  // pixels' sums, and less the odd squares, the even ones'.
+  [[maybe_unused]] auto squares8 = [&](u16x8 pixels, int at) {
+    if constexpr (kSquares) {
+      const i16x8 p = As<i16x8>(pixels);
+      const i32x4 sums = PrefixSum(MulAddPairs(p, p));
+      const i32x4 even = sums - MulAddPairs(As<i16x8>(As<u32x4>(pixels) & 0xFFFF0000u), p);
+      StoreSums(aboveSqr + at, sqr + at, InterleaveLow32(even, sums), carrySqr);
+      StoreSums(aboveSqr + at + 4, sqr + at + 4, InterleaveHigh32(even, sums), carrySqr);
+      carrySqr = Advance(carrySqr, sums);
+    }
+  };
   for (; x + 16 <= width; x += 16) {
     const u8x16 v = Load<u8x16>(src + x);
     u16x8 low, high;
     PrefixSums16(v, low, high);
     const i32x4 sums[4] = {As<i32x4>(WidenLow(low)), As<i32x4>(WidenHigh(low)), As<i32x4>(WidenLow(high)),
                            As<i32x4>(WidenHigh(high))};
-    for (int k = 0; k < 4; ++k) StoreSums(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
+    for (int k = 0; k < 4; ++k) StoreSums<kFloatLanes>(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
     carry = Advance(carry, sums[3]);
     if constexpr (kSquares) {
-      const u16x8 pixelsLow = WidenLow(v), pixelsHigh = WidenHigh(v);
-      squares(As<i32x4>(WidenLow(pixelsLow)), x + 1);
-      squares(As<i32x4>(WidenHigh(pixelsLow)), x + 5);
-      squares(As<i32x4>(WidenLow(pixelsHigh)), x + 9);
-      squares(As<i32x4>(WidenHigh(pixelsHigh)), x + 13);
+      squares8(WidenLow(v), x + 1);
+      squares8(WidenHigh(v), x + 9);
     }
   }
   for (; x + 4 <= width; x += 4) {
     const i32x4 pixels = LoadBytes4(src + x), sums = PrefixSum(pixels);
-    StoreSums(above + x + 1, out + x + 1, sums, carry);
+    StoreSums<kFloatLanes>(above + x + 1, out + x + 1, sums, carry);
     carry = Advance(carry, sums);
     squares(pixels, x + 1);
   }
@@ -152,45 +179,65 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
   for (; x < width; ++x) scalar(x);
 }
 
-// Every value of a 32f row is a multiple of 2^lowest (the smallest exponent among them, less 23 bits), so every
-// running sum is too; while width times the largest absolute value stays below 2^(51 + lowest) every running
-// sum is an exact double, and sums formed in any grouping give the bits of the sequential ones. False for a row
-// with an infinity or a NaN, or whose sums may round.
-bool RunningSumsExact(const float* src, int width) {
+// How a 32f row's running sums may be grouped. Every value of a row is a multiple of 2^lowest (the smallest
+// exponent among them, less 23 bits), so every running sum is too; while width times the largest absolute value
+// stays below 2^(51 + lowest) every running sum is an exact double, and sums formed in any grouping give the bits
+// of the sequential ones. When every value is an integer and width times the largest stays below 2^24, every
+// running sum is an exact float too, and one float addition of it and the element above rounds the exact total
+// once, as the double addition rounded to float does (a double holds more than twice a float's digits).
+// kSequential for a row with an infinity or a NaN, or whose sums may round.
+enum class Grouping { kSequential, kDoubleLanes, kFloatLanes };
+
+Grouping RunningSumsGrouping(const float* src, int width) {
+  // Whole values and the largest magnitude first: a NaN or an infinity is not whole.
+  f32x4 largest{};
+  i32x4 integers = Splat<i32x4>(-1);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const f32x4 v = Load<f32x4>(src + x);
+    largest = Max(largest, Abs(v));
+    integers &= v == ToFloat(Truncate(v));
+  }
+  float top = 0.0f;
+  bool whole = true;
+  for (int k = 0; k < 4; ++k) {
+    top = largest[k] > top ? largest[k] : top;
+    whole = whole && integers[k] != 0;
+  }
+  for (; x < width; ++x) {
+    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
+    whole = whole && std::trunc(src[x]) == src[x];
+  }
+  const double bound = double(width) * double(top);
+  if (whole && bound < 16777216.0) return Grouping::kFloatLanes;
+
   // Biased exponents, with zeros counted as the largest finite one; 255 marks an infinity or a NaN.
   auto field = [](u32x4 bits) {
     const u32x4 f = (bits >> 23) & 0xFFu;
     return As<i16x8>((bits & 0x7FFFFFFFu) == 0u ? Splat<u32x4>(254u) : f);
   };
   i16x8 lowest = Splat<i16x8>(254), highest = Splat<i16x8>(0);
-  f32x4 largest{};
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const f32x4 v = Load<f32x4>(src + x);
-    const i16x8 f = field(As<u32x4>(v));
+  for (x = 0; x + 4 <= width; x += 4) {
+    const i16x8 f = field(Load<u32x4>(src + x));
     lowest = Min(lowest, f);
     highest = Max(highest, f);
-    largest = Max(largest, Abs(v));
   }
   int low = 254, high = 0;
-  float top = 0.0f;
   for (int k = 0; k < 8; k += 2) {
     low = lowest[k] < low ? lowest[k] : low;
     high = highest[k] > high ? highest[k] : high;
   }
-  for (int k = 0; k < 4; ++k) top = largest[k] > top ? largest[k] : top;
   for (; x < width; ++x) {
     uint32_t bits;
     std::memcpy(&bits, &src[x], sizeof bits);
     const int f = (bits & 0x7FFFFFFFu) == 0 ? 254 : int((bits >> 23) & 0xFF);
     low = f < low ? f : low;
     high = f > high ? f : high;
-    top = simd::Abs(src[x]) > top ? simd::Abs(src[x]) : top;
   }
-  if (high == 255) return false;
+  if (high == 255) return Grouping::kSequential;
   // A denormal is a multiple of 2^-149, as is every value of the smallest normal exponent.
   const int exponent = (low == 0 ? 1 : low) - 150;
-  return double(width) * double(top) < std::ldexp(1.0, 51 + exponent);
+  return bound < std::ldexp(1.0, 51 + exponent) ? Grouping::kDoubleLanes : Grouping::kSequential;
 }
 
 // A 32f image: the running sum stays in double, unrounded, from pixel to pixel. Rows whose sums are exact are
@@ -198,7 +245,19 @@ bool RunningSumsExact(const float* src, int width) {
 void IntegralRow_32f(const float* src, int width, const float* above, float* out, const NoTable*, NoTable*) {
   int x = 0;
   double sum = 0.0;
-  if (width >= 8 && RunningSumsExact(src, width)) {
+  const Grouping grouping = width >= 8 ? RunningSumsGrouping(src, width) : Grouping::kSequential;
+  if (grouping == Grouping::kFloatLanes) {
+    f32x4 carry{};
+    for (; x + 4 <= width; x += 4) {
+      f32x4 v = Load<f32x4>(src + x);
+      v += ShiftLanesUp<1>(v);
+      v += ShiftLanesUp<2>(v);
+      v += carry;
+      carry = As<f32x4>(SplatLast(As<i32x4>(v)));
+      Store(out + x + 1, v + Load<f32x4>(above + x + 1));
+    }
+    sum = carry[0];
+  } else if (grouping == Grouping::kDoubleLanes) {
     f64x2 carry{};
     for (; x + 4 <= width; x += 4) {
       const f32x4 v = Load<f32x4>(src + x);
@@ -234,6 +293,7 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     error = FirstError(Pointers(src, dst), Size(size), Steps(src, dst));
   }
   if (error) return error;
+  const bool floatLanes = 255 * int64_t(size.width) < (int64_t(1) << 24);
   std::fill_n(dst.row(0), table.width, val);
   if constexpr (kSquares) std::fill_n(sqr.row(0), table.width, valSqr);
   for (int y = 0; y < size.height; ++y) {
@@ -248,8 +308,10 @@ Status Integral(ConstView<Src> src, ImageView<Out> dst, Out val, ImageView<Sqr> 
     }
     if constexpr (std::is_same_v<Src, float>)
       IntegralRow_32f(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
+    else if (floatLanes)
+      IntegralRow_8u<Out, Sqr, std::is_same_v<Out, float>>(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
     else
-      IntegralRow_8u(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
+      IntegralRow_8u<Out, Sqr, false>(src.row(y), size.width, dst.row(y), out, aboveSqr, outSqr);
   }
   return StatusOk;
 }

@@ -1,5 +1,5 @@
 // Tilted integral images: sums over upward 45-degree triangles. Row r depends only on rows r-1 and r-2, so a
-// row is computed four columns at a time with no carry along it.
+// row is computed sixteen, then four columns at a time with no carry along it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -74,11 +74,67 @@ inline void Combine4(i32x4 left, i32x4 right, const double* upLeft, const double
   Store(out + 2, ToDoubleHigh(terms) + ((Load<f64x2>(upLeft + 2) - Load<f64x2>(up2 + 2)) + Load<f64x2>(upRight + 2)));
 }
 
+// Sixteen neighbouring pixels from p on, as four vectors of 32-bit lanes.
+inline void Widen16(u8x16 v, i32x4 (&t)[4]) {
+  const u16x8 low = WidenLow(v), high = WidenHigh(v);
+  t[0] = As<i32x4>(WidenLow(low));
+  t[1] = As<i32x4>(WidenHigh(low));
+  t[2] = As<i32x4>(WidenLow(high));
+  t[3] = As<i32x4>(WidenHigh(high));
+}
+
+// The two terms of sixteen columns c .. c+15 summed, s(c-1) + s(c) or their squares, from p = src + c - 1:
+// pixel sums fit 16-bit lanes, and the squares of a pair of pixels are one multiply-add.
+template <Term kTerm>
+inline void PairTerms16(const uint8_t* p, i32x4 (&t)[4]) {
+  const u8x16 left = Load<u8x16>(p), right = Load<u8x16>(p + 1);
+  if constexpr (kTerm == Term::kSquare) {
+    const i16x8 halves[2][2] = {{As<i16x8>(WidenLow(left)), As<i16x8>(WidenLow(right))},
+                                {As<i16x8>(WidenHigh(left)), As<i16x8>(WidenHigh(right))}};
+    for (int h = 0; h < 2; ++h) {
+      const i16x8 low = InterleaveLow(halves[h][0], halves[h][1]), high = InterleaveHigh(halves[h][0], halves[h][1]);
+      t[2 * h] = MulAddPairs(low, low);
+      t[2 * h + 1] = MulAddPairs(high, high);
+    }
+  } else {
+    const u16x8 low = WidenLow(left) + WidenLow(right), high = WidenHigh(left) + WidenHigh(right);
+    t[0] = As<i32x4>(WidenLow(low));
+    t[1] = As<i32x4>(WidenHigh(low));
+    t[2] = As<i32x4>(WidenLow(high));
+    t[3] = As<i32x4>(WidenHigh(high));
+  }
+}
+
+// Four elements from their two terms already summed: 32s wraps in any order; 64f adds the exact integer sum
+// of the squares first, as Combine4 does.
+inline void CombinePairs4(i32x4 terms, const int32_t* upLeft, const int32_t* upRight, const int32_t* up2,
+                          int32_t* out) {
+  Store(out, As<u32x4>(terms) + Load<u32x4>(upLeft) + Load<u32x4>(upRight) - Load<u32x4>(up2));
+}
+inline void CombinePairs4(i32x4 terms, const double* upLeft, const double* upRight, const double* up2, double* out) {
+  Store(out, ToDoubleLow(terms) + ((Load<f64x2>(upLeft) - Load<f64x2>(up2)) + Load<f64x2>(upRight)));
+  Store(out + 2, ToDoubleHigh(terms) + ((Load<f64x2>(upLeft + 2) - Load<f64x2>(up2 + 2)) + Load<f64x2>(upRight + 2)));
+}
+
 // Row r of a table from source row r-2 and the stored rows r-1 (`up`) and r-2 (`up2`).
 template <Term kTerm, class Out>
 void TiltedRow(const uint8_t* src, int width, const Out* up, const Out* up2, Out* out) {
   out[0] = up[1];
   int c = 1;
+  for (; c + 15 < width; c += 16) {              // pixels c-1 .. c+15 all lie inside the row
+    if constexpr (std::is_same_v<Out, float>) {  // the float sum adds the two terms apart
+      i32x4 left[4], right[4];
+      Widen16(Load<u8x16>(src + c - 1), left);
+      Widen16(Load<u8x16>(src + c), right);
+      for (int k = 0; k < 4; ++k)
+        Combine4(left[k], right[k], up + c - 1 + 4 * k, up + c + 1 + 4 * k, up2 + c + 4 * k, out + c + 4 * k);
+    } else {
+      i32x4 terms[4];
+      PairTerms16<kTerm>(src + c - 1, terms);
+      for (int k = 0; k < 4; ++k)
+        CombinePairs4(terms[k], up + c - 1 + 4 * k, up + c + 1 + 4 * k, up2 + c + 4 * k, out + c + 4 * k);
+    }
+  }
   for (; c + 3 < width; c += 4)  // pixels c-1 .. c+3 all lie inside the row
     Combine4(TermsOf<kTerm>(src + c - 1), TermsOf<kTerm>(src + c), up + c - 1, up + c + 1, up2 + c, out + c);
   for (; c < width; ++c)

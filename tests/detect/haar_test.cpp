@@ -252,11 +252,12 @@ Status Apply(bool mixed, const Image<Table>& up, const Image<Table>& tilt, const
 }
 
 // Stages that take each of the paths: a short stage of two-rectangle features, short stages of one to three
-// rectangles, the longest stage run whole on groups of four pixels and one classifier more, and classifiers of
-// more rectangles than the inline loops take.
-enum class Shape { kNineTwoRect, kShort, kLongestShort, kOneMore, kManyRects };
-constexpr Shape kShapes[] = {Shape::kNineTwoRect, Shape::kShort, Shape::kLongestShort, Shape::kOneMore,
-                             Shape::kManyRects};
+// rectangles, the longest stage run whole on groups of four pixels and one classifier more, classifiers of
+// more rectangles than the inline loops take, and a short stage whose weight and values are too large for an
+// integer stage's sums to stay exact in double (its stage sum may wrap).
+enum class Shape { kNineTwoRect, kShort, kLongestShort, kOneMore, kManyRects, kHeavy };
+constexpr Shape kShapes[] = {Shape::kNineTwoRect, Shape::kShort,     Shape::kLongestShort,
+                             Shape::kOneMore,     Shape::kManyRects, Shape::kHeavy};
 
 template <class Value>
 Stage<Value> SweepStage(Rng& rng, Shape shape, bool tilted) {
@@ -290,6 +291,10 @@ Stage<Value> SweepStage(Rng& rng, Shape shape, bool tilted) {
       s.val1.push_back(more.val1[i]);
       s.val2.push_back(more.val2[i]);
     }
+  }
+  if (shape == Shape::kHeavy) {
+    s.weights[0] = Value(1 << 21);
+    for (int i = 0; i < s.length() && i < 2; ++i) s.val1[i] = s.val2[i] = Value(1500000000);
   }
   if (shape == Shape::kManyRects && s.counts[0] < 4) {  // the first classifier takes four rectangles
     const int extra = 4 - s.counts[0];

@@ -130,17 +130,22 @@ TEST(Integral, FastPathsMatchTheRecurrenceAtEveryCut) {
   using rukt::detect::Picture;
   Rng rng(13);
   const int32_t vals[] = {0, -7, INT32_MAX - 300, INT32_MIN};
-  const float fvals[] = {0.0f, -2.5f, 1e7f};
+  const float fvals[] = {0.0f, -2.5f, 1e7f, -0.0f, NAN, -INFINITY, 3e-39f};
   const double dvals[] = {0.0, 0.5, -1e12};
   int round = 0;
-  for (const RoiSize size : rukt::detect::SweepSizes(16, {64, 256}, {1, 3})) {
+  // Float tables add in float lanes while 255 times the width stays below 2^24.
+  std::vector<RoiSize> sizes = rukt::detect::SweepSizes(16, {64, 256}, {1, 3});
+  sizes.push_back({65793, 1});
+  sizes.push_back({65794, 2});
+  for (const RoiSize size : sizes) {
     for (Picture picture : rukt::detect::kPictures) {
+      if (size.width > 60000 && picture != Picture::kHighest && !rukt::FullSweep()) continue;
       const int w = size.width, h = size.height, r = round++;
       const std::string what = rukt::detect::Describe(size, picture, 0);
       Image<uint8_t> src(w, h, 1, rng.Int(0, 5), size_t(rng.Int(0, 3)));
       rukt::detect::Paint(src, rng, picture);
       const int32_t val = vals[r % 4], valSqr = vals[(r / 4) % 4];
-      const float fval = fvals[r % 3];
+      const float fval = fvals[r % 7];
       const double dval = dvals[(r / 3) % 3];
       const Image<int32_t> sums = Reference<int32_t>(src, val, Plain, Wrap);
       const Image<int32_t> squares = Reference<int32_t>(src, valSqr, Square, Wrap);
@@ -177,12 +182,20 @@ TEST(Integral, FastPathsMatchTheRecurrenceAtEveryCut) {
         ASSERT_TRUE(rukt::SameImage(d, dsquares)) << "squared 8u32f64f, squares, " << what;
       }
 
-      // 32f sources: photographs (exact sums), every magnitude, the specials, and rows whose smallest value
-      // holds the sums just inside or outside the bound under which the four-pixel path is exact.
+      // 32f sources: photographs, of whole grey levels (float lanes) or not (double lanes), every magnitude, the
+      // specials, rows whose smallest value holds the sums just inside or outside the bound under which double
+      // lanes are exact, and rows of integers whose sums reach just below or above 2^24.
       Image<float> fsrc(w, h, 1, 4 * rng.Int(0, 2), 4 * size_t(rng.Int(0, 1)));
       if (picture == Picture::kRandom && r % 2 == 0) {
         const float tiny = std::ldexp(1.0f, -rng.Int(10, 30)), top = float(rng.Int(1, 1 << 20));
         fsrc.Fill([&](int x, int y, int) { return (x + y) % 7 == 3 ? tiny : top * float(rng.Int(-1, 1)); });
+      } else if (picture == Picture::kRandom) {
+        const int tops[3] = {((1 << 24) - 1) / w, (1 << 24) / w + 2, 2 * ((1 << 24) / w)};
+        const float top = float(tops[(r / 2) % 3]);
+        fsrc.Fill([&](int x, int, int) { return x % 7 == 3 ? float(2 * rng.Int(0, 1) + 1) : top; });
+      } else if (picture == Picture::kPhoto && r % 2 == 0) {
+        fsrc.PhotoLike(rng, 0, 255);
+        fsrc.Fill([&](int x, int y, int) { return std::nearbyint(fsrc.at(x, y)); });
       } else {
         rukt::detect::Paint(fsrc, rng, picture, -1000, 1000);
       }

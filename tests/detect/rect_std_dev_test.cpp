@@ -191,7 +191,14 @@ void Sweep(uint32_t seed, bool tilted, Call call, Result result, bool reciprocal
       for (int pattern : {1, 2}) {
         rukt::detect::Soil(dst, pattern);
         ASSERT_EQ(call(src.data() + c.margin, src.step(), sqr.data() + c.margin, sqr.step(), dst, c), StatusOk);
-        ASSERT_TRUE(rukt::SameImage(dst, expected))
+        // Which NaN an addition of two NaNs passes on is the compiler's choice of operand order, not the
+        // library's: a NaN result only has to be a NaN.
+        Image<Out> wanted = expected;
+        if constexpr (std::is_floating_point_v<Out>)
+          wanted.Fill([&](int j, int r, int) {
+            return std::isnan(expected.at(j, r)) && std::isnan(dst.at(j, r)) ? dst.at(j, r) : expected.at(j, r);
+          });
+        ASSERT_TRUE(rukt::SameImage(dst, wanted))
             << rukt::detect::Describe(size, picture, pattern) << " rect " << c.rect.x << "," << c.rect.y << ","
             << c.rect.width << "x" << c.rect.height;
       }

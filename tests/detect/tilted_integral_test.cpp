@@ -113,14 +113,15 @@ TEST(TiltedIntegral, TablesMatchTheirMeaningAndTheRecurrence) {
   }
 }
 
-// Rows run four columns at a time while the five pixels they read lie inside the row, then one by one, then the
-// last column. Every member at every width those groups cut, on every kind of picture, into soiled tables.
+// Rows run sixteen, then four columns at a time while the pixels they read lie inside the row, then one by
+// one, then the last column. Every member at every width those groups cut, on every kind of picture, into soiled
+// tables.
 TEST(TiltedIntegral, FastPathsMatchTheRecurrenceAtEveryCut) {
   using rukt::detect::Picture;
   Rng rng(23);
   const int32_t vals[] = {0, INT32_MAX - 100, INT32_MIN, -3};
   int round = 0;
-  for (const RoiSize size : rukt::detect::SweepSizes(4, {64}, {1, 2, 5})) {
+  for (const RoiSize size : rukt::detect::SweepSizes(16, {64}, {1, 2, 5})) {
     for (Picture picture : rukt::detect::kPictures) {
       const int w = size.width, h = size.height, r = round++;
       const std::string what = rukt::detect::Describe(size, picture, 0);
