@@ -269,6 +269,30 @@ template <DoubleOrder Order, class Lanes>
   Store(out + 4, ToFloat(s[2], s[3]));
 }
 
+// Four float outputs in each of `Rows` consecutive output rows, from the k + Rows - 1 rows that their windows
+// cover: each row is widened to doubles once and serves every output whose window holds it, and each output
+// still adds its products in its own order of taps. rows(i) is the address of the four values of row i.
+template <DoubleOrder Order, int Rows, class RowAt>
+[[gnu::always_inline]] inline void DoubleRowSums(const f64x2* taps, int k, RowAt rows, float* const* out, int at) {
+  static_assert(Order != DoubleOrder::FirstLast, "columns take their taps in order");
+  f64x2 s[Rows][2] = {};  // FromFirst replaces these with the first products
+  for (int i = 0; i < k + Rows - 1; ++i) {
+    const float* p = rows(i);
+    const f64x2 a = LoadTwoAsDouble(p), b = LoadTwoAsDouble(p + 2);
+    for (int r = 0; r < Rows; ++r) {
+      const int j = i - r;  // the tap under row i in output row r
+      if (j < 0 || j >= k) continue;
+      const f64x2 pa = a * taps[j], pb = b * taps[j];
+      if (Order == DoubleOrder::FromFirst && j == 0) {
+        s[r][0] = pa, s[r][1] = pb;
+      } else {
+        s[r][0] += pa, s[r][1] += pb;
+      }
+    }
+  }
+  for (int r = 0; r < Rows; ++r) Store(out[r] + at, ToFloat(s[r][0], s[r][1]));
+}
+
 // Unsigned 16-bit values as signed lanes less 32768; the sums add 32768 times the taps' sum back, modulo 2^32.
 [[gnu::always_inline]] inline i16x8 LoadBiased(const uint16_t* p) {
   return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000));
