@@ -219,6 +219,20 @@ struct VectorSum {
     return e;
   }
 
+  // Float rows of the row stage: the vector outputs of one row whose taps lie C elements apart, from `start`.
+  template <int K, int C>
+  int RunWindows(int e, int end, const Src* start, Dst* out) const {
+    using namespace simd;
+    static_assert(kFloat && K > 0);
+    TapPairs local;
+    local.CopyFrom(*prepared, K);
+    constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
+                                  : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
+                                                                    : DoubleOrder::FromFirst;
+    for (; e + kLanes <= end; e += kLanes) DoubleWindowSums<order, K, C>(local.doubles, start + e, out + e);
+    return e;
+  }
+
   // Float rows only: the vector outputs of `Rows` output rows at once, four at a time, from element `e` while
   // four fit before `end`. row(i) is the address of row i of the k + Rows - 1 rows under their windows.
   template <int K, int Rows, class RowAt>
@@ -263,8 +277,11 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   int e = anchor * C;
   if (vector.usable)
     vector.Dispatch([&](auto size) {
-      e = vector.template Run<size()>(
-          e, end, [start](int j, int at) __attribute__((always_inline)) { return start + at + j * C; }, out);
+      if constexpr (std::is_same_v<Src, float> && size() > 0)
+        e = vector.template RunWindows<size(), C>(e, end, start, out);
+      else
+        e = vector.template Run<size()>(
+            e, end, [start](int j, int at) __attribute__((always_inline)) { return start + at + j * Channels; }, out);
     });
   for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
