@@ -14,10 +14,13 @@ using namespace simd;
 
 // Whole vectors, then the row's last elements. Float lanes give the bits of the double difference rounded to
 // float: a float sum or difference rounded twice through double is rounded once.
+// Unsigned vectors take the two saturated differences, one of which is 0.
 template <class T>
 auto Distance(T a, T b) {
   if constexpr (std::is_same_v<T, float> || std::is_same_v<T, f32x4>)
     return Abs(a - b);
+  else if constexpr (std::is_same_v<T, u8x16> || std::is_same_v<T, u16x8>)
+    return T(SubSat(a, b) | SubSat(b, a));
   else
     return T(Max(a, b) - Min(a, b));
 }

@@ -52,7 +52,7 @@ struct WeightedOp {
     if constexpr (std::is_same_v<V, double>)
       return (s - d) * alpha + d;
     else
-      return (s - d) * Splat<f64x2>(alpha) + d;
+      return (s - d) * alpha + d;
   }
 };
 
@@ -78,12 +78,54 @@ f32x4 Apply(const Op& op, f32x4 d, f32x4 a, f32x4 b) {
     return op(d, a, b);
 }
 
+// Eight source values as four pairs of double lanes, each converted exactly; integers take no conversion
+// instruction, which is what the double forms are bound by.
+struct EightDoubles {
+  f64x2 pairs[4];
+};
+inline EightDoubles LoadEightDoubles(const uint8_t* p) {
+  const u16x8 words = WidenLow(LoadLow<u8x16>(p));
+  const u32x4 low = WidenLow(words), high = WidenHigh(words);
+  return {{ExactDoubleLow(low), ExactDoubleHigh(low), ExactDoubleLow(high), ExactDoubleHigh(high)}};
+}
+inline EightDoubles LoadEightDoubles(const uint16_t* p) {
+  const u16x8 words = Load<u16x8>(p);
+  const u32x4 low = WidenLow(words), high = WidenHigh(words);
+  return {{ExactDoubleLow(low), ExactDoubleHigh(low), ExactDoubleLow(high), ExactDoubleHigh(high)}};
+}
+inline EightDoubles LoadEightDoubles(const float* p) {
+  return {{LoadTwoAsDouble(p), LoadTwoAsDouble(p + 2), LoadTwoAsDouble(p + 4), LoadTwoAsDouble(p + 6)}};
+}
+
+// The double forms, eight pixels a step; returns where the row's remaining pixels start.
+template <class Source, bool Masked, class Op>
+int AccumulateEightInDouble(const Rows& rows, int width, const Op& shared, const Source* s1, const Source* s2) {
+  const Op op = shared;  // a local copy stays in registers: the stores cannot reach it
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const EightDoubles a = LoadEightDoubles(s1 + x);
+    const EightDoubles b = kTwoSources<Op> ? LoadEightDoubles(s2 + x) : a;
+    const EightDoubles d = LoadEightDoubles(rows.accumulator + x);
+    for (int half = 0; half < 2; ++half) {
+      const int k = 2 * half;
+      f32x4 result =
+          ToFloat(op(d.pairs[k], a.pairs[k], b.pairs[k]), op(d.pairs[k + 1], a.pairs[k + 1], b.pairs[k + 1]));
+      if constexpr (Masked)
+        result = Blend(MaskFour(rows.mask + x + 4 * half), result, Load<f32x4>(rows.accumulator + x + 4 * half));
+      Store(rows.out + x + 4 * half, result);
+    }
+  }
+  return x;
+}
+
 template <class Source, bool Masked, class Op>
 void AccumulateRow(const Rows& rows, int width, const Op& op) {
   const auto* s1 = static_cast<const Source*>(rows.first);
   const auto* s2 = static_cast<const Source*>(kTwoSources<Op> ? rows.second : rows.first);
   int x = 0;
-  if constexpr (sizeof(Source) == 1) {
+  if constexpr (Op::kDouble) {
+    x = AccumulateEightInDouble<Source, Masked>(rows, width, op, s1, s2);
+  } else if constexpr (sizeof(Source) == 1) {
     // Sixteen pixels a step: one load of each source and of the mask.
     for (; x + 16 <= width; x += 16) {
       const Sixteen a = LoadSixteenValues(s1 + x);

@@ -116,6 +116,14 @@ inline f64x2 ToDoubleLow(f32x4 v) { return f64x2(_mm_cvtps_pd(__m128(v))); }
 inline f64x2 ToDoubleHigh(f32x4 v) { return f64x2(_mm_cvtps_pd(_mm_movehl_ps(__m128(v), __m128(v)))); }
 inline f64x2 ToDoubleLow(i32x4 v) { return f64x2(_mm_cvtepi32_pd(I(v))); }
 inline f64x2 ToDoubleHigh(i32x4 v) { return f64x2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(I(v), I(v)))); }
+// Unsigned 32-bit lanes as exact doubles without a conversion instruction: placed under the exponent of 2^52, a
+// lane reads 2^52 + v, and subtracting 2^52 leaves v exactly.
+inline f64x2 ExactDoubleLow(u32x4 v) {
+  return f64x2(_mm_castsi128_pd(_mm_unpacklo_epi32(I(v), _mm_set1_epi32(0x43300000)))) - 0x1p52;
+}
+inline f64x2 ExactDoubleHigh(u32x4 v) {
+  return f64x2(_mm_castsi128_pd(_mm_unpackhi_epi32(I(v), _mm_set1_epi32(0x43300000)))) - 0x1p52;
+}
 // Two doubles rounded to float in the low half, zeros in the high half.
 inline f32x4 ToFloatLow(f64x2 v) { return f32x4(_mm_cvtpd_ps(__m128d(v))); }
 // Two doubles rounded to float each, then joined into one vector: low from `low`, high from `high`.

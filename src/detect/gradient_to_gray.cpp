@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/simd.h"
 #include "core/transform.h"
 #include "core/vector_utils.h"
 #include "detect/gradient_to_gray.h"
@@ -14,12 +15,39 @@
 
 namespace ruk {
 
-// Clamped to the element range, then rounded to the nearest integer with ties to even; NaN gives 0. Below 2^23
-// a float's fraction is exact, so the test of the half is exact too.
+namespace {
+
+using namespace simd;
+
+// Four floats clamped to [0, top] (NaN to 0) and rounded to the nearest integer with ties to even. Below 2^23 a
+// float's fraction is exact, so the test of the half is exact too.
+inline i32x4 NearestInRange(f32x4 v, float top) {
+  const f32x4 clamped = Min(As<f32x4>(As<i32x4>(v) & (v > 0.0f)), Splat<f32x4>(top));
+  const i32x4 whole = Truncate(clamped);
+  const f32x4 fraction = clamped - ToFloat(whole);
+  const i32x4 up = (fraction > 0.5f) | ((fraction == 0.5f) & ((whole & 1) == 1));
+  return whole - up;
+}
+
+}  // namespace
+
+// Clamped to the element range, then rounded to the nearest integer with ties to even; NaN gives 0. Eight at a
+// time, then one by one with the same arithmetic.
 template <class T>
 void ConvertVectorScaled(const float* src, T* dst, int len) {
   constexpr float kMax = float(std::numeric_limits<T>::max());
-  for (int i = 0; i < len; ++i) {
+  int i = 0;
+  for (; i + 8 <= len; i += 8) {
+    const i32x4 low = NearestInRange(Load<f32x4>(src + i), kMax), high = NearestInRange(Load<f32x4>(src + i + 4), kMax);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      StoreLow(dst + i, PackUnsigned(PackSigned(low, high), i16x8{}));
+    } else {
+      // Signed packing saturates at 32767: the values go through it less 32768, and the top bit comes back.
+      const i32x4 half = Splat<i32x4>(32768);
+      Store(dst + i, As<u16x8>(PackSigned(low - half, high - half)) ^ uint16_t(0x8000));
+    }
+  }
+  for (; i < len; ++i) {
     const float v = src[i];
     if (!(v > 0.0f)) {
       dst[i] = 0;
@@ -44,8 +72,6 @@ template Status ConvertVector_32f_Sfs<uint8_t>(const float*, uint8_t*, int);
 template Status ConvertVector_32f_Sfs<uint16_t>(const float*, uint16_t*, int);
 
 namespace {
-
-using namespace simd;
 
 // Norm 0 of an 8u row, 32 pixels at a time. Five rounds of interleaving the first three vectors with the last
 // three take 96 interleaved bytes apart into the three channels, each of 32 pixels in order; then two maxima.
@@ -109,6 +135,39 @@ void GradientToGrayL1(const T* src, int srcStep, T* dst, int dstStep, int width,
   }
 }
 
+namespace {
+
+// The sums of the three squares of n pixels, ((c0^2 + c1^2) + c2^2) in double, over 3.0 and rounded to float. For
+// integer pixels the double sum is the exact integer sum (below 2^53), so four pixels at a time in double lanes
+// give the same bits as one at a time.
+template <class T>
+void MeanSquares(const T* p, float* out, int n) {
+  using Lanes = std::conditional_t<std::is_same_v<T, float>, f32x4, i32x4>;
+  int i = 0;
+  for (; i + 4 <= n; i += 4, p += 12) {
+    f64x2 low{}, high{};
+    for (int c = 0; c < 3; ++c) {
+      const Lanes v = {p[c], p[3 + c], p[6 + c], p[9 + c]};
+      const f64x2 a = ToDoubleLow(v), b = ToDoubleHigh(v);
+      low = c == 0 ? a * a : low + a * a;
+      high = c == 0 ? b * b : high + b * b;
+    }
+    const f64x2 third = Splat<f64x2>(3.0);
+    Store(out + i, ToFloat(low / third, high / third));
+  }
+  for (; i < n; ++i, p += 3) {
+    if constexpr (std::is_same_v<T, float>) {
+      const double a = p[0], b = p[1], c = p[2];
+      out[i] = float(((a * a + b * b) + c * c) / 3.0);
+    } else {
+      const uint64_t squares = uint64_t(p[0]) * p[0] + uint64_t(p[1]) * p[1] + uint64_t(p[2]) * p[2];
+      out[i] = float(double(int64_t(squares)) / 3.0);
+    }
+  }
+}
+
+}  // namespace
+
 // The root mean square: the exact sum of squares over 3.0 rounded to float, its square root, and for integer
 // types the nearest integer; 256 pixels at a time through a stack buffer (32f: through the destination row).
 template <class T>
@@ -118,20 +177,13 @@ void GradientToGrayL2(const T* src, int srcStep, T* dst, int dstStep, int width,
     const T* s = src + std::ptrdiff_t(y) * srcStep;
     T* d = dst + std::ptrdiff_t(y) * dstStep;
     if constexpr (std::is_same_v<T, float>) {
-      for (int x = 0; x < width; ++x) {
-        const double a = s[3 * x], b = s[3 * x + 1], c = s[3 * x + 2];
-        d[x] = float(((a * a + b * b) + c * c) / 3.0);
-      }
+      MeanSquares(s, d, width);
       SqrtVectorInPlace_32f(d, width);
     } else {
       float buffer[kChunk];
       for (int x0 = 0; x0 < width; x0 += kChunk) {
         const int n = width - x0 < kChunk ? width - x0 : kChunk;
-        for (int i = 0; i < n; ++i) {
-          const T* p = s + 3 * (x0 + i);
-          const uint64_t squares = uint64_t(p[0]) * p[0] + uint64_t(p[1]) * p[1] + uint64_t(p[2]) * p[2];
-          buffer[i] = float(double(squares) / 3.0);
-        }
+        MeanSquares(s + 3 * x0, buffer, n);
         SqrtVectorInPlace_32f(buffer, n);
         ConvertVector_32f_Sfs(buffer, d + x0, n);
       }

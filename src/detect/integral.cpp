@@ -8,6 +8,7 @@
 #include "core/checks.h"
 #include "core/simd.h"
 #include "core/transform.h"
+#include "core/workspace.h"
 #include "detect/table_size.h"
 #include "rukcv/detect.h"
 
@@ -46,13 +47,20 @@ inline u32x4 Advance(u32x4 carry, i32x4 sums) { return carry + As<u32x4>(SplatLa
 inline i32x4 Advance(i32x4 carry, i32x4 sums) { return carry + SplatLast(sums); }
 inline f64x2 Advance(f64x2 carry, i32x4 sums) { return carry + ToDoubleLow(SplatLast(sums)); }
 
-// Running sums of eight 16-bit lanes (at most 8 * 255 here).
-inline u16x8 PrefixSum16(u16x8 v) {
-  v += ShiftLanesUp<1>(v);
-  v += ShiftLanesUp<2>(v);
-  return v + ShiftLanesUp<4>(v);
+// Running sums of sixteen bytes, in two vectors of 16-bit lanes (at most 16 * 255). Each 16-bit lane of the bytes
+// holds a pair of neighbouring pixels: the pairs' running sums are the odd pixels' sums, and less the odd pixel,
+// the even ones'.
+inline void PrefixSums16(u8x16 v, u16x8& low, u16x8& high) {
+  const u16x8 pairs = As<u16x8>(v);
+  const u16x8 odd = pairs >> 8;
+  u16x8 sums = (pairs & 0xFF) + odd;
+  sums += ShiftLanesUp<1>(sums);
+  sums += ShiftLanesUp<2>(sums);
+  sums += ShiftLanesUp<4>(sums);
+  const i16x8 even = As<i16x8>(sums - odd);
+  low = As<u16x8>(InterleaveLow(even, As<i16x8>(sums)));
+  high = As<u16x8>(InterleaveHigh(even, As<i16x8>(sums)));
 }
-inline u16x8 SplatLast16(u16x8 v) { return SplatLast(v); }
 
 template <class Out>
 using CarryOf = std::conditional_t<std::is_same_v<Out, double>, f64x2,
@@ -69,6 +77,23 @@ ScalarSumOf<Out> ScalarCarry(CarryOf<Out> carry) {
   else
     return carry[0];
 }
+// The row sum so far in every lane: 8u sums stay below 2^31, exact in integer lanes.
+template <class Out>
+CarryOf<Out> VectorCarry(ScalarSumOf<Out> sum) {
+  if constexpr (std::is_same_v<Out, float>)
+    return Splat<i32x4>(int32_t(sum));
+  else
+    return Splat<CarryOf<Out>>(sum);
+}
+
+// The pixels to take one by one before the stores of `out + 1` on fall on 16-byte boundaries (none when the
+// table is not aligned to its elements).
+template <class Out>
+int HeadToAlign(const Out* out) {
+  const uintptr_t at = AddressValue(out + 1);
+  if (at % sizeof(Out) != 0) return 0;
+  return int(((16 - at % 16) % 16) / sizeof(Out));
+}
 
 // One row of an 8u image: out[x + 1] = above[x + 1] + (s[0] + ... + s[x]), and the same for the squares.
 // Sixteen pixels' running sums are formed in 16-bit lanes, the squares' four at a time in 32-bit lanes, and
@@ -76,8 +101,23 @@ ScalarSumOf<Out> ScalarCarry(CarryOf<Out> carry) {
 template <class Out, class Sqr>
 void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, const Sqr* aboveSqr, Sqr* sqr) {
   constexpr bool kSquares = !std::is_same_v<Sqr, NoTable>;
-  CarryOf<Out> carry{};
+  ScalarSumOf<Out> sum = 0;
+  [[maybe_unused]] ScalarSumOf<Sqr> sumSqr{};
+  auto scalar = [&](int x) {
+    const unsigned s = src[x];
+    sum += s;
+    out[x + 1] = AddRowSum(above[x + 1], sum);
+    if constexpr (kSquares) {
+      sumSqr += s * s;
+      sqr[x + 1] = AddRowSum(aboveSqr[x + 1], sumSqr);
+    }
+  };
+  int x = 0;
+  const int head = width >= 16 ? HeadToAlign(out) : 0;
+  for (; x < head; ++x) scalar(x);
+  CarryOf<Out> carry = VectorCarry<Out>(sum);
   [[maybe_unused]] CarryOf<Sqr> carrySqr{};
+  if constexpr (kSquares) carrySqr = VectorCarry<Sqr>(sumSqr);
   auto squares = [&](i32x4 pixels, int at) {
     if constexpr (kSquares) {
       const i32x4 sums = PrefixSum(MulAddPairs(As<i16x8>(pixels), As<i16x8>(pixels)));
@@ -85,10 +125,10 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
       carrySqr = Advance(carrySqr, sums);
     }
   };
-  int x = 0;
   for (; x + 16 <= width; x += 16) {
     const u8x16 v = Load<u8x16>(src + x);
-    const u16x8 low = PrefixSum16(WidenLow(v)), high = PrefixSum16(WidenHigh(v)) + SplatLast16(low);
+    u16x8 low, high;
+    PrefixSums16(v, low, high);
     const i32x4 sums[4] = {As<i32x4>(WidenLow(low)), As<i32x4>(WidenHigh(low)), As<i32x4>(WidenLow(high)),
                            As<i32x4>(WidenHigh(high))};
     for (int k = 0; k < 4; ++k) StoreSums(above + x + 1 + 4 * k, out + x + 1 + 4 * k, sums[k], carry);
@@ -107,18 +147,9 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
     carry = Advance(carry, sums);
     squares(pixels, x + 1);
   }
-  ScalarSumOf<Out> sum = ScalarCarry<Out>(carry);
-  [[maybe_unused]] ScalarSumOf<Sqr> sumSqr{};
+  sum = ScalarCarry<Out>(carry);
   if constexpr (kSquares) sumSqr = ScalarCarry<Sqr>(carrySqr);
-  for (; x < width; ++x) {
-    const unsigned s = src[x];
-    sum += s;
-    out[x + 1] = AddRowSum(above[x + 1], sum);
-    if constexpr (kSquares) {
-      sumSqr += s * s;
-      sqr[x + 1] = AddRowSum(aboveSqr[x + 1], sumSqr);
-    }
-  }
+  for (; x < width; ++x) scalar(x);
 }
 
 // Every value of a 32f row is a multiple of 2^lowest (the smallest exponent among them, less 23 bits), so every

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/checks.h"
 #include "core/plane.h"
@@ -203,14 +204,16 @@ void InpaintUpdateGradient(const ImageBox<Channels>& image, const InpaintPlanes&
   }
 }
 
-// The running sums of one pixel's estimate, in the stated precision: W, sumI and Sy in float, Sx in double.
+// The running sums of one pixel's estimate, in their own precision: W and sumI in float, Sx in double, and Sy
+// in float for one channel but in double for three, where both sums of gradient terms are doubles.
 template <int Channels, int Flags>
 struct Estimate {
   static constexpr int kWeights = Flags == kLevelWeights ? 1 : Channels;
+  using GradientSum = std::conditional_t<Channels == 3, double, float>;
   float W[kWeights];
   float sumI[Channels];
   double Sx[Channels];
-  float Sy[Channels];
+  GradientSum Sy[Channels];
 
   Estimate() {
     for (int c = 0; c < kWeights; ++c) W[c] = 1e-30f;
@@ -248,7 +251,7 @@ class Fill {
       for (int c = 0; c < Channels; ++c) {
         e.sumI[c] = float(double(e.sumI[c]) + double(I[c]) * w);
         e.Sx[c] = e.Sx[c] + double(dx) * G[2 * c] * w;
-        e.Sy[c] = float(double(e.Sy[c]) + double(dy) * G[2 * c + 1] * w);
+        e.Sy[c] = typename Estimate<Channels, Flags>::GradientSum(double(e.Sy[c]) + double(dy) * G[2 * c + 1] * w);
       }
     } else {
       for (int c = 0; c < Channels; ++c) {

@@ -14,6 +14,7 @@
 #include "core/simd.h"
 #include "core/workspace.h"
 #include "feature/derivative.h"
+#include "feature/eigen_bands.h"
 #include "feature/eigen_solve.h"
 #include "rukcv/feature.h"
 #include "rukcv/filter.h"
@@ -142,6 +143,15 @@ Status EigenSize(RoiSize roi, int aperture, int window, bool bytes, int* out) {
   return ReportSize(planes + ByteCount(uint64_t(std::max(derivatives, lowpass))) + ByteCount(224), out);
 }
 
+}  // namespace
+
+int EigenBandRows(int width, int height, bool bytes, bool vectors) {
+  const int64_t pixelBytes = (bytes ? 1 + 2 * 2 : 4 + 2 * 4) + 12 + (vectors ? 4 * kSolveFloats : 4);
+  return int(std::min<int64_t>(std::max<int64_t>(kBandBytes / (int64_t(width) * pixelBytes), 8), height));
+}
+
+namespace {
+
 template <class Src, bool Vectors>
 Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int aperture, int window, bool bordered,
              int borderType, Src borderValue, uint8_t* buffer) {
@@ -187,7 +197,6 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
   // destination that shares bytes with the source goes in one band, so that every source row is read before the
   // first result is written.
   const int reach = window / 2;
-  const int64_t rowBytes = int64_t(w) * int64_t(sizeof(Src) + 2 * sizeof(Grad) + 12 + (Vectors ? 24 : 4));
   const auto span = [&](const void* first, int step, int64_t bytes) {
     const uintptr_t start = AddressValue(first);
     return std::pair<uintptr_t, uintptr_t>{start, start + uintptr_t(int64_t(h - 1) * step + bytes)};
@@ -195,12 +204,15 @@ Status Eigen(ConstView<Src> src, ImageView<float> dst, int kernelCode, int apert
   const auto [srcStart, srcEnd] = span(src.data(), src.step(), src.rowBytes());
   const auto [dstStart, dstEnd] = span(dst.data(), dst.step(), dstRow);
   const bool shared = srcStart < dstEnd && dstStart < srcEnd;
-  const int band = shared ? h : int(std::min<int64_t>(std::max<int64_t>(kBandBytes / rowBytes, 8), h));
+  const int band = shared ? h : EigenBandRows(w, h, !kFloat, Vectors);
   const int mask = aperture * 11;
   const int kernel = kernelCode;
   int derived = 0;  // the derivatives of rows before it are in place
-  for (int y0 = 0; y0 < h; y0 += band) {
-    const int y1 = std::min(h, y0 + band);
+  for (int y0 = 0, y1 = 0; y0 < h; y0 = y1) {
+    y1 = std::min(h, y0 + band);
+    // The means of a band's last rows read `reach` product rows below them; a band whose means would pass the
+    // region's last row takes the region to its end.
+    if (y1 < h && y1 + reach > h) y1 = h;
     // The derivatives of a band's last rows read aperture / 2 rows below them from memory; where those would pass
     // the region's last row, the band derives to the end under the caller's own rule.
     int through = std::min(h, y1 + reach);

@@ -1,7 +1,8 @@
 // FAST-N keypoints: a pixel is a corner when N consecutive points of a discrete circle around it are all brighter,
 // or all darker, than it by more than the threshold. Sixteen pixels at a time are screened with saturating bytes:
 // an arc longer than half the circle holds two neighbouring quarter points of its own kind, so a pixel without
-// such a pair can be no corner. The survivors take the full walk, and scores, suppression and bins follow.
+// such a pair can be no corner. Sixteen that pass take the whole walk and the score in byte lanes too, and the
+// suppression compares sixteen scores with their neighbours at once; only the bins are found pixel by pixel.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -123,9 +124,12 @@ struct Detector {
   int n, arc, t;
   bool scores, orientation;
   int bins;
+  const double* sines;    // sin(k step)
+  const double* cosines;  // cos(k step), the angle rounded to float
 
-  // The corner kind of the pixel at c (0 for none), its score and its bin.
-  uint8_t Test(const uint8_t* c, uint8_t* score, uint8_t* bin) const {
+  // The corner kind of the pixel at c (0 for none) and its score: the plain walk round the circle, for the pixels
+  // of rows too short for sixteen lanes.
+  uint8_t Test(const uint8_t* c, uint8_t* score) const {
     const int p = *c;
     int d[kMaxPoints];
     uint8_t state[kMaxPoints];
@@ -153,18 +157,19 @@ struct Detector {
       }
       *score = uint8_t(best);
     }
-    *bin = orientation ? Orientation(d) : 0;
     return kind;
   }
 
-  uint8_t Orientation(const int* d) const {
-    const float step = 6.2831855f / float(n);
-    float s = 0.0f, c = 0.0f;
+  // The orientation bin of the corner at c.
+  uint8_t Bin(const uint8_t* c) const {
+    if (!orientation) return 0;
+    float s = 0.0f, co = 0.0f;
     for (int k = 0; k < n; ++k) {
-      s = float(double(s) + double(d[k]) * std::sin(double(k) * double(step)));
-      c = float(double(c) + double(d[k]) * std::cos(double(float(float(k) * step))));
+      const double d = double(c[offsets[k]] - *c);
+      s = float(double(s) + d * sines[k]);
+      co = float(double(co) + d * cosines[k]);
     }
-    double r = std::atan2(double(c), double(s));
+    double r = std::atan2(double(co), double(s));
     if (r < 0) r += 6.283185307179586;
     const float f = 0.15915494f * float(bins);
     // The float constant lies a little off 1 / (2 pi), so an angle just below 2 pi can reach the bin count.
@@ -190,62 +195,165 @@ int Screen(const uint8_t* c, const ptrdiff_t* quarters, u8x16 t) {
   return MoveMask(u8x16(any == 0)) ^ 0xFFFF;
 }
 
-// Bit i set where pixel i of the 16 at c passes the segment test: runs of brighter and of darker points counted
-// in byte lanes around the circle and once more through its first arc - 1 points.
-int SegmentTest(const uint8_t* c, const ptrdiff_t* offsets, int n, int arc, u8x16 t) {
-  const u8x16 p = Load<u8x16>(c);
-  const u8x16 high = AddSat(p, t), low = SubSat(p, t), zero{};
-  u8x16 bright[kMaxPoints], dark[kMaxPoints];
-  for (int k = 0; k < n; ++k) {
-    const u8x16 v = Load<u8x16>(c + offsets[k]);
-    bright[k] = u8x16(SubSat(v, high) != zero);
-    dark[k] = u8x16(SubSat(low, v) != zero);
-  }
-  u8x16 brightRun{}, darkRun{}, longest{};
-  const u8x16 one = Splat<u8x16>(1);
-  for (int k = 0; k < n + arc - 1; ++k) {
-    const int i = k < n ? k : k - n;
-    brightRun = (brightRun + one) & bright[i];
-    darkRun = (darkRun + one) & dark[i];
-    longest = Max(longest, Max(brightRun, darkRun));
-  }
-  return MoveMask(u8x16(SubSat(Splat<u8x16>(uint8_t(arc)), longest) == zero));
+// The set bits of a 16-bit lane mask.
+inline int CountLanes(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return int((mask + (mask >> 8)) & 0x1Fu);
 }
 
-// Detects the pixels of columns x0 .. x1 - 1 of one image row; the caller keeps them inside the band.
-template <class Emit>
-void DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, const ptrdiff_t* quarters, Emit&& emit) {
-  const u8x16 t = Splat<u8x16>(uint8_t(detector.t));
-  for (int x = x0; x < x1;) {
-    int candidates = 0xFFFF;
-    const int count = std::min(16, x1 - x);
-    if (count == 16) {
-      candidates = Screen(row + x, quarters, t);
-      if (candidates != 0) candidates &= SegmentTest(row + x, detector.offsets, detector.n, detector.arc, t);
-    }
-    for (; candidates != 0 && count == 16; candidates &= candidates - 1) {
-      const int i = __builtin_ctz(unsigned(candidates));
-      uint8_t score = 0, bin = 0;
-      const uint8_t kind = detector.Test(row + x + i, &score, &bin);
-      if (kind != 0) emit(x + i, uint8_t(kind | bin), score);
-    }
-    for (int i = 0; i < count && count < 16; ++i) {
-      uint8_t score = 0, bin = 0;
-      const uint8_t kind = detector.Test(row + x + i, &score, &bin);
-      if (kind != 0) emit(x + i, uint8_t(kind | bin), score);
-    }
-    x += count;
+struct Sixteen {
+  u8x16 kinds, scores;
+};
+
+// The corner kinds of the 16 pixels at c, and their scores where wanted, in byte lanes. Runs of brighter and of
+// darker points are counted round the circle and once more through its first arc - 1 points. A point's distance
+// beyond the threshold in its direction, |d| or 0, takes the minimum over every arc of N points by doubling
+// windows; the score is the largest of those minima, at least t, since an arc holding a point of the other kind
+// or within the threshold has the minimum 0.
+Sixteen DetectSixteen(const uint8_t* c, const ptrdiff_t* offsets, int n, int arc, u8x16 t, bool withScores) {
+  const u8x16 p = Load<u8x16>(c), zero{};
+  u8x16 up[kMaxPoints], down[kMaxPoints];
+  u8x16 brightRun{}, darkRun{}, brightLongest{}, darkLongest{};
+  const u8x16 one = Splat<u8x16>(1);
+  u8x16 notBright[kMaxPoints], notDark[kMaxPoints];
+  for (int k = 0; k < n; ++k) {
+    const u8x16 v = Load<u8x16>(c + offsets[k]);
+    const u8x16 above = SubSat(v, p), below = SubSat(p, v);
+    notBright[k] = u8x16(SubSat(above, t) == zero);
+    notDark[k] = u8x16(SubSat(below, t) == zero);
+    up[k] = ~notBright[k] & above;
+    down[k] = ~notDark[k] & below;
+    brightRun = ~notBright[k] & (brightRun + one);
+    darkRun = ~notDark[k] & (darkRun + one);
+    brightLongest = Max(brightLongest, brightRun);
+    darkLongest = Max(darkLongest, darkRun);
   }
+  for (int k = 0; k < arc - 1; ++k) {
+    brightRun = ~notBright[k] & (brightRun + one);
+    darkRun = ~notDark[k] & (darkRun + one);
+    brightLongest = Max(brightLongest, brightRun);
+    darkLongest = Max(darkLongest, darkRun);
+  }
+  const u8x16 arcs = Splat<u8x16>(uint8_t(arc));
+  const u8x16 isBright = u8x16(SubSat(arcs, brightLongest) == zero), isDark = u8x16(SubSat(arcs, darkLongest) == zero);
+  const u8x16 corner = isBright | isDark;
+  Sixteen out{(isBright & kBrighter) | (isDark & kDarker), zero};
+  if (!withScores || MoveMask(corner) == 0) return out;
+  // The minima of windows of `length` points from each k, twice round the circle, so that no index wraps; the
+  // minimum over each arc gathers in `least`.
+  u8x16 window[2 * kMaxPoints], least[kMaxPoints];
+  for (int k = 0; k < n; ++k) {
+    window[k] = window[k + n] = (up[k] & isBright) | (down[k] & isDark);
+    least[k] = Splat<u8x16>(255);
+  }
+  int covered = 0;
+  for (int length = 1, rest = arc;;) {
+    if ((rest & 1) != 0) {
+      for (int k = 0; k < n; ++k) least[k] = Min(least[k], window[k + covered]);
+      covered += length;
+    }
+    rest >>= 1;
+    if (rest == 0) break;
+    for (int k = 0; k < n; ++k) window[k] = Min(window[k], window[k + length]);
+    for (int k = 0; k < n; ++k) window[k + n] = window[k];
+    length *= 2;
+  }
+  u8x16 best = t;
+  for (int k = 0; k < n; ++k) best = Max(best, least[k]);
+  out.scores = best & corner;
+  return out;
+}
+
+// Writes the corner byte (0 for none) of every pixel of columns x0 .. x1 - 1 of one image row to kinds[x - x0],
+// and its score to scores[x - x0] where wanted; answers the corners found. The caller keeps the columns inside
+// the band. Rows of sixteen pixels or more go in lanes, the last sixteen ending at the row's end.
+int DetectRow(const Detector& detector, const uint8_t* row, int x0, int x1, const ptrdiff_t* quarters, uint8_t* kinds,
+              uint8_t* scores) {
+  int found = 0;
+  if (x1 - x0 < 16) {
+    for (int x = x0; x < x1; ++x) {
+      uint8_t score = 0;
+      uint8_t kind = detector.Test(row + x, &score);
+      if (kind != 0) kind |= detector.Bin(row + x), ++found;
+      kinds[x - x0] = kind;
+      if (scores != nullptr) scores[x - x0] = kind != 0 ? score : 0;
+    }
+    return found;
+  }
+  const u8x16 t = Splat<u8x16>(uint8_t(detector.t));
+  for (int x = x0, next = x0; next < x1; x = std::min(x + 16, x1 - 16)) {
+    const int fresh = x + 16 - next;  // lanes not written by the sixteen before
+    next = x + 16;
+    Sixteen block{};
+    if (Screen(row + x, quarters, t) != 0)
+      block = DetectSixteen(row + x, detector.offsets, detector.n, detector.arc, t, detector.scores);
+    int lanes = MoveMask(u8x16(block.kinds != 0));
+    if (lanes != 0 && detector.orientation) {
+      uint8_t bins[16] = {};
+      for (int mask = lanes; mask != 0; mask &= mask - 1) {
+        const int i = __builtin_ctz(unsigned(mask));
+        bins[i] = detector.Bin(row + x + i);
+      }
+      block.kinds |= Load<u8x16>(bins);
+    }
+    Store(kinds + x - x0, block.kinds);
+    if (scores != nullptr) Store(scores + x - x0, block.scores);
+    found += CountLanes(unsigned(lanes) >> (16 - fresh));
+  }
+  return found;
 }
 
 // The first index from i on, below end, whose byte is not 0 (end if none): sixteen bytes at a time.
 inline int64_t NextNonZero(const uint8_t* bytes, int64_t i, int64_t end) {
+  const u8x16 zero{};
+  for (; i + 64 <= end; i += 64) {  // most of a corner image is 0
+    const u8x16 any = Load<u8x16>(bytes + i) | Load<u8x16>(bytes + i + 16) | Load<u8x16>(bytes + i + 32) |
+                      Load<u8x16>(bytes + i + 48);
+    if (MoveMask(u8x16(any == zero)) != 0xFFFF) break;
+  }
   for (; i + 16 <= end; i += 16) {
     const int mask = MoveMask(u8x16(Load<u8x16>(bytes + i) == 0)) ^ 0xFFFF;
     if (mask != 0) return i + __builtin_ctz(unsigned(mask));
   }
   while (i < end && bytes[i] == 0) ++i;
   return i;
+}
+
+// The corners of ring positions 1 .. count whose score is at least each of their 8 neighbours' go to kinds[i - 1]
+// and scores[i - 1]; answers their number.
+int Suppress(const uint8_t* cornerRow, const uint8_t* above, const uint8_t* middle, const uint8_t* below, int64_t count,
+             uint8_t* kinds, uint8_t* scores) {
+  int found = 0;
+  int64_t i = 1;
+  const u8x16 zero{};
+  for (; i + 16 <= count + 1; i += 16) {
+    const u8x16 corner = Load<u8x16>(cornerRow + i);
+    if (MoveMask(u8x16(corner != zero)) == 0) {
+      Store(kinds + i - 1, zero);
+      Store(scores + i - 1, zero);
+      continue;
+    }
+    const u8x16 v = Load<u8x16>(middle + i);
+    const auto atLeast = [&](const uint8_t* r, int64_t at) { return SubSat(Load<u8x16>(r + at), v); };
+    const u8x16 beaten = atLeast(above, i - 1) | atLeast(above, i) | atLeast(above, i + 1) | atLeast(middle, i - 1) |
+                         atLeast(middle, i + 1) | atLeast(below, i - 1) | atLeast(below, i) | atLeast(below, i + 1);
+    const u8x16 keep = u8x16(beaten == zero) & u8x16(corner != zero);
+    Store(kinds + i - 1, corner & keep);
+    Store(scores + i - 1, v & keep);
+    found += CountLanes(unsigned(MoveMask(keep)));
+  }
+  for (; i <= count; ++i) {
+    const uint8_t v = middle[i];
+    const bool peak = cornerRow[i] != 0 && v >= above[i - 1] && v >= above[i] && v >= above[i + 1] &&
+                      v >= middle[i - 1] && v >= middle[i + 1] && v >= below[i - 1] && v >= below[i] &&
+                      v >= below[i + 1];
+    kinds[i - 1] = peak ? cornerRow[i] : 0;
+    scores[i - 1] = peak ? v : 0;
+    found += peak;
+  }
+  return found;
 }
 
 Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, uint8_t* scores, int scoreStep,
@@ -274,8 +382,6 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
   if (x0 + w > W) w = W - x0, status = StatusRoiClipped;
   if (y0 + h > H) h = H - y0, status = StatusRoiClipped;
   const bool withScores = (options & kScores) != 0;
-  SetImage<uint8_t>(0, corners, cornerStep, int(w), int(h));
-  if (withScores) SetImage<uint8_t>(0, scores, scoreStep, int(w), int(h));
 
   const int radius = header->radius, n = circle.count;
   ptrdiff_t offsets[kMaxPoints];
@@ -288,28 +394,44 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
   bh = std::min<int64_t>(bh, H - radius - by);
   if (bx < radius) bw -= radius - bx, bx = radius;
   bw = std::min<int64_t>(bw, W - radius - bx);
+  // The detection writes every pixel of the band; the rest of the destination is cleared.
+  const auto clearOutsideBand = [&](uint8_t* image, int step) {
+    if (bw < 1 || bh < 1) {
+      SetImage<uint8_t>(0, image, step, int(w), int(h));
+      return;
+    }
+    const int top = int(by - y0), left = int(bx - x0), right = int(w - (bx - x0) - bw);
+    if (top > 0) SetImage<uint8_t>(0, image, step, int(w), top);
+    if (h - top - bh > 0)
+      SetImage<uint8_t>(0, OffsetBytes(image, ptrdiff_t(top + bh) * step), step, int(w), int(h - top - bh));
+    uint8_t* first = OffsetBytes(image, ptrdiff_t(top) * step);
+    if (left > 0) SetImage<uint8_t>(0, first, step, left, int(bh));
+    if (right > 0) SetImage<uint8_t>(0, first + left + bw, step, right, int(bh));
+  };
+  clearOutsideBand(corners, cornerStep);
+  if (withScores) clearOutsideBand(scores, scoreStep);
   if (bw < 1 || bh < 1) {
     *numCorner = 0;
     return status;
   }
-  const Detector detector{offsets, n, header->arc, header->t, withScores, (options & kOrientation) != 0, header->bins};
+  double sines[kMaxPoints], cosines[kMaxPoints];
+  const float step = 6.2831855f / float(n);
+  for (int k = 0; k < n; ++k) {
+    sines[k] = std::sin(double(k) * double(step));
+    cosines[k] = std::cos(double(float(float(k) * step)));
+  }
+  const Detector detector{offsets,      n,     header->arc, header->t, withScores, (options & kOrientation) != 0,
+                          header->bins, sines, cosines};
   const ImageView<const uint8_t> image(src, srcStep, {W, H});
   const ImageView<uint8_t> cornerImage(corners, cornerStep, {int(w), int(h)});
   const ImageView<uint8_t> scoreImage(scores, scoreStep, {int(w), int(h)});
-  const int dy = int(by - y0);  // the band's first row in destination coordinates
+  const int dy = int(by - y0), dx = int(bx - x0);  // the band's first row and column in the destination
   int found = 0;
 
   if ((options & kSuppression) == 0) {
-    for (int j = 0; j < bh; ++j) {
-      uint8_t* cornerRow = cornerImage.row(dy + j);
-      uint8_t* scoreRow = withScores ? scoreImage.row(dy + j) : nullptr;
-      DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters,
-                [&](int x, uint8_t corner, uint8_t score) {
-                  cornerRow[x - x0] = corner;
-                  if (scoreRow != nullptr) scoreRow[x - x0] = score;
-                  ++found;
-                });
-    }
+    for (int j = 0; j < bh; ++j)
+      found += DetectRow(detector, image.row(int(by) + j), int(bx), int(bx + bw), quarters,
+                         cornerImage.row(dy + j) + dx, withScores ? scoreImage.row(dy + j) + dx : nullptr);
     *numCorner = found;
     return status;
   }
@@ -328,30 +450,14 @@ Status FastN(const uint8_t* src, int srcStep, uint8_t* corners, int cornerStep, 
     std::memset(c, 0, size_t(pitch));
     std::memset(s, 0, size_t(pitch));
     if (y < radius || y >= H - radius) return;
-    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, [&](int x, uint8_t corner, uint8_t score) {
-      c[x - bx + 1] = corner;
-      s[x - bx + 1] = score;
-    });
+    DetectRow(detector, image.row(int(y)), int(left), int(right), quarters, c + (left - bx + 1), s + (left - bx + 1));
   };
   detect(by - 1);
   detect(by);
   for (int64_t y = by; y < by + bh; ++y) {
     detect(y + 1);
-    const uint8_t* above = scoreRing(y - 1);
-    const uint8_t* middle = scoreRing(y);
-    const uint8_t* below = scoreRing(y + 1);
-    const uint8_t* kinds = cornerRing(y);
-    uint8_t* cornerRow = cornerImage.row(int(y - y0));
-    uint8_t* scoreRow = scoreImage.row(int(y - y0));
-    for (int64_t i = NextNonZero(kinds, 1, bw + 1); i <= bw; i = NextNonZero(kinds, i + 1, bw + 1)) {
-      const uint8_t v = middle[i];
-      const bool peak = v >= above[i - 1] && v >= above[i] && v >= above[i + 1] && v >= middle[i - 1] &&
-                        v >= middle[i + 1] && v >= below[i - 1] && v >= below[i] && v >= below[i + 1];
-      if (!peak) continue;
-      cornerRow[bx - x0 + i - 1] = kinds[i];
-      scoreRow[bx - x0 + i - 1] = v;
-      ++found;
-    }
+    found += Suppress(cornerRing(y), scoreRing(y - 1), scoreRing(y), scoreRing(y + 1), bw,
+                      cornerImage.row(int(y - y0)) + dx, scoreImage.row(int(y - y0)) + dx);
   }
   *numCorner = found;
   return status;

@@ -13,6 +13,7 @@
 #include "core/workspace.h"
 #include "feature/derivative_rows.h"
 #include "feature/gradient.h"
+#include "feature/harris.h"
 #include "feature/window_mean.h"
 #include "rukcv/feature.h"
 
@@ -131,6 +132,19 @@ CornerLayout<Src, Exact> LayOutCorners(Workspace& workspace, int count, int avgW
   return layout;
 }
 
+// The output columns of one strip: at most 512, halved until the strip's memory fits the reported buffer.
+template <class Src, bool Exact>
+int StripColumns(int width, int avgWnd, int radius, ByteCount budget) {
+  int count = std::min(width, 512);
+  const auto fits = [&](int k) {
+    Workspace counting = Workspace::Counting();
+    LayOutCorners<Src, Exact>(counting, k, avgWnd, radius);
+    return counting.used().value() <= budget.value();
+  };
+  while (count > 1 && !fits(count)) count = (count + 1) / 2;
+  return count;
+}
+
 struct CornerArgs {
   Operator op;
   int mask, avgWnd;
@@ -150,13 +164,7 @@ void CornerPass(ConstView<Src> src, const CornerArgs& args, Src value, void* buf
   const Sides sides = Sides::Of(args.border);
   const bool zeros = sides.kind == BorderConst;
 
-  int count = std::min(w, 512);
-  const auto fits = [&](int k) {
-    Workspace counting = Workspace::Counting();
-    LayOutCorners<Src, Exact>(counting, k, avgWnd, radius);
-    return counting.used().value() <= budget.value();
-  };
-  while (count > 1 && !fits(count)) count = (count + 1) / 2;
+  const int count = StripColumns<Src, Exact>(w, avgWnd, radius, budget);
   Workspace workspace(buffer);
   const CornerLayout<Src, Exact> layout = LayOutCorners<Src, Exact>(workspace, count, avgWnd, radius);
   const double inverse = 1.0 / (double(avgWnd) * double(avgWnd));
@@ -348,6 +356,21 @@ Status BufferSize(RoiSize roi, int mask, int avgWnd, int dataType, int channels,
 }
 
 }  // namespace
+
+int CornerStripColumns(RoiSize roi, int filterType, int mask, int avgWnd, bool bytes) {
+  ByteCount budget;
+  if (HarrisSize(roi, mask, avgWnd, bytes ? ElementType8u : ElementType32f, 1, &budget) != StatusOk) return 0;
+  const Operator op = OperatorOf(filterType, mask);
+  const int radius = op == Operator::Sobel5 ? 2 : 1;
+  if (!bytes) return StripColumns<float, false>(roi.width, avgWnd, radius, budget);
+  return ExactSums<uint8_t>(op, avgWnd) ? StripColumns<uint8_t, true>(roi.width, avgWnd, radius, budget)
+                                        : StripColumns<uint8_t, false>(roi.width, avgWnd, radius, budget);
+}
+
+bool CornerSumsExact(int filterType, int mask, int avgWnd) {
+  return ExactSums<uint8_t>(OperatorOf(filterType, mask), avgWnd);
+}
+
 }  // namespace ruk
 
 Status RUK_CALL rukiHarrisCornerGetBufferSize(RoiSize roiSize, int filterMask, int avgWndSize, int dataType,

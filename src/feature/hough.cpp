@@ -29,8 +29,9 @@ struct Candidate {
   int32_t r, t, votes;
 };
 
-// Rows of vote cells for distance indices -1 .. NR + 1; votes beyond them (possible only through the rounding of
-// 1 / dRho on very long distance axes) are not counted.
+// Rows of vote cells for distance indices -1 .. NR + 1 and one cell more that stays 0 for the peak test of the
+// last index; votes beyond them (possible only through the rounding of 1 / dRho on very long distance axes) are
+// not counted.
 struct LineWork {
   int32_t* rows[3];
   Candidate* list;
@@ -42,7 +43,7 @@ struct LineWork {
 LineWork LayOutLines(void* buffer, RoiSize roi, const Grid& grid, int maxLineCount) {
   Workspace workspace(buffer);
   LineWork work{};
-  const ByteCount cells = ByteCount(uint64_t(grid.distances) + 3);
+  const ByteCount cells = ByteCount(uint64_t(grid.distances) + 4);
   for (auto& row : work.rows) row = workspace.Take<int32_t>(cells, 4);
   work.list = workspace.Take<Candidate>(ByteCount(uint64_t(maxLineCount)), 4);
   work.peaks = workspace.Take<int32_t>(cells, 4);
@@ -120,7 +121,7 @@ Status HoughLine(ConstView<uint8_t> src, PolarLineEntry delta, int threshold, Po
   }
 
   const LineWork work = LayOutLines(buffer, src.size(), grid, maxLines);
-  const int64_t cells = grid.distances + 3;
+  const int64_t cells = grid.distances + 4;
   for (int32_t* row : work.rows) std::memset(row, 0, size_t(cells) * 4);
   std::memset(work.list, 0, size_t(maxLines) * sizeof(Candidate));
   int32_t* column = work.columns;
@@ -140,44 +141,65 @@ Status HoughLine(ConstView<uint8_t> src, PolarLineEntry delta, int threshold, Po
     return !bounds.active || (double(bounds.thetaLo) <= theta && theta <= double(bounds.thetaHi));
   };
   const int64_t lo = bounds.active ? bounds.rhoLo : INT64_MIN, hi = bounds.active ? bounds.rhoHi : INT64_MAX;
+  // Every cell outside the distances voted for an angle holds no vote and cannot be a peak, so the peaks are
+  // picked over every distance index, from 0 to NR + 1.
+  const int64_t lastIndex = grid.distances + 1;
   float phi = 0.0f;
-  int64_t firstVoted = 0, lastVoted = 0;
   for (int64_t t = 0; t < grid.angles; ++t) {
     int32_t* row = work.rows[t % 3];
     std::memset(row, 0, size_t(cells) * 4);
-    int64_t smallest = grid.distances - 1, largest = 0;
     if (inRange(t)) {
       const int64_t c = int64_t(1024.0 * std::cos(double(phi)) * q);
       const int64_t s = int64_t(1024.0 * std::sin(double(phi)) * q);
       int32_t* cell = row + 1 + grid.offset;  // cell of distance index 0 minus the offset
-      const int32_t* x = work.columns;
-      // Below 2^31 every sum of the fixed-point products fits 32-bit lanes.
+      // The distance is monotonic in c x + s y, so its extremes over the region lie at its corners. Below 2^31
+      // every sum of the fixed-point products fits 32-bit lanes; where also every distance lands in the row
+      // and the region's range, the votes need no test.
+      int64_t least = INT64_MAX, most = INT64_MIN;
+      for (const int64_t x : {int64_t(0), int64_t(w - 1)})
+        for (const int64_t y : {int64_t(0), int64_t(h - 1)}) {
+          const int64_t r = ((c * x + s * y + 512) >> 10) + grid.offset;
+          least = std::min(least, r), most = std::max(most, r);
+        }
       const bool narrow = std::llabs(c) * (w - 1) + std::llabs(s) * (h - 1) + 512 < (int64_t(1) << 31);
+      const int64_t lower = std::max<int64_t>(lo, -1), upper = std::min<int64_t>(hi, lastIndex);
+      const bool inside = narrow && least >= lower && most <= upper;
+      const int32_t* x = work.columns;
       for (int y = 0; y < h; ++y) {
         const int32_t count = work.counts[y];
-        const int64_t base = s * y + 512;
-        for (int32_t i = 0; i < count; ++i) {
-          const int64_t r = narrow ? int64_t(int32_t(c) * x[i] + int32_t(base)) >> 10 : (c * x[i] + base) >> 10;
-          const int64_t index = r + grid.offset;
-          if (index < lo || index > hi || index < -1 || index > grid.distances + 1) continue;
-          ++cell[r];
-          smallest = std::min(smallest, index);
-          largest = std::max(largest, index);
+        if (inside) {
+          const int32_t base = int32_t(s * y + 512), cx = int32_t(c);
+          for (int32_t i = 0; i < count; ++i) ++cell[(cx * x[i] + base) >> 10];
+        } else if (narrow && lower <= upper) {
+          // One unsigned test keeps the index within [lower, upper].
+          const int32_t base = int32_t(s * y + 512), cx = int32_t(c);
+          const int64_t first = lower - grid.offset;
+          const uint64_t span = uint64_t(upper - lower);
+          for (int32_t i = 0; i < count; ++i) {
+            const int64_t r = (cx * x[i] + base) >> 10;
+            if (uint64_t(r - first) <= span) ++cell[r];
+          }
+        } else {
+          const int64_t base = s * y + 512;
+          for (int32_t i = 0; i < count; ++i) {
+            const int64_t r = (c * x[i] + base) >> 10;
+            const int64_t index = r + grid.offset;
+            if (index < lo || index > hi || index < -1 || index > lastIndex) continue;
+            ++cell[r];
+          }
         }
         x += count;
       }
     }
     if (t >= 1 && inRange(t - 1))
-      search.Pick(int(t - 1), work.rows[(t + 1) % 3], work.rows[(t - 1) % 3], row, firstVoted, lastVoted);
-    firstVoted = smallest;
-    lastVoted = largest;
+      search.Pick(int(t - 1), work.rows[(t + 1) % 3], work.rows[(t - 1) % 3], row, 0, lastIndex);
     phi = float(phi + delta.theta);
   }
   int32_t* cleared = work.rows[grid.angles % 3];
   std::memset(cleared, 0, size_t(cells) * 4);
   if (inRange(grid.angles - 1))
-    search.Pick(int(grid.angles - 1), work.rows[(grid.angles + 1) % 3], work.rows[(grid.angles - 1) % 3], cleared,
-                firstVoted, lastVoted);
+    search.Pick(int(grid.angles - 1), work.rows[(grid.angles + 1) % 3], work.rows[(grid.angles - 1) % 3], cleared, 0,
+                lastIndex);
 
   const int written = int(std::min<int64_t>(search.found, maxLines));
   for (int i = 0; i < written; ++i) {

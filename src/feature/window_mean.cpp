@@ -71,6 +71,20 @@ Status WindowMeanBorderGetBufferSize(int width, int height, int maskW, int maskH
   return ReportSize(WindowMeanSize(width, height, maskW, maskH, e, channels), pSize);
 }
 
+int WindowMeanStripColumns(int width, int height, int maskW, int maskH, bool inPlace) {
+  const int ax = (maskW - 1) / 2;
+  const uint64_t budget = WindowMeanSize(width, height, maskW, maskH, 4, 1).value();
+  int count = std::min(width, 1024);
+  const auto fits = [&](int k) {
+    Workspace counting = Workspace::Counting();
+    LayOut(counting, k, maskW, maskH, height, inPlace && k < width ? ax : 0);
+    return counting.used().value() <= budget;
+  };
+  while (count > 1 && !fits(count)) count = (count + 1) / 2;
+  if (inPlace && count < width) count = std::max(count, std::min(width, ax));
+  return count;
+}
+
 Status WindowMeanBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, int width, int height,
                                 int maskW, int maskH, int border, const float* pValue, void* pBuffer) {
   if (pSrc == nullptr || pDst == nullptr || pBuffer == nullptr) return StatusNullPointer;
@@ -87,15 +101,7 @@ Status WindowMeanBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int
   // In place, a strip keeps its last ax output columns aside until the next strip has read them.
   const bool inPlace = pSrc == pDst;
   const int ax = (maskW - 1) / 2, ay = (maskH - 1) / 2;
-  const uint64_t budget = WindowMeanSize(width, height, maskW, maskH, 4, 1).value();
-  int count = std::min(width, 1024);
-  const auto fits = [&](int k) {
-    Workspace counting = Workspace::Counting();
-    LayOut(counting, k, maskW, maskH, height, inPlace && k < width ? ax : 0);
-    return counting.used().value() <= budget;
-  };
-  while (count > 1 && !fits(count)) count = (count + 1) / 2;
-  if (inPlace && count < width) count = std::max(count, std::min(width, ax));
+  const int count = WindowMeanStripColumns(width, height, maskW, maskH, inPlace);
   const int hold = inPlace && count < width ? ax : 0;
   Workspace workspace(pBuffer);
   const MeanLayout layout = LayOut(workspace, count, maskW, maskH, height, hold);

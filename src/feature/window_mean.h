@@ -177,6 +177,9 @@ void StreamWindowSumsExact(int outputs, int count, int maskW, int maskH, int ay,
 
 Status WindowMeanBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, int width, int height,
                                 int maskW, int maskH, int border, const float* pValue, void* pBuffer);
+// The output columns of one strip: at most 1024, halved until the strip's memory fits the buffer the size
+// function reports for the region and window.
+int WindowMeanStripColumns(int width, int height, int maskW, int maskH, bool inPlace);
 // Element types 1, 5, 7 and 13, one, three or four channels; StatusSizeOverflow above 2^31 - 1.
 Status WindowMeanBorderGetBufferSize(int width, int height, int maskW, int maskH, int elementType, int channels,
                                      int* pSize);

@@ -122,15 +122,6 @@ void RowVector(const float* p, float* out, int second) {
   Store(out, ToFloat(Op::template Out<0>(low), Op::template Out<0>(high)));
   if constexpr (Op::kValues == 2) Store(out + second, ToFloat(Op::template Out<1>(low), Op::template Out<1>(high)));
 }
-// Float lanes, for rows of integers small enough that every sum is an exact float (see IntegralRow).
-template <class Op>
-void RowVectorExact(const float* p, float* out, int second) {
-  f32x4 in[Op::kTaps];
-  for (int j = 0; j < Op::kTaps; ++j) in[j] = Load<f32x4>(p + j);
-  const auto lanes = [&](int j) { return in[j]; };
-  Store(out, f32x4(Op::template Out<0>(lanes)));
-  if constexpr (Op::kValues == 2) Store(out + second, f32x4(Op::template Out<1>(lanes)));
-}
 template <class Op>
 void RowVector(const uint8_t* p, int16_t* out, int second) {
   u8x16 in[Op::kTaps];
@@ -145,62 +136,82 @@ void RowVector(const uint8_t* p, int16_t* out, int second) {
   }
 }
 
-// Filters one source row into `out` (and its second values into out + second). Only the outputs whose window
-// reaches beyond the row take their pixels through the edge rule; the others read the row in place.
-template <class Op, bool Exact = false, class T, class M>
-void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int second) {
+// The outputs of a row from `x` on that vector steps have not made: the interior ones that remain, read in place,
+// and those whose window reaches beyond the row, through the edge rule.
+template <class Op, class T, class M>
+void FinishRow(const T* row, int width, const RowEdges<T>& edges, M* out, int second, int x) {
   constexpr int kTaps = Op::kTaps, kAnchor = kTaps / 2;
-  constexpr int kLanes = std::is_same_v<T, float> ? 4 : 16;
-  const auto edge = [&](int x) {
+  const auto edge = [&](int at) {
     T window[kTaps];
-    for (int j = 0; j < kTaps; ++j) window[j] = edges.Pixel(row, width, x - kAnchor + j);
-    RowOutput<Op, T, M>([&](int j) { return Scalar<T>(window[j]); }, out, x, second);
+    for (int j = 0; j < kTaps; ++j) window[j] = edges.Pixel(row, width, at - kAnchor + j);
+    RowOutput<Op, T, M>([&](int j) { return Scalar<T>(window[j]); }, out, at, second);
   };
   const int interiorEnd = width - (kTaps - 1 - kAnchor);  // outputs below it have the whole window in the row
   const int leftEnd = std::min(kAnchor, width);
-  for (int x = 0; x < leftEnd; ++x) edge(x);
-  int x = kAnchor;
-  for (; x + kLanes <= interiorEnd; x += kLanes) {
-    if constexpr (Exact)
-      RowVectorExact<Op>(row + x - kAnchor, out + x, second);
-    else
-      RowVector<Op>(row + x - kAnchor, out + x, second);
-  }
-  for (; x < interiorEnd; ++x)
+  for (int at = 0; at < leftEnd; ++at) edge(at);
+  for (x = std::max(x, kAnchor); x < interiorEnd; ++x)
     RowOutput<Op, T, M>([&](int j) { return Scalar<T>(row[x - kAnchor + j]); }, out, x, second);
   for (x = std::max(leftEnd, interiorEnd); x < width; ++x) edge(x);
 }
 
+// Filters one source row into `out` (and its second values into out + second). Only the outputs whose window
+// reaches beyond the row take their pixels through the edge rule; the others read the row in place.
+template <class Op, class T, class M>
+void FilterRow(const T* row, int width, const RowEdges<T>& edges, M* out, int second) {
+  constexpr int kAnchor = Op::kTaps / 2, kLanes = std::is_same_v<T, float> ? 4 : 16;
+  int x = kAnchor;
+  for (; x + kLanes <= width - kAnchor; x += kLanes) RowVector<Op>(row + x - kAnchor, out + x, second);
+  FinishRow<Op>(row, width, edges, out, second, x);
+}
+
+// A float pixel that the exact float lanes take: an integer of magnitude at most `limit` (-0.0 included: zeros
+// sum to the same sign in both arithmetics).
+inline bool IntegralValue(float v, float limit) { return std::fabs(v) <= limit && v == float(int(v)); }
+
+// Filters a float row in float lanes where the row, with the pixels its stage reads beyond its ends, holds
+// integers of magnitude at most `limit`; each vector step checks the pixels that enter its windows. Returns
+// false, with the row unfinished, where it holds another value.
+template <class Op>
+bool FilterRowExact(const float* row, int width, const RowEdges<float>& edges, float* out, int second, float limit) {
+  constexpr int kTaps = Op::kTaps, kAnchor = kTaps / 2;
+  for (int i = 1; i <= kAnchor; ++i)
+    if (!IntegralValue(edges.Pixel(row, width, -i), limit) ||
+        !IntegralValue(edges.Pixel(row, width, width - 1 + i), limit))
+      return false;
+  int x = kAnchor, checked = 0;  // pixels below `checked` are known to be integers in range
+  if (x + 4 <= width - kAnchor) {
+    for (; checked < 2 * kAnchor; ++checked)
+      if (!IntegralValue(row[checked], limit)) return false;
+    // A NaN, an infinity or a value beyond 2^31 is no integer; the largest magnitude is held to the limit last.
+    i32x4 whole = i32x4{} - 1;
+    f32x4 largest{};
+    for (; x + 4 <= width - kAnchor; x += 4) {
+      f32x4 in[kTaps];
+      for (int j = 0; j < kTaps; ++j) in[j] = Load<f32x4>(row + x - kAnchor + j);
+      const f32x4 entering = in[kTaps - 1];
+      whole &= ToFloat(Truncate(entering)) == entering;
+      largest = Max(Abs(entering), largest);
+      const auto lanes = [&](int j) { return in[j]; };
+      Store(out + x, f32x4(Op::template Out<0>(lanes)));
+      if constexpr (Op::kValues == 2) Store(out + second + x, f32x4(Op::template Out<1>(lanes)));
+    }
+    if (MoveMask(whole & (largest <= Splat<f32x4>(limit))) != 0xFFFF) return false;
+    checked = x + kAnchor;
+  }
+  for (; checked < width; ++checked)
+    if (!IntegralValue(row[checked], limit)) return false;
+  FinishRow<Op>(row, width, edges, out, second, x);
+  return true;
+}
+
 // ---- One filter over the region.
 
-// Whether a float row, with the pixels its horizontal stage reads beyond its ends, holds integers of magnitude at
-// most `limit`. Below 2^16, sums of 25 such values weighted by the masks' integer taps stay exact floats (below
-// 2^24), so float lanes give the bits of the double arithmetic; the means, whose taps are all 1, allow 2^24 over
-// their number of taps (kExactLimit). -0.0 counts: zeros sum to the same sign in both.
+// Below 2^16, sums of 25 integers weighted by the masks' integer taps stay exact floats (below 2^24), so float lanes
+// give the bits of the double arithmetic; the means, whose taps are all 1, allow 2^24 over their number of taps.
 template <class ColumnOp, class = void>
 inline constexpr float kExactLimit = 65536.0f;
 template <class ColumnOp>
 inline constexpr float kExactLimit<ColumnOp, std::void_t<decltype(ColumnOp::kExactLimit)>> = ColumnOp::kExactLimit;
-
-inline bool IntegralValue(float v, float limit) { return std::fabs(v) <= limit && v == float(int(v)); }
-inline bool IntegralRow(const float* row, int width, const RowEdges<float>& edges, int reach, float limit) {
-  const f32x4 bound = Splat<f32x4>(limit);
-  i32x4 all = i32x4{} - 1;
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const f32x4 v = Load<f32x4>(row + x);
-    const f32x4 whole = ToFloat(Truncate(v));
-    all &= (whole == v) & (Abs(v) <= bound);
-  }
-  if (MoveMask(As<i8x16>(all)) != 0xFFFF) return false;
-  for (; x < width; ++x)
-    if (!IntegralValue(row[x], limit)) return false;
-  for (int i = 1; i <= reach; ++i)
-    if (!IntegralValue(edges.Pixel(row, width, -i), limit) ||
-        !IntegralValue(edges.Pixel(row, width, width - 1 + i), limit))
-      return false;
-  return true;
-}
 
 // The value of every element of a constant border row: the border value times the horizontal taps' sum, rounded
 // to float, or saturated to 16 bits.
@@ -218,13 +229,16 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
   constexpr int kTaps = RowOp::kTaps, kAnchor = kTaps / 2;
   const int width = dst.width(), height = dst.height();
   const int second = (width + 7) & ~7;  // where a row's second values start
+  // Destination rows are made two at a time, so the ring holds the k + 1 rows of their two windows.
+  constexpr int kRingRows = kTaps + 1;
   Workspace workspace(buffer);
-  const RowRing<M> ring(workspace, kTaps, RowOp::kValues * second);
+  const RowRing<M> ring(workspace, kRingRows, RowOp::kValues * second);
   const RowEdges<T> edges{border.on(Side::Left), border.on(Side::Right), value};
   const M constant[2] = {ConstantRowValue<M>(RowOp::kTapSum[0], value), ConstantRowValue<M>(RowOp::kTapSum[1], value)};
-  // Float rows of integers take exact float lanes; a row's mark lives in the slot of its line.
-  bool exact[kTaps] = {};
-  const auto mark = [&](int line) -> bool& { return exact[((line % kTaps) + kTaps) % kTaps]; };
+  // Float rows of small integers take exact float lanes; a row's mark lives in the slot of its line.
+  constexpr float kLimit = kExactLimit<ColumnOp>;
+  bool exact[kRingRows] = {};
+  const auto mark = [&](int line) -> bool& { return exact[((line % kRingRows) + kRingRows) % kRingRows]; };
   // A region beyond the cache has its next source row fetched while this one is filtered.
   const bool fitsInCache = FitsInCache(int64_t(width) * height, sizeof(T) == 4 ? 3 : 1);
   const auto produce = [&](int line, M* row) {
@@ -239,26 +253,39 @@ void FixedMaskPass(ConstView<T> src, ImageView<D> dst, Border border, T value, v
       if (kind == BorderKind::Const) {
         std::fill_n(row, width, constant[0]);
         if constexpr (RowOp::kValues == 2) std::fill_n(row + second, width, constant[1]);
-        if constexpr (std::is_same_v<T, float>) mark(line) = IntegralValue(value, kExactLimit<ColumnOp>);
+        if constexpr (std::is_same_v<T, float>) mark(line) = IntegralValue(value, kLimit);
         return;
       }
       if (kind != BorderKind::InMemory) from = std::clamp(line, 0, height - 1);
     }
     if constexpr (std::is_same_v<T, float>) {
-      mark(line) = IntegralRow(src.row(from), width, edges, kAnchor, kExactLimit<ColumnOp>);
-      if (mark(line)) return FilterRow<RowOp, true>(src.row(from), width, edges, row, second);
+      mark(line) = FilterRowExact<RowOp>(src.row(from), width, edges, row, second, kLimit);
+      if (mark(line)) return;
     }
     FilterRow<RowOp>(src.row(from), width, edges, row, second);
   };
-  const auto consume = [&](int y, M* const* rows) {
+  // Destination rows y and, with `rows` 2, y + 1, from the windows of lines y - k/2 on.
+  const auto consume = [&](int y, int rows, M* const* window) {
+    D* out[2] = {dst.row(y), rows == 2 ? dst.row(y + 1) : nullptr};
     if constexpr (std::is_same_v<T, float>) {
       bool all = true;
-      for (int i = 0; i < kTaps; ++i) all = all && mark(y - kAnchor + i);
-      if (all) return FilterColumns<ColumnOp, true>(rows, width, second, dst.row(y));
+      for (int i = 0; i < kTaps + rows - 1; ++i) all = all && mark(y - kAnchor + i);
+      if (all) {
+        if (rows == 2) return FilterColumnRows<ColumnOp, true, 2>(window, width, second, out);
+        return FilterColumnRows<ColumnOp, true, 1>(window, width, second, out);
+      }
     }
-    FilterColumns<ColumnOp>(rows, width, second, dst.row(y));
+    if (rows == 2) return FilterColumnRows<ColumnOp, false, 2>(window, width, second, out);
+    FilterColumnRows<ColumnOp, false, 1>(window, width, second, out);
   };
-  StreamRows(ring, height, kTaps, kAnchor, produce, consume);
+  // Each line is filtered once, in order, and a destination row is written only after every line its window
+  // needs: the filters work in place.
+  int next = -kAnchor;
+  for (int y = 0; y < height; y += 2) {
+    const int rows = std::min(2, height - y);
+    for (; next < y + rows + kAnchor; ++next) produce(next, ring[next]);
+    consume(y, rows, ring.window(y - kAnchor));
+  }
 }
 
 // A filter: its horizontal and vertical stage for each mask.

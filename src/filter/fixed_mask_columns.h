@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -65,8 +66,16 @@ struct ColumnMean3 {
   static constexpr float kExactLimit = 1864135.0f;     // 2^24 / 9: every sum of nine is an exact float
   template <class P, class Q>
   static auto Out(P p, Q) {
-    const auto sum = (p(0) + p(1)) + p(2);
-    using V = std::remove_cv_t<decltype(sum)>;
+    return Scale((p(0) + p(1)) + p(2));
+  }
+  // Two rows, the second one lower, sharing the sum of the rows between them.
+  template <class P>
+  static auto Pair(P p) {
+    const auto middle = p(1) + p(2);
+    return std::array{Scale(middle + p(0)), Scale(middle + p(3))};
+  }
+  template <class V>
+  static auto Scale(V sum) {
     if constexpr (std::is_same_v<V, f32x4>) {
       return sum * kScale;  // an exact sum: the float product is the double product rounded once
     } else if constexpr (kIsFloat<V>) {
@@ -84,8 +93,15 @@ struct ColumnMean5 {
   static constexpr float kExactLimit = 671088.0f;       // 2^24 / 25: every sum of 25 is an exact float
   template <class P, class Q>
   static auto Out(P p, Q) {
-    const auto sum = (((p(0) + p(1)) + p(2)) + p(3)) + p(4);
-    using V = std::remove_cv_t<decltype(sum)>;
+    return Scale((((p(0) + p(1)) + p(2)) + p(3)) + p(4));
+  }
+  template <class P>
+  static auto Pair(P p) {
+    const auto middle = ((p(1) + p(2)) + p(3)) + p(4);
+    return std::array{Scale(middle + p(0)), Scale(middle + p(5))};
+  }
+  template <class V>
+  static auto Scale(V sum) {
     if constexpr (std::is_same_v<V, f32x4>) {
       return sum * kScale;
     } else if constexpr (kIsFloat<V>) {
@@ -115,42 +131,80 @@ struct ColumnNegSmooth5 {
   }
 };
 
-// The vertical pass of one destination row from the window's k rows.
+// Whether a stage can sum the rows shared by two destination rows once (the means).
+template <class Op, class = void>
+inline constexpr bool kSharesRows = false;
+template <class Op>
+inline constexpr bool kSharesRows<Op, std::void_t<decltype(&Op::template Scale<int>)>> = true;
 
-template <class Op, bool Exact = false, class M, class D>
-void FilterColumns(const M* const* rows, int width, int second, D* dst) {
+// The results of `Rows` destination rows (1 or 2), each window one row below the one before. Where `Reorder` is
+// set every sum is exact (integer lanes, or float lanes of small integers), so that any order of the additions
+// gives the same bits and the means add the rows the two windows share once.
+template <class Op, int Rows, bool Reorder, class P, class Q>
+auto ColumnOutputs(P p, Q q) {
+  if constexpr (Rows == 2 && Reorder && kSharesRows<Op>) {
+    return Op::Pair(p);
+  } else if constexpr (Rows == 2) {
+    return std::array{Op::Out(p, q), Op::Out([&](int i) { return p(i + 1); }, [&](int i) { return q(i + 1); })};
+  } else {
+    return std::array{Op::Out(p, q)};
+  }
+}
+
+// The vertical pass of `Rows` destination rows: dst[r] from the k rows that start at rows[r].
+template <class Op, bool Exact, int Rows, class M, class D>
+void FilterColumnRows(const M* const* window, int width, int second, D* const* out) {
+  // Local copies, so that the stores need not be taken to change the pointers.
+  const M* rows[Op::kTaps + Rows - 1];
+  D* dst[Rows];
+  for (int i = 0; i < Op::kTaps + Rows - 1; ++i) rows[i] = window[i];
+  for (int r = 0; r < Rows; ++r) dst[r] = out[r];
   int x = 0;
   if constexpr (std::is_same_v<M, float> && Exact) {
-    for (; x + 4 <= width; x += 4)
-      Store(dst + x, f32x4(Op::Out([&](int i) { return Load<f32x4>(rows[i] + x); },
-                                   [&](int i) { return Load<f32x4>(rows[i] + second + x); })));
+    for (; x + 4 <= width; x += 4) {
+      const auto out = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<f32x4>(rows[i] + x); },
+                                                     [&](int i) { return Load<f32x4>(rows[i] + second + x); });
+      for (int r = 0; r < Rows; ++r) Store(dst[r] + x, f32x4(out[size_t(r)]));
+    }
   } else if constexpr (std::is_same_v<M, float>) {
     for (; x + 4 <= width; x += 4) {
-      const f64x2 low = Op::Out([&](int i) { return LoadTwoAsDouble(rows[i] + x); },
-                                [&](int i) { return LoadTwoAsDouble(rows[i] + second + x); });
-      const f64x2 high = Op::Out([&](int i) { return LoadTwoAsDouble(rows[i] + x + 2); },
-                                 [&](int i) { return LoadTwoAsDouble(rows[i] + second + x + 2); });
-      Store(dst + x, ToFloat(low, high));
+      const auto low = ColumnOutputs<Op, Rows, false>([&](int i) { return LoadTwoAsDouble(rows[i] + x); },
+                                                      [&](int i) { return LoadTwoAsDouble(rows[i] + second + x); });
+      const auto high =
+          ColumnOutputs<Op, Rows, false>([&](int i) { return LoadTwoAsDouble(rows[i] + x + 2); },
+                                         [&](int i) { return LoadTwoAsDouble(rows[i] + second + x + 2); });
+      for (int r = 0; r < Rows; ++r) Store(dst[r] + x, ToFloat(low[size_t(r)], high[size_t(r)]));
     }
   } else if constexpr (std::is_same_v<D, int16_t>) {
-    for (; x + 8 <= width; x += 8)
-      Store(dst + x, i16x8(Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); },
-                                   [&](int i) { return Load<i16x8>(rows[i] + second + x); })));
+    for (; x + 8 <= width; x += 8) {
+      const auto out = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x); },
+                                                     [&](int i) { return Load<i16x8>(rows[i] + second + x); });
+      for (int r = 0; r < Rows; ++r) Store(dst[r] + x, i16x8(out[size_t(r)]));
+    }
   } else {
     for (; x + 16 <= width; x += 16) {
-      const i16x8 low = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x); }, [](int) { return i16x8{}; });
-      const i16x8 high = Op::Out([&](int i) { return Load<i16x8>(rows[i] + x + 8); }, [](int) { return i16x8{}; });
-      Store(dst + x, PackUnsigned(low, high));
+      const auto low =
+          ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x); }, [](int) { return i16x8{}; });
+      const auto high = ColumnOutputs<Op, Rows, true>([&](int i) { return Load<i16x8>(rows[i] + x + 8); },
+                                                      [](int) { return i16x8{}; });
+      for (int r = 0; r < Rows; ++r) Store(dst[r] + x, PackUnsigned(low[size_t(r)], high[size_t(r)]));
     }
   }
   using S = std::conditional_t<std::is_same_v<M, float>, double, int>;
-  for (; x < width; ++x) {
-    const S v = Op::Out([&](int i) { return S(rows[i][x]); }, [&](int i) { return S(rows[i][second + x]); });
-    if constexpr (std::is_same_v<D, uint8_t>)
-      dst[x] = uint8_t(std::clamp(v, 0, 255));
-    else
-      dst[x] = D(v);
-  }
+  for (int r = 0; r < Rows; ++r)
+    for (int t = x; t < width; ++t) {
+      const S v = Op::Out([&](int i) { return S(rows[r + i][t]); }, [&](int i) { return S(rows[r + i][second + t]); });
+      if constexpr (std::is_same_v<D, uint8_t>)
+        dst[r][t] = uint8_t(std::clamp(v, 0, 255));
+      else
+        dst[r][t] = D(v);
+    }
+}
+
+// One destination row from the window's k rows.
+template <class Op, bool Exact = false, class M, class D>
+void FilterColumns(const M* const* rows, int width, int second, D* dst) {
+  FilterColumnRows<Op, Exact, 1>(rows, width, second, &dst);
 }
 
 }  // namespace ruk::fixed_mask

@@ -11,17 +11,15 @@
 
 #include "core/byte_count.h"
 #include "core/checks.h"
-#include "core/simd.h"
 #include "core/workspace.h"
 #include "feature/derivative.h"
+#include "pyramid/flow_sums.h"
 #include "pyramid/planes.h"
 #include "pyramid/subpix.h"
 #include "rukcv/pyramid.h"
 
 namespace ruk {
 namespace {
-
-using namespace simd;
 
 // ---- State --------------------------------------------------------------------------------------------------------
 
@@ -339,7 +337,14 @@ class Tracker {
       const Deriv* ix = IxRow(y);
       const Deriv* iy = IyRow(y);
       if constexpr (std::is_same_v<T, uint8_t>) {
-        RowSums8u(i, j, ix, iy, r.x0, r.x1, matrix, bx, by, gxx, gxy, gyy);
+        const FlowRowSums row = RowSums8u(i, j, ix, iy, r.x0, r.x1, matrix);
+        *bx += double(row.bx);
+        *by += double(row.by);
+        if (matrix) {
+          *gxx += double(row.gxx);
+          *gxy += double(row.gxy);
+          *gyy += double(row.gyy);
+        }
       } else {
         for (int x = r.x0; x <= r.x1; ++x) {
           const double d = double(i[x]) - double(j[x]);
@@ -355,77 +360,12 @@ class Tracker {
     }
   }
 
-  // One row of the 8u sums. Windows hold at most 128 * 255 and derivatives at most 32640 in magnitude, so a
-  // difference fits 16 bits and pmaddwd's pair of products stays below 2^31; pairs are summed exactly in double
-  // lanes (far below 2^53), which gives the row's exact integer sum.
-  static void RowSums8u(const uint16_t* i, const uint16_t* j, const int16_t* ix, const int16_t* iy, int x0, int x1,
-                        bool matrix, double* bx, double* by, double* gxx, double* gxy, double* gyy) {
-    f64x2 sx{}, sy = sx, sxx = sx, sxy = sx, syy = sx;
-    const auto add = [](f64x2 acc, i32x4 pairs) { return acc + ToDoubleLow(pairs) + ToDoubleHigh(pairs); };
-    const auto load = [](const void* p) { return Load<i16x8>(p); };
-    int x = x0;
-    for (; x + 8 <= x1 + 1; x += 8) {
-      const i16x8 d = load(i + x) - load(j + x);
-      const i16x8 gx = load(ix + x), gy = load(iy + x);
-      sx = add(sx, MulAddPairs(gx, d));
-      sy = add(sy, MulAddPairs(gy, d));
-      if (matrix) {
-        sxx = add(sxx, MulAddPairs(gx, gx));
-        sxy = add(sxy, MulAddPairs(gx, gy));
-        syy = add(syy, MulAddPairs(gy, gy));
-      }
-    }
-    int64_t tx = 0, ty = 0, txx = 0, txy = 0, tyy = 0;
-    if (x <= x1 && x1 - x0 + 1 >= 8) {
-      // The last lanes as eight ending at x1, those already summed masked out.
-      const int start = x1 - 7;
-      // Lane k keeps column start + k when it is at x or beyond: k > x - 1 - start, which lies in 0 .. 6.
-      const i16x8 lane{0, 1, 2, 3, 4, 5, 6, 7};
-      const i16x8 keep = lane > int16_t(x - 1 - start);
-      const i16x8 d = (load(i + start) - load(j + start)) & keep;
-      const i16x8 gx = load(ix + start) & keep, gy = load(iy + start) & keep;
-      sx = add(sx, MulAddPairs(gx, d));
-      sy = add(sy, MulAddPairs(gy, d));
-      if (matrix) {
-        sxx = add(sxx, MulAddPairs(gx, gx));
-        sxy = add(sxy, MulAddPairs(gx, gy));
-        syy = add(syy, MulAddPairs(gy, gy));
-      }
-      x = x1 + 1;
-    }
-    const auto total = [](f64x2 v, int64_t tail) { return v[0] + v[1] + double(tail); };
-    *bx += total(sx, tx);
-    *by += total(sy, ty);
-    if (matrix) {
-      *gxx += total(sxx, txx);
-      *gxy += total(sxy, txy);
-      *gyy += total(syy, tyy);
-    }
-  }
-
   float Error(const Range& r) const {
     double sum = 0;
     if constexpr (std::is_same_v<T, uint8_t>) {
       // Squares of 16-bit differences, summed exactly: the double sum of the definition never rounds either.
       int64_t total = 0;
-      for (int y = r.y0; y <= r.y1; ++y) {
-        const uint16_t* i = IRow(y);
-        const uint16_t* j = JRow(y);
-        int x = r.x0;
-        u64x2 pairs{};
-        for (; x + 8 <= r.x1 + 1; x += 8) {
-          const i16x8 d = Load<i16x8>(i + x) - Load<i16x8>(j + x);
-          const u32x4 sq = As<u32x4>(MulAddPairs(d, d));  // below 2^31: unsigned lanes widened below
-          pairs += WidenLow(sq) + WidenHigh(sq);
-        }
-        int64_t lanes[2];
-        std::memcpy(lanes, &pairs, sizeof lanes);
-        total += lanes[0] + lanes[1];
-        for (; x <= r.x1; ++x) {
-          const int64_t d = int64_t(i[x]) - int64_t(j[x]);
-          total += d * d;
-        }
-      }
+      for (int y = r.y0; y <= r.y1; ++y) total += RowSquares8u(IRow(y), JRow(y), r.x0, r.x1);
       sum = double(total);
     } else {
       for (int y = r.y0; y <= r.y1; ++y)

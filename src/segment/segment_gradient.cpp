@@ -91,6 +91,7 @@ class GradientGrowth {
         meets |= uint8_t(n - 1) < kBoundary - 1 && n != cell.label;
       }
       if (meets) cell.label = kBoundary;
+#pragma GCC unroll 8
       for (int i = 0; i < Growth; ++i) {
         const uint32_t q = p + offsets_[i];
         if (cells_[q].label != 0) continue;

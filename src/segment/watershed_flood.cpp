@@ -73,6 +73,7 @@ class Flood {
     for (int k = queue_.Lowest(0); k < BucketQueue::kLevels; k = queue_.Lowest(k)) {
       const uint32_t p = queue_.Pop(k);
       if (uint32_t next = 0; queue_.Ahead(k, 12, next)) Prefetch<(MeetingTests > 0)>(next);
+#pragma GCC unroll 8
       for (int i = 0; i < Growth; ++i) {
         const uint32_t n = p + offsets_[i];
         if (L(n) != 0) continue;

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core_sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -15,23 +18,71 @@ T Reference(T a, T b) {
     return T(a > b ? a - b : b - a);
 }
 
+// Every cut of the rows (rukt::CoreSizes), extremes and photo-like data, each call over two kinds of garbage in
+// the destination and once in place.
 template <class T, class F>
 void CompareWithReference(int channels, F call) {
   Rng rng(7);
-  for (int trial = 0; trial < 40; ++trial) {
-    const int w = rng.Int(1, 70), h = rng.Int(1, 5);
+  int trial = 0;
+  for (const RoiSize& size : rukt::CoreSizes(rng, 40, 70, 5)) {
+    const int w = size.width, h = size.height;
     Image<T> a(w, h, channels, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * rng.Int(0, 3));
     Image<T> b(w, h, channels, rng.Int(0, 3) * int(sizeof(T)));
-    Image<T> dst(w, h, channels, rng.Int(0, 3) * int(sizeof(T)), sizeof(T));
-    a.Randomize(rng, true);
-    b.Randomize(rng, true);
+    if (++trial % 4 == 0) {
+      a.PhotoLike(rng, 0, 255), b.PhotoLike(rng, 0, 255);
+    } else {
+      a.Randomize(rng, true), b.Randomize(rng, true);
+    }
     Image<T> expected(w, h, channels);
     expected.Fill([&](int x, int y, int c) { return Reference(a.at(x, y, c), b.at(x, y, c)); });
-    ASSERT_EQ(call(a, b, dst), StatusOk);
-    ASSERT_TRUE(rukt::SameImage(dst, expected)) << "trial " << trial;
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      Image<T> dst(w, h, channels, (2 * pattern - 1) * int(sizeof(T)), sizeof(T));
+      rukt::Garble(dst, pattern);
+      ASSERT_EQ(call(a, b, dst), StatusOk);
+      ASSERT_TRUE(rukt::SameImage(dst, expected)) << w << "x" << h << ", garbage " << pattern;
+    }
     ASSERT_EQ(call(a, b, a), StatusOk) << "in place";
-    ASSERT_TRUE(rukt::SameImage(a, expected)) << "in place, trial " << trial;
+    ASSERT_TRUE(rukt::SameImage(a, expected)) << "in place, " << w << "x" << h;
   }
+}
+
+// The constant forms: integer constants clamped to the element range first.
+template <class T, class Value, class F>
+void CompareConstantWithReference(F call) {
+  Rng rng(9);
+  for (const RoiSize& size : rukt::CoreSizes(rng, 20, 70, 5)) {
+    Image<T> a(size.width, size.height, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * rng.Int(0, 3));
+    a.Randomize(rng, true);
+    Value value;
+    if constexpr (std::is_floating_point_v<T>)
+      value = rng.Chance(0.2) ? (rng.Chance(0.5) ? -INFINITY : NAN) : Value(rng.Real(-2000, 2000));
+    else
+      value = Value(rng.Int(-300, int(std::numeric_limits<T>::max()) + 300));
+    T constant;
+    if constexpr (std::is_floating_point_v<T>)
+      constant = value;
+    else
+      constant = T(std::clamp<Value>(value, 0, std::numeric_limits<T>::max()));
+    Image<T> expected(size.width, size.height);
+    expected.Fill([&](int x, int y, int) { return Reference(a.at(x, y), constant); });
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      Image<T> dst(size.width, size.height, 1, (2 * pattern - 1) * int(sizeof(T)), sizeof(T));
+      rukt::Garble(dst, pattern);
+      ASSERT_EQ(call(a, dst, value), StatusOk);
+      ASSERT_TRUE(rukt::SameImage(dst, expected)) << size.width << "x" << size.height << ", " << rukt::Show(value);
+    }
+  }
+}
+
+TEST(AbsDiff, ConstantFormsMatchTheDefinition) {
+  CompareConstantWithReference<uint8_t, int>(
+      [](auto& a, auto& d, int v) { return rukiAbsDiffC_8u_C1R(a.data(), a.step(), d.data(), d.step(), d.size(), v); });
+  CompareConstantWithReference<uint16_t, int>([](auto& a, auto& d, int v) {
+    return rukiAbsDiffC_16u_C1R(a.data(), a.step(), d.data(), d.step(), d.size(), v);
+  });
+  CompareConstantWithReference<float, float>([](auto& a, auto& d, float v) {
+    return rukiAbsDiffC_32f_C1R(a.data(), a.step(), d.data(), d.step(), d.size(), v);
+  });
 }
 
 TEST(AbsDiff, MatchesTheDefinitionForEveryType) {

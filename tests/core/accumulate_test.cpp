@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core_sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -38,8 +39,8 @@ template <class S>
 void CompareWithReference(const std::vector<Call<S>>& calls) {
   Rng rng(11);
   for (const Call<S>& call : calls)
-    for (int trial = 0; trial < 25; ++trial) {
-      const int w = rng.Int(1, 37), h = rng.Int(1, 4);
+    for (const RoiSize& size : rukt::CoreSizes(rng, 25, 37, 4)) {
+      const int w = size.width, h = size.height;
       Image<S> a(w, h, 1, sizeof(S) * rng.Int(0, 2), sizeof(S)), b(w, h, 1, sizeof(S) * rng.Int(0, 2));
       Image<uint8_t> mask(w, h, 1, rng.Int(0, 3), 1);
       Image<float> acc(w, h, 1, 4 * rng.Int(0, 2), 4 * rng.Int(0, 3));
@@ -47,7 +48,7 @@ void CompareWithReference(const std::vector<Call<S>>& calls) {
       b.Randomize(rng, true);
       acc.Randomize(rng, true);
       mask.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : rng.Int(1, 255); });
-      const float alpha = trial % 5 == 0 ? 0.0f : float(rng.Real(-0.5, 1.5));
+      const float alpha = rng.Chance(0.2) ? 0.0f : float(rng.Real(-0.5, 1.5));
       Image<float> expected(w, h);
       expected.Fill([&](int x, int y, int) {
         const float d = acc.at(x, y);
@@ -55,7 +56,7 @@ void CompareWithReference(const std::vector<Call<S>>& calls) {
         return float(Reference(call.kind, d, double(a.at(x, y)), double(b.at(x, y)), alpha));
       });
       ASSERT_EQ(call.run(a, b, mask, acc, alpha), StatusOk) << call.name;
-      ASSERT_TRUE(rukt::SameImage(acc, expected)) << call.name << " trial " << trial << " alpha " << alpha;
+      ASSERT_TRUE(rukt::SameImage(acc, expected)) << call.name << " " << w << "x" << h << " alpha " << alpha;
     }
 }
 
@@ -154,6 +155,29 @@ TEST(Accumulate, WeightedAverageOfTwoImages) {
   float out;
   ASSERT_EQ(rukiAddWeighted_32f_C1R(&ten, 4, &two, 4, &out, 4, {1, 1}, 0.5f), StatusOk);
   EXPECT_EQ(out, 6.0f);
+}
+
+TEST(Accumulate, WeightedAverageAtEveryCut) {
+  Rng rng(6);
+  for (const RoiSize& size : rukt::CoreSizes(rng, 10, 40, 4)) {
+    Image<float> a(size.width, size.height, 1, 4 * rng.Int(0, 2), 4), b(size.width, size.height, 1, 4 * rng.Int(0, 2));
+    a.Randomize(rng, true);
+    b.Randomize(rng, true);
+    const float alpha = rng.Chance(0.2) ? 1.0f : float(rng.Real(-0.5, 1.5));
+    Image<float> expected(size.width, size.height);
+    expected.Fill([&](int x, int y, int) {
+      const double s1 = a.at(x, y), s2 = b.at(x, y);
+      return float((s1 - s2) * double(alpha) + s2);
+    });
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      Image<float> dst(size.width, size.height, 1, 4 * (2 * pattern - 1));
+      rukt::Garble(dst, pattern);
+      ASSERT_EQ(
+          rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst.data(), dst.step(), dst.size(), alpha),
+          StatusOk);
+      ASSERT_TRUE(rukt::SameImage(dst, expected)) << size.width << "x" << size.height << ", garbage " << pattern;
+    }
+  }
 }
 
 TEST(Accumulate, ReportsTheFirstBadArgument) {

@@ -1,10 +1,13 @@
 // The internal vector, plane, bordered-copy and threshold utilities that the areas share.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/plane.h"
 #include "core/threshold.h"
 #include "core/vector_utils.h"
+#include "core_sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -190,6 +193,137 @@ TEST(ThresholdReplacement, ReplacesOnlyBeyondTheThreshold) {
   uint8_t same[3] = {0, 1, 2};
   ASSERT_EQ(ruk::ReplaceBeyondThreshold<uint8_t>(same, 3, same, 3, 3, 1, 0, 9, 0), StatusOk);
   EXPECT_EQ(same[0], 0) << "nothing is below 0";
+}
+
+// ---- every cut of the row loops ------------------------------------------------------------------------------
+
+// The square root takes four lanes at a time and the rest singly: every length to 130 over every kind of value,
+// twice, over two kinds of garbage around the vector.
+TEST(VectorUtilities, SquareRootMatchesTheDoubleRootAtEveryLength) {
+  Rng rng(13);
+  const float specials[] = {NAN,    -NAN,    INFINITY, -INFINITY, 0.0f,     -0.0f, 1e-45f, -1e-45f,
+                            1e-40f, FLT_MAX, -FLT_MAX, FLT_MIN,   -FLT_MIN, 2.0f,  -1.0f,  1e30f};
+  for (int len = 1; len <= 130; ++len)
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      std::vector<float> storage(size_t(len) + 8);
+      rukt::FillGarbage(storage.data(), storage.size() * 4, pattern);
+      float* v = storage.data() + pattern;  // misaligned by one or two floats
+      bool marked = false;
+      std::vector<float> expected(static_cast<size_t>(len));
+      for (int i = 0; i < len; ++i) {
+        v[i] = rng.Chance(0.3) ? specials[rng.Int(0, 15)] : float(rng.Real(0, 1e6));
+        if (v[i] >= 0.0f) {
+          expected[i] = float(std::sqrt(double(v[i])));
+        } else {
+          expected[i] = FromBits(0xFFC00000u);
+          marked = true;
+        }
+      }
+      const std::vector<float> before(storage);
+      ASSERT_EQ(ruk::SqrtVectorInPlace_32f(v, len), marked ? StatusNegativeSquareRoot : StatusOk) << len;
+      for (int i = 0; i < len; ++i) ASSERT_EQ(BitsOf(v[i]), BitsOf(expected[i])) << "length " << len << " at " << i;
+      for (size_t i = 0; i < storage.size(); ++i)
+        if (storage.data() + i < v || storage.data() + i >= v + len)
+          ASSERT_EQ(BitsOf(storage[i]), BitsOf(before[i])) << "outside the vector, length " << len;
+    }
+}
+
+// Overlapping copies go in doubling blocks: every length to 130 at every forward distance to 20.
+TEST(VectorUtilities, CopyBytesIsAByteLoopAtEveryLengthAndOverlap) {
+  for (int len = 1; len <= 130; ++len)
+    for (int distance = -3; distance <= 20; ++distance) {
+      std::vector<uint8_t> buffer(200), expected(200);
+      for (int i = 0; i < 200; ++i) buffer[i] = expected[i] = uint8_t(i * 7 + 3);
+      uint8_t* from = buffer.data() + 30;
+      for (int i = 0; i < len; ++i) expected[size_t(30 + distance + i)] = expected[size_t(30 + i)];
+      if (distance < 0 || distance >= len) {  // a plain move: every byte as the source held it
+        for (int i = 0; i < 200; ++i) expected[i] = uint8_t(i * 7 + 3);
+        for (int i = 0; i < len; ++i) expected[size_t(30 + distance + i)] = uint8_t((30 + i) * 7 + 3);
+      }
+      ASSERT_EQ(ruk::CopyBytes(from, from + distance, len), from + distance);
+      ASSERT_EQ(buffer, expected) << "length " << len << ", distance " << distance;
+    }
+}
+
+// Fills, copies and threshold replacement: every width to 130 at every start offset modulo 4 (16-byte rows and
+// the word loop of the replacement), odd steps, both compare codes.
+template <class T>
+void SweepPlanes() {
+  Rng rng(17 + int(sizeof(T)));
+  for (int w = 1; w <= 130; ++w)
+    for (int offset = 0; offset < 4; ++offset) {
+      const int h = 1 + w % 3;
+      Image<T> src(w, h, 1, int(sizeof(T)) * (offset + 1), sizeof(T) * offset);
+      src.Fill([&](int, int, int) { return rng.Chance(0.5) ? T(rng.Int(0, 4)) : T(rng.Int(0, 65535)); });
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        Image<T> dst(w, h, 1, int(sizeof(T)) * (2 * pattern - 1), sizeof(T) * ((offset + pattern) % 4));
+        rukt::Garble(dst, pattern);
+        const T value = T(rng.Int(0, 65535));
+        ASSERT_EQ(ruk::SetImage<T>(value, dst.data(), dst.step(), w, h), StatusOk);
+        Image<T> filled(w, h);
+        filled.Fill([&](int, int, int) { return value; });
+        ASSERT_TRUE(rukt::SameImage(dst, filled)) << "fill, width " << w;
+        rukt::Garble(dst, pattern);
+        ASSERT_EQ(ruk::CopyImage<T>(src.data(), src.step(), dst.data(), dst.step(), w, h), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, src)) << "copy, width " << w;
+        for (int code : {0, 4}) {
+          const T threshold = T(rng.Int(0, 4)), replacement = T(rng.Int(0, 65535));
+          rukt::Garble(dst, pattern);
+          ASSERT_EQ(ruk::ReplaceBeyondThreshold<T>(src.data(), src.step(), dst.data(), dst.step(), w, h, threshold,
+                                                   replacement, code),
+                    StatusOk);
+          Image<T> expected(w, h);
+          expected.Fill([&](int x, int y, int) {
+            const T v = src.at(x, y);
+            return (code == 0 ? v < threshold : v > threshold) ? replacement : v;
+          });
+          ASSERT_TRUE(rukt::SameImage(dst, expected)) << "code " << code << ", width " << w << ", offset " << offset;
+        }
+      }
+    }
+}
+
+TEST(PlaneUtilities, SweepEveryWidthAndOffset) {
+  SweepPlanes<uint8_t>();
+  SweepPlanes<uint16_t>();
+}
+
+// The bordered copies at every image width to 40 and border widths to 5, for every element size.
+template <class T>
+void SweepBorders() {
+  Rng rng(19 + int(sizeof(T)));
+  for (int srcW = 1; srcW <= 40; ++srcW) {
+    const int srcH = 1 + srcW % 4, left = srcW % 6, top = srcW % 3;
+    const int dstW = srcW + left + (srcW * 7) % 6, dstH = srcH + top + srcW % 2;
+    Image<T> image(srcW, srcH, 1, int(sizeof(T)) * (srcW % 3));
+    image.Fill([&](int, int, int) { return T(rng.Int(0, 255)); });
+    const T value = T(rng.Int(0, 255));
+    Image<T> expectConst(dstW, dstH), expectRep(dstW, dstH);
+    expectConst.Fill([&](int x, int y, int) {
+      const bool inside = x >= left && x < left + srcW && y >= top && y < top + srcH;
+      return inside ? image.at(x - left, y - top) : value;
+    });
+    expectRep.Fill([&](int x, int y, int) { return ReferenceReplicated(image, x, y, top, left); });
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      Image<T> plane(dstW, dstH, 1, int(sizeof(T)) * (2 * pattern - 1));
+      rukt::Garble(plane, pattern);
+      ASSERT_EQ(ruk::CopyWithConstBorder<T>(image.data(), image.step(), srcW, srcH, plane.data(), plane.step(), dstW,
+                                            dstH, top, left, value),
+                StatusOk);
+      ASSERT_TRUE(rukt::SameImage(plane, expectConst)) << "constant, width " << srcW;
+      rukt::Garble(plane, pattern);
+      ASSERT_EQ(ruk::CopyWithReplicatedBorder<T>(image.data(), image.step(), srcW, srcH, plane.data(), plane.step(),
+                                                 dstW, dstH, top, left),
+                StatusOk);
+      ASSERT_TRUE(rukt::SameImage(plane, expectRep)) << "replicated, width " << srcW;
+    }
+  }
+}
+
+TEST(BorderedCopies, SweepEveryWidthForEveryElementSize) {
+  SweepBorders<uint8_t>();
+  SweepBorders<uint16_t>();
+  SweepBorders<uint32_t>();
 }
 
 }  // namespace

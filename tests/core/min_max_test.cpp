@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 
+#include "core_sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -54,8 +55,10 @@ using MinMaxCall = std::function<Status(const Image<T>&, const Image<uint8_t>&, 
 template <class T>
 void CompareWithReference(int channels, bool masked, const MinMaxCall<T>& call) {
   Rng rng(21);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int w = rng.Int(1, 40), h = rng.Int(1, 5);
+  int trial = -1;
+  for (const RoiSize& size : rukt::CoreSizes(rng, 60, 40, 5)) {
+    const int w = size.width, h = size.height;
+    ++trial;
     Image<T> src(w, h, channels, sizeof(T) * rng.Int(0, 2), sizeof(T) * rng.Int(0, 3));
     if (trial % 3 == 0) {  // few distinct values, so that ties and signed zeros matter
       src.Fill([&](int, int, int) {
@@ -66,6 +69,8 @@ void CompareWithReference(int channels, bool masked, const MinMaxCall<T>& call) 
           return T(rng.Int(0, 2));
         }
       });
+    } else if (trial % 5 == 1) {
+      src.PhotoLike(rng, 0, 255);
     } else {
       src.Randomize(rng, true);
     }

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
+#include "core_sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -29,14 +31,15 @@ struct Fixture {
 };
 
 template <class T>
-Fixture<T> MakeFixture(Rng& rng, int channels, int trial) {
-  const int w = rng.Int(1, 45), h = rng.Int(1, 5);
+Fixture<T> MakeFixture(Rng& rng, int channels, int trial, RoiSize size) {
+  const int w = size.width, h = size.height;
   Fixture<T> f{Image<T>(w, h, channels, sizeof(T) * rng.Int(0, 2), sizeof(T) * rng.Int(0, 2)),
                Image<T>(w, h, channels, sizeof(T) * rng.Int(0, 2)), Image<uint8_t>(w, h, 1, rng.Int(0, 2), 1),
                channels == 1 ? 1 : rng.Int(1, 3)};
   const bool specials = trial % 3 == 1;
   f.a.Randomize(rng, specials);
   f.b.Randomize(rng, specials);
+  if (trial % 9 == 4) f.a.PhotoLike(rng, 0, 255), f.b.PhotoLike(rng, 0, 255);
   if (trial % 5 == 2) f.b.Fill([&](int x, int y, int c) { return f.a.at(x, y, c); });  // equal images
   const double density = trial % 7 == 0 ? 0.0 : trial % 4 == 0 ? 1.0 : 0.5;
   f.mask.Fill([&](int, int, int) { return rng.Chance(density) ? rng.Int(1, 255) : 0; });
@@ -58,9 +61,10 @@ double ReferenceMean(const Fixture<T>& f) {
 template <class T>
 void CheckMean(int channels, const std::function<Status(const Fixture<T>&, double*)>& call) {
   Rng rng(31);
-  for (int trial = 0; trial < 40; ++trial) {
-    const Fixture<T> f = MakeFixture<T>(rng, channels, trial);
-    double got = -1;
+  int trial = 0;
+  for (const RoiSize& size : rukt::CoreSizes(rng, 40, 45, 5)) {
+    const Fixture<T> f = MakeFixture<T>(rng, channels, ++trial, size);
+    double got = trial % 2 ? -1 : NAN;
     ASSERT_EQ(call(f, &got), StatusOk);
     ASSERT_TRUE(Same(got, ReferenceMean(f))) << "trial " << trial << ": " << got;
   }
@@ -189,8 +193,9 @@ Moments ReferenceMoments(const Fixture<T>& f, bool masked, int channels) {
 template <class T>
 void CheckMoments(int channels, bool masked, const std::function<Status(const Fixture<T>&, double*, double*)>& call) {
   Rng rng(41);
-  for (int trial = 0; trial < 50; ++trial) {
-    Fixture<T> f = MakeFixture<T>(rng, channels, trial);
+  int trial = 0;
+  for (const RoiSize& size : rukt::CoreSizes(rng, 50, 45, 5)) {
+    Fixture<T> f = MakeFixture<T>(rng, channels, ++trial, size);
     if (trial % 6 == 3) {  // nearly constant: the second pass
       f.a.Fill([&](int, int, int) { return T(1000 + rng.Int(0, 1)); });
     } else if (trial % 6 == 5 && std::is_same_v<T, float>) {  // integer-valued floats, up to 2^24
@@ -249,6 +254,23 @@ TEST(MeanStdDev, WorkedValues) {
   EXPECT_EQ(rukiMean_StdDev_16u_C3CR(odd, 12, {2, 1}, 0, &mean, &dev), StatusBadChannelOfInterest);
 }
 
+// Byte squares gather in 32-bit lanes that are flushed to 64 bits long before they could wrap: rows of white
+// far longer than one flush give the exact moments and norm.
+TEST(MeanStdDev, LongRowsKeepTheirSquaresExact) {
+  const int width = 600000;
+  std::vector<uint8_t> white(width, 255), mask(width, 1);
+  double mean = -1, dev = -1, norm = -1;
+  ASSERT_EQ(rukiMean_StdDev_8u_C1R(white.data(), width, {width, 1}, &mean, &dev), StatusOk);
+  EXPECT_EQ(mean, 255.0);
+  EXPECT_EQ(dev, 0.0);
+  ASSERT_EQ(rukiMean_StdDev_8u_C1MR(white.data(), width, mask.data(), width, {width, 1}, &mean, &dev), StatusOk);
+  EXPECT_EQ(dev, 0.0);
+  ASSERT_EQ(rukiMean_StdDev_8u_C3CR(white.data(), width, {width / 3, 1}, 2, &mean, &dev), StatusOk);
+  EXPECT_EQ(dev, 0.0);
+  ASSERT_EQ(rukiNorm_L2_8u_C1MR(white.data(), width, mask.data(), width, {width, 1}, &norm), StatusOk);
+  EXPECT_EQ(norm, std::sqrt(255.0 * 255.0 * width));
+}
+
 // ---- Norms -------------------------------------------------------------------------------------------------
 
 enum class N { Inf, L1, L2 };
@@ -286,8 +308,9 @@ using NormCall = std::function<Status(const Fixture<T>&, double*)>;
 template <class T>
 void CheckNorm(int channels, N norm, int kind, const NormCall<T>& call) {  // kind: 0 one image, 1 diff, 2 rel
   Rng rng(51 + kind);
-  for (int trial = 0; trial < 40; ++trial) {
-    const Fixture<T> f = MakeFixture<T>(rng, channels, trial);
+  int trial = 0;
+  for (const RoiSize& size : rukt::CoreSizes(rng, 40, 45, 5)) {
+    const Fixture<T> f = MakeFixture<T>(rng, channels, ++trial, size);
     auto [a, b] = ReferenceTerms(f, norm, kind != 0, channels);
     const auto finish = [&](double s) { return norm == N::L2 ? std::sqrt(s) : s; };
     double want = finish(a);
@@ -302,8 +325,11 @@ void CheckNorm(int channels, N norm, int kind, const NormCall<T>& call) {  // ki
     }
     double got = -1;
     ASSERT_EQ(call(f, &got), wantStatus) << "trial " << trial;
-    ASSERT_TRUE(rukt::SameBits(got, want))
-        << "trial " << trial << ": " << rukt::Bits(got) << " want " << rukt::Bits(want);
+    // The zero divisor's NaN is a stated pattern; any other NaN is the one its operands propagate.
+    const bool stated = kind == 2 && b == 0.0;
+    ASSERT_TRUE(stated ? rukt::SameBits(got, want) : Same(got, want))
+        << "trial " << trial << ": " << rukt::Bits(got) << " want " << rukt::Bits(want) << " kind " << kind << " a "
+        << a << " b " << b << " " << size.width << "x" << size.height << " channels " << channels;
   }
 }
 

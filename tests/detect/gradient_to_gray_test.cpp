@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -53,6 +54,44 @@ TEST(GradientColorToGray, MatchesTheDefinitionForEveryTypeAndNorm) {
     return rukiGradientColorToGray_16u_C3C1R(s.data(), s.step(), d.data(), d.step(), d.size(), norm);
   });
   Compare<float>(53, [](auto& s, auto& d, int norm) {
+    return rukiGradientColorToGray_32f_C3C1R(s.data(), s.step(), d.data(), d.step(), d.size(), norm);
+  });
+}
+
+// The largest 8u channel runs 32 pixels at a time and the integer root mean square 256 at a time; the 32f root
+// mean square takes its roots in the destination row. Every type and norm at every width those cut, on every
+// kind of picture, into destinations soiled with two different garbage patterns.
+template <class T, class Call>
+void Sweep(uint32_t seed, Call call) {
+  Rng rng(seed);
+  for (const RoiSize size : rukt::detect::SweepSizes(32, {256, 512}, {1, 2})) {
+    for (rukt::detect::Picture picture : rukt::detect::kPictures) {
+      Image<T> src(size.width, size.height, 3, int(sizeof(T)) * rng.Int(0, 3), sizeof(T) * size_t(rng.Int(0, 3)));
+      rukt::detect::Paint(src, rng, picture, 0, double(std::numeric_limits<T>::max()));
+      Image<T> dst(size.width, size.height, 1, int(sizeof(T)) * rng.Int(0, 3), sizeof(T) * size_t(rng.Int(0, 1)));
+      for (int norm = 0; norm < 3; ++norm) {
+        Image<T> expected(size.width, size.height);
+        expected.Fill(
+            [&](int x, int y, int) { return Reference(src.at(x, y, 0), src.at(x, y, 1), src.at(x, y, 2), norm); });
+        for (int pattern : {1, 2}) {
+          rukt::detect::Soil(dst, pattern);
+          ASSERT_EQ(call(src, dst, norm), StatusOk);
+          ASSERT_TRUE(rukt::SameImage(dst, expected))
+              << "norm " << norm << ", " << rukt::detect::Describe(size, picture, pattern);
+        }
+      }
+    }
+  }
+}
+
+TEST(GradientColorToGray, FastPathsMatchTheDefinitionAtEveryCut) {
+  Sweep<uint8_t>(54, [](auto& s, auto& d, int norm) {
+    return rukiGradientColorToGray_8u_C3C1R(s.data(), s.step(), d.data(), d.step(), d.size(), norm);
+  });
+  Sweep<uint16_t>(55, [](auto& s, auto& d, int norm) {
+    return rukiGradientColorToGray_16u_C3C1R(s.data(), s.step(), d.data(), d.step(), d.size(), norm);
+  });
+  Sweep<float>(56, [](auto& s, auto& d, int norm) {
     return rukiGradientColorToGray_32f_C3C1R(s.data(), s.step(), d.data(), d.step(), d.size(), norm);
   });
 }

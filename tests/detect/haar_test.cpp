@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -89,13 +90,20 @@ void CornersOf(Rect r, bool tilted, int (&cx)[4], int (&cy)[4]) {
   }
 }
 
-// The stage at one pixel, straight from the caller's arrays.
-template <class Table, class Norm, class Value>
-bool Passes(const Stage<Value>& s, const std::vector<int>& order, const Image<Table>& up, const Image<Table>& tilt,
-            bool readTilted, bool tiltedStage, int j, int r, Norm norm, Value stageThreshold, int shift) {
-  constexpr bool kInteger = std::is_same_v<Value, int32_t>;
+// Where each classifier's rectangles start in the caller's arrays, and where the last one's end.
+template <class Value>
+std::vector<int> FirstRects(const Stage<Value>& s) {
   std::vector<int> first(s.length() + 1, 0);
   for (int i = 0; i < s.length(); ++i) first[i + 1] = first[i] + s.counts[i];
+  return first;
+}
+
+// The stage at one pixel, straight from the caller's arrays.
+template <class Table, class Norm, class Value>
+bool Passes(const Stage<Value>& s, const std::vector<int>& first, const std::vector<int>& order, const Image<Table>& up,
+            const Image<Table>& tilt, bool readTilted, bool tiltedStage, int j, int r, Norm norm, Value stageThreshold,
+            int shift) {
+  constexpr bool kInteger = std::is_same_v<Value, int32_t>;
   double stage = 0;
   uint32_t stageInt = 0;
   for (int i : order) {
@@ -157,11 +165,12 @@ void CompareWithReference(uint32_t seed, bool mixed, Apply apply) {
 
     Image<uint8_t> expected(size.width, size.height);
     int expectedCount = 0;
-    const std::vector<int> order = SumOrder(s, tiltedStage);
+    const std::vector<int> order = SumOrder(s, tiltedStage), first = FirstRects(s);
     expected.Fill([&](int j, int r, int) -> uint8_t {
       const uint8_t m = mask.at(j, r);
       if (m == 0) return 0;
-      if (!Passes(s, order, up, tilt, mixed, tiltedStage, j, r, norm.at(j, r), threshold, -scaleFactor)) return 0;
+      if (!Passes(s, first, order, up, tilt, mixed, tiltedStage, j, r, norm.at(j, r), threshold, -scaleFactor))
+        return 0;
       ++expectedCount;
       return m;
     });
@@ -212,6 +221,190 @@ TEST(HaarClassifier, MixedMembersReadTiltedClassifiersFromTheTiltedTable) {
                                                        norm.step(), mask.data(), mask.step(), mask.size(), positive,
                                                        threshold, AsState(state), scale);
       });
+}
+
+// The export of a member, by its table and value types and whether it reads the tilted table.
+template <class Table, class Value>
+Status Apply(bool mixed, const Image<Table>& up, const Image<Table>& tilt, const void* norm, int normStep,
+             Image<uint8_t>& mask, int* positive, Value threshold, const void* state, int scale) {
+  const auto* st = static_cast<const HaarClassifierState*>(state);
+  if constexpr (std::is_same_v<Value, int32_t>) {
+    const auto* n = static_cast<const int32_t*>(norm);
+    return mixed ? rukiApplyMixedHaarClassifier_32s_C1RSfs(up.data(), up.step(), tilt.data(), tilt.step(), n, normStep,
+                                                           mask.data(), mask.step(), mask.size(), positive, threshold,
+                                                           st, scale)
+                 : rukiApplyHaarClassifier_32s_C1RSfs(up.data(), up.step(), n, normStep, mask.data(), mask.step(),
+                                                      mask.size(), positive, threshold, st, scale);
+  } else if constexpr (std::is_same_v<Table, float>) {
+    const auto* n = static_cast<const float*>(norm);
+    return mixed ? rukiApplyMixedHaarClassifier_32f_C1R(up.data(), up.step(), tilt.data(), tilt.step(), n, normStep,
+                                                        mask.data(), mask.step(), mask.size(), positive, threshold, st)
+                 : rukiApplyHaarClassifier_32f_C1R(up.data(), up.step(), n, normStep, mask.data(), mask.step(),
+                                                   mask.size(), positive, threshold, st);
+  } else {
+    const auto* n = static_cast<const float*>(norm);
+    return mixed
+               ? rukiApplyMixedHaarClassifier_32s32f_C1R(up.data(), up.step(), tilt.data(), tilt.step(), n, normStep,
+                                                         mask.data(), mask.step(), mask.size(), positive, threshold, st)
+               : rukiApplyHaarClassifier_32s32f_C1R(up.data(), up.step(), n, normStep, mask.data(), mask.step(),
+                                                    mask.size(), positive, threshold, st);
+  }
+}
+
+// Stages that take each of the paths: a short stage of two-rectangle features, short stages of one to three
+// rectangles, the longest stage run whole on groups of four pixels and one classifier more, and classifiers of
+// more rectangles than the inline loops take.
+enum class Shape { kNineTwoRect, kShort, kLongestShort, kOneMore, kManyRects };
+constexpr Shape kShapes[] = {Shape::kNineTwoRect, Shape::kShort, Shape::kLongestShort, Shape::kOneMore,
+                             Shape::kManyRects};
+
+template <class Value>
+Stage<Value> SweepStage(Rng& rng, Shape shape, bool tilted) {
+  if (shape == Shape::kNineTwoRect && !tilted) {
+    Stage<Value> s;
+    for (int i = 0; i < 9; ++i) {
+      const int x = (i * 5) % 12, y = (i * 7) % 12;
+      s.features.push_back({x, y, 12, 6});
+      s.features.push_back({x, y + 6, 12, 6});
+      s.weights.push_back(Value(1));
+      s.weights.push_back(Value(-1));
+      s.thresholds.push_back(RandomValue<Value>(rng, -30, 30));
+      s.val1.push_back(Value(-1));
+      s.val2.push_back(Value(1));
+      s.counts.push_back(2);
+    }
+    return s;
+  }
+  const int length = shape == Shape::kLongestShort ? 64 : shape == Shape::kOneMore ? 65 : 0;
+  Stage<Value> s = RandomStage<Value>(rng, tilted, shape == Shape::kManyRects ? 5 : 3);
+  while (s.length() < length) {
+    const Stage<Value> more = RandomStage<Value>(rng, tilted, 3);
+    for (int i = 0; i < more.length() && s.length() < length; ++i) {
+      const int first = FirstRects(more)[i];
+      for (int k = 0; k < more.counts[i]; ++k) {
+        s.features.push_back(more.features[first + k]);
+        s.weights.push_back(more.weights[first + k]);
+      }
+      s.counts.push_back(more.counts[i]);
+      s.thresholds.push_back(more.thresholds[i]);
+      s.val1.push_back(more.val1[i]);
+      s.val2.push_back(more.val2[i]);
+    }
+  }
+  if (shape == Shape::kManyRects && s.counts[0] < 4) {  // the first classifier takes four rectangles
+    const int extra = 4 - s.counts[0];
+    s.counts[0] = 4;
+    s.features.insert(s.features.begin(), size_t(extra), Rect{1, 1, 2, 1});
+    s.weights.insert(s.weights.begin(), size_t(extra), RandomValue<Value>(rng, -3, 3));
+  }
+  return s;
+}
+
+// Masks that send a group of four pixels each way: all set, one pixel of each four, half at random, none.
+void SweepMask(Image<uint8_t>& mask, Rng& rng, int kind) {
+  mask.Fill([&](int x, int, int) -> int {
+    switch (kind) {
+      case 0:
+        return rng.Int(1, 255);
+      case 1:
+        return x % 4 == (x / 4) % 4 ? rng.Int(1, 255) : 0;
+      case 2:
+        return rng.Chance(0.5) ? rng.Int(1, 255) : 0;
+      default:
+        return 0;
+    }
+  });
+}
+
+// The whole stage or its strips over every width around the groups of four pixels and the strips' cuts, on
+// integrals of photographs and on tables of extreme values, with the state's work area full of two different
+// garbage patterns. Every member, upright and mixed.
+template <class Table, class Norm, class Value>
+void SweepMember(uint32_t seed, bool mixed) {
+  using rukt::detect::Picture;
+  Rng rng(seed);
+  constexpr bool kInteger = std::is_same_v<Value, int32_t>;
+  const int margin = 26;
+  int round = 0;
+  for (const RoiSize size : rukt::detect::SweepSizes(4, {256, 512}, {1, 2})) {
+    const bool frame = size.width > 1000;
+    for (Shape shape : kShapes) {
+      if (frame && shape != Shape::kNineTwoRect) continue;
+      for (Picture picture : {Picture::kPhoto, Picture::kRandom, Picture::kExtremes}) {
+        if (frame && picture != Picture::kPhoto) continue;
+        const int r = round++;
+        const bool tiltedStage = mixed && shape != Shape::kNineTwoRect && r % 2 == 0;
+        const Stage<Value> s = SweepStage<Value>(rng, shape, tiltedStage);
+        Block state(size_t(StateSize(s)), size_t(rng.Int(0, 63)));
+        ASSERT_EQ(Init(state.data(), s, tiltedStage), StatusOk);
+        Image<Table> up(size.width + margin, size.height + margin, 1, 4 * rng.Int(0, 2));
+        Image<Table> tilt(size.width + margin, size.height + margin, 1, 4 * rng.Int(0, 2));
+        Image<Norm> norm(size.width, size.height, 1, 4 * rng.Int(0, 2), 4 * size_t(rng.Int(0, 3)));
+        if (picture == Picture::kPhoto) {
+          Image<uint8_t> photo(size.width + margin, size.height + margin);
+          photo.PhotoLike(rng);
+          for (Image<Table>* t : {&up, &tilt}) {  // integrals of the photograph
+            for (int x = 0; x < t->width(); ++x) t->at(x, 0) = 0;
+            for (int y = 1; y < t->height(); ++y) {
+              t->at(0, y) = 0;
+              for (int x = 1; x < t->width(); ++x)
+                t->at(x, y) = Table(double(photo.at(x - 1, y - 1)) + double(t->at(x - 1, y)) + double(t->at(x, y - 1)) -
+                                    double(t->at(x - 1, y - 1)));
+            }
+          }
+          norm.Fill([&](int, int, int) { return Norm(rng.Int(0, 60)); });
+        } else {
+          rukt::detect::Paint(up, rng, picture, -1e6, 1e6);
+          rukt::detect::Paint(tilt, rng, picture, -1e6, 1e6);
+          if (picture == Picture::kExtremes && !kInteger)
+            rukt::detect::Paint(norm, rng, picture);
+          else
+            norm.Fill([&](int, int, int) { return Norm(rng.Int(-2, 3)); });
+        }
+        Image<uint8_t> mask(size.width, size.height, 1, rng.Int(0, 3));
+        SweepMask(mask, rng, frame ? 0 : r % 4);
+        const Image<uint8_t> given = mask;
+        const Value threshold = RandomValue<Value>(rng, -6, 6);
+        const int scaleFactor = kInteger ? -rng.Int(0, 3) : 0;
+
+        Image<uint8_t> expected(size.width, size.height);
+        int expectedCount = 0;
+        const std::vector<int> order = SumOrder(s, tiltedStage), first = FirstRects(s);
+        expected.Fill([&](int j, int y, int) -> uint8_t {
+          const uint8_t m = given.at(j, y);
+          if (m == 0) return 0;
+          if (!Passes(s, first, order, up, tilt, mixed, tiltedStage, j, y, norm.at(j, y), threshold, -scaleFactor))
+            return 0;
+          ++expectedCount;
+          return m;
+        });
+        // The work area starts at the first 64-byte boundary after the rectangle records.
+        const auto start = reinterpret_cast<uintptr_t>(state.bytes());
+        const uintptr_t records = start + 52 + 24 * uintptr_t(s.length()) + 36 * s.features.size();
+        const size_t work = size_t((records + 63) / 64 * 64 - start);
+        for (int pattern : {1, 2}) {
+          if (work < state.size()) rukt::FillGarbage(state.bytes() + work, state.size() - work, pattern);
+          Image<uint8_t> m = given;
+          int positive = -1;
+          const Status status = Apply<Table, Value>(mixed, up, tilt, norm.data(), norm.step(), m, &positive, threshold,
+                                                    state.data(), scaleFactor);
+          ASSERT_EQ(status, StatusOk);
+          const std::string what = rukt::detect::Describe(size, picture, pattern) + (mixed ? ", mixed" : "") +
+                                   ", shape " + std::to_string(int(shape)) + ", mask " + std::to_string(r % 4);
+          ASSERT_TRUE(rukt::SameImage(m, expected)) << what;
+          ASSERT_EQ(positive, expectedCount) << what;
+        }
+      }
+    }
+  }
+}
+
+TEST(HaarClassifier, FastPathsMatchTheStageDefinitionAtEveryCut) {
+  for (bool mixed : {false, true}) {
+    SweepMember<float, float, float>(48, mixed);
+    SweepMember<int32_t, float, float>(49, mixed);
+    SweepMember<int32_t, int32_t, int32_t>(50, mixed);
+  }
 }
 
 TEST(HaarClassifier, MixedIntegerProductsDoNotWrap) {

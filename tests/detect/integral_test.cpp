@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -110,6 +111,86 @@ TEST(Integral, SquaredTablesMatchTheRecurrence) {
               StatusOk);
     ASSERT_TRUE(rukt::SameImage(e, Reference<float>(t.src, fval, PlainD, Round))) << trial;
     ASSERT_TRUE(rukt::SameImage(f, Reference<double>(t.src, dSqr, SquareD, Exact))) << trial;
+  }
+}
+
+// Runs `call` into a table soiled with two different garbage patterns; both runs must give the reference.
+template <class Out, class Call>
+void ExpectTwice(Image<Out>& table, const Image<Out>& expected, const std::string& what, Call call) {
+  for (int pattern : {1, 2}) {
+    rukt::detect::Soil(table, pattern);
+    ASSERT_EQ(call(), StatusOk) << what;
+    ASSERT_TRUE(rukt::SameImage(table, expected)) << what << ", garbage " << pattern;
+  }
+}
+
+// The 8u rows run sixteen pixels at a time, then four, then one by one; the 32f rows four at a time from a width
+// of eight when their sums are exact. Every member at every width those blocks cut, on every kind of picture.
+TEST(Integral, FastPathsMatchTheRecurrenceAtEveryCut) {
+  using rukt::detect::Picture;
+  Rng rng(13);
+  const int32_t vals[] = {0, -7, INT32_MAX - 300, INT32_MIN};
+  const float fvals[] = {0.0f, -2.5f, 1e7f};
+  const double dvals[] = {0.0, 0.5, -1e12};
+  int round = 0;
+  for (const RoiSize size : rukt::detect::SweepSizes(16, {64, 256}, {1, 3})) {
+    for (Picture picture : rukt::detect::kPictures) {
+      const int w = size.width, h = size.height, r = round++;
+      const std::string what = rukt::detect::Describe(size, picture, 0);
+      Image<uint8_t> src(w, h, 1, rng.Int(0, 5), size_t(rng.Int(0, 3)));
+      rukt::detect::Paint(src, rng, picture);
+      const int32_t val = vals[r % 4], valSqr = vals[(r / 4) % 4];
+      const float fval = fvals[r % 3];
+      const double dval = dvals[(r / 3) % 3];
+      const Image<int32_t> sums = Reference<int32_t>(src, val, Plain, Wrap);
+      const Image<int32_t> squares = Reference<int32_t>(src, valSqr, Square, Wrap);
+      const Image<float> fsums = Reference<float>(src, fval, PlainD, Round);
+      const Image<double> dsquares = Reference<double>(src, dval, SquareD, Exact);
+      Image<int32_t> a = Table<int32_t>(rng, w, h), b = Table<int32_t>(rng, w, h);
+      Image<float> f = Table<float>(rng, w, h);
+      Image<double> d = Table<double>(rng, w, h);
+      ExpectTwice(a, sums, "8u32s " + what,
+                  [&] { return rukiIntegral_8u32s_C1R(src.data(), src.step(), a.data(), a.step(), src.size(), val); });
+      ExpectTwice(f, fsums, "8u32f " + what,
+                  [&] { return rukiIntegral_8u32f_C1R(src.data(), src.step(), f.data(), f.step(), src.size(), fval); });
+      for (int pattern : {1, 2}) {
+        rukt::detect::Soil(a, pattern);
+        rukt::detect::Soil(b, pattern + 1);
+        rukt::detect::Soil(d, pattern);
+        rukt::detect::Soil(f, pattern + 1);
+        ASSERT_EQ(rukiSqrIntegral_8u32s_C1R(src.data(), src.step(), a.data(), a.step(), b.data(), b.step(), src.size(),
+                                            val, valSqr),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(a, sums)) << "squared 8u32s " << what;
+        ASSERT_TRUE(rukt::SameImage(b, squares)) << "squared 8u32s, squares, " << what;
+        rukt::detect::Soil(a, pattern);
+        ASSERT_EQ(rukiSqrIntegral_8u32s64f_C1R(src.data(), src.step(), a.data(), a.step(), d.data(), d.step(),
+                                               src.size(), val, dval),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(a, sums)) << "squared 8u32s64f " << what;
+        ASSERT_TRUE(rukt::SameImage(d, dsquares)) << "squared 8u32s64f, squares, " << what;
+        rukt::detect::Soil(d, pattern + 1);
+        ASSERT_EQ(rukiSqrIntegral_8u32f64f_C1R(src.data(), src.step(), f.data(), f.step(), d.data(), d.step(),
+                                               src.size(), fval, dval),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(f, fsums)) << "squared 8u32f64f " << what;
+        ASSERT_TRUE(rukt::SameImage(d, dsquares)) << "squared 8u32f64f, squares, " << what;
+      }
+
+      // 32f sources: photographs (exact sums), every magnitude, the specials, and rows whose smallest value
+      // holds the sums just inside or outside the bound under which the four-pixel path is exact.
+      Image<float> fsrc(w, h, 1, 4 * rng.Int(0, 2), 4 * size_t(rng.Int(0, 1)));
+      if (picture == Picture::kRandom && r % 2 == 0) {
+        const float tiny = std::ldexp(1.0f, -rng.Int(10, 30)), top = float(rng.Int(1, 1 << 20));
+        fsrc.Fill([&](int x, int y, int) { return (x + y) % 7 == 3 ? tiny : top * float(rng.Int(-1, 1)); });
+      } else {
+        rukt::detect::Paint(fsrc, rng, picture, -1000, 1000);
+      }
+      const Image<float> expected = Reference<float>(fsrc, 0.0f, Float, Round);
+      Image<float> g = Table<float>(rng, w, h);
+      ExpectTwice(g, expected, "32f " + what,
+                  [&] { return rukiIntegral_32f_C1R(fsrc.data(), fsrc.step(), g.data(), g.step(), fsrc.size()); });
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/workspace.h"
 #include "detect/fgmm.h"
 #include "detect/fgmm_reference.h"
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -52,6 +53,76 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
                 << "trial " << trial << " frame " << t << " pixel " << p << " component " << j << " field " << f << ": "
                 << got[f] << " vs " << want[f];
         }
+      }
+    }
+  }
+}
+
+// A pixel with one component takes a shortcut, whose weight step for a weight of exactly 1 is made once per
+// frame. Every width, frames of extreme values and of a moving scene at every kind of rate, and each frame run
+// twice from the same state, with two garbage patterns in the state's row buffer: the masks, the background
+// and the state must agree with the model and with each other.
+TEST(FGMMState, FastPathsMatchTheModelAtEveryWidth) {
+  Rng rng(63);
+  const double rates[] = {-1.0, 0.0, 0.05, 1.0, NAN, 0.5, 1e-300};
+  int round = 0;
+  for (const RoiSize size : rukt::detect::SweepSizes(4, {}, {1, 3})) {
+    const bool frame = size.width > 1000;
+    const int r = round++, k = frame ? 3 : 1 + r % 4;
+    FGMMModel model = rukt::fgmm::DefaultModel(k);
+    model.shadowEnabled = uint8_t(r % 2);
+    model.pruneFactor = r % 3 == 0 ? 0.0f : 0.05f;
+    int bytes = 0;
+    ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, k, &bytes), StatusOk);
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
+    auto* state = static_cast<FGMMState*>(buffer.data());
+    ASSERT_EQ(rukiFGMMInit_8u_C3R(size, k, &model, state), StatusOk);
+    // The state's scratch: the row buffer, up to the components.
+    const auto* header = ruk::AlignUp(reinterpret_cast<const ruk::fgmm::Header*>(buffer.data()), 32);
+    const size_t base = size_t(reinterpret_cast<const uint8_t*>(header) - buffer.bytes());
+    const size_t rowFirst = base + header->rowOffset, rowEnd = base + header->componentOffset;
+    rukt::fgmm::ReferenceModel reference(size, k, model);
+    Image<uint8_t> src(size.width, size.height, 3, rng.Int(0, 4)), mask(size.width, size.height, 1, rng.Int(0, 2));
+    Image<uint8_t> expected(size.width, size.height), background(size.width, size.height, 3);
+    Image<uint8_t> expectedBackground(size.width, size.height, 3);
+    std::vector<uint8_t> before(buffer.size()), after(buffer.size());
+    for (int t = 0; t < (frame ? 4 : 24); ++t) {
+      switch (t % 6) {
+        case 4:
+          rukt::detect::Paint(src, rng, rukt::detect::Picture::kExtremes);
+          break;
+        case 5:
+          src.Fill([&](int, int, int) { return t % 4 == 1 ? 255 : 0; });
+          break;
+        default:
+          rukt::fgmm::Scene(src, rng, t, t % 3 == 0 ? 40 : 3);
+      }
+      const double rate = t < 2 ? -1.0 : rates[rng.Int(0, 6)];
+      std::memcpy(before.data(), buffer.bytes(), buffer.size());
+      for (int pattern : {1, 2}) {
+        std::memcpy(buffer.bytes(), before.data(), buffer.size());
+        rukt::FillGarbage(buffer.bytes() + rowFirst, rowEnd - rowFirst, pattern);
+        rukt::detect::Soil(mask, pattern);
+        ASSERT_EQ(
+            rukiFGMMForeground_8u_C3R(src.data(), src.step(), mask.data(), mask.step(), size, state, nullptr, rate),
+            StatusOk);
+        if (pattern == 1) {
+          reference.Foreground(src, expected, nullptr, rate);
+          std::memcpy(after.data(), buffer.bytes(), buffer.size());
+        }
+        const std::string what = rukt::detect::Describe(size, rukt::detect::Picture::kRandom, pattern) + ", frame " +
+                                 std::to_string(t) + ", rate " + std::to_string(rate);
+        ASSERT_TRUE(rukt::SameImage(mask, expected)) << what;
+        for (size_t i = 0; i < buffer.size(); ++i) {
+          if (i < rowFirst || i >= rowEnd) {
+            ASSERT_EQ(buffer.bytes()[i], after[i]) << what << ": state byte " << i;
+          }
+        }
+        rukt::detect::Soil(background, pattern);
+        ASSERT_EQ(rukiFGMMBackground_8u_C3R(background.data(), background.step(), size, state), StatusOk);
+        expectedBackground.Fill(
+            [&](int x, int y, int c) { return reference.Channel(reference.pixels[size_t(y) * size.width + x], c); });
+        ASSERT_TRUE(rukt::SameImage(background, expectedBackground)) << what;
       }
     }
   }

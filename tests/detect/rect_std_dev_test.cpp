@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -15,9 +16,8 @@ struct Case {
   int rows, columns;
 };
 
-Case RandomCase(Rng& rng, bool tilted) {
-  Case c{
-      {rng.Int(1, 13), rng.Int(1, 5)}, {rng.Int(0, 3), rng.Int(0, 3), rng.Int(1, 4), rng.Int(1, 4)}, tilted, 0, 0, 0};
+Case CaseOf(RoiSize size, Rect rect, bool tilted) {
+  Case c{size, rect, tilted, 0, 0, 0};
   if (tilted) {
     c.margin = c.rect.y + c.rect.height;
     c.rows = c.size.height + c.rect.x + c.rect.y + c.rect.width + c.rect.height;
@@ -27,6 +27,10 @@ Case RandomCase(Rng& rng, bool tilted) {
     c.columns = c.size.width + c.rect.x + c.rect.width;
   }
   return c;
+}
+
+Case RandomCase(Rng& rng, bool tilted) {
+  return CaseOf({rng.Int(1, 13), rng.Int(1, 5)}, {rng.Int(0, 3), rng.Int(0, 3), rng.Int(1, 4), rng.Int(1, 4)}, tilted);
 }
 
 // The four corners of result pixel (j, r) as (row, column) of the table, in the order
@@ -101,6 +105,13 @@ void Compare(uint32_t seed, bool tilted, Call call, Result result, bool reciproc
 
 float ToFloat(double sd) { return float(sd); }
 
+// trunc(sd * 2^-scale + 0.5), saturated; NaN gives 0.
+int32_t ScaledReference(double sd, int scale) {
+  const double v = sd * double(std::ldexp(1.0f, -scale)) + 0.5;
+  if (std::isnan(v)) return 0;
+  return v >= 2147483648.0 ? INT32_MAX : int32_t(v);
+}
+
 TEST(RectStdDev, MatchesTheDefinitionForEveryMember) {
   Compare<float, double, float>(
       31, false,
@@ -130,11 +141,89 @@ TEST(RectStdDev, MatchesTheDefinitionForEveryMember) {
             return (c.tilted ? rukiTiltedRectStdDev_32s_C1RSfs : rukiRectStdDev_32s_C1RSfs)(
                 s, ss, q, qs, d.data(), d.step(), c.size, c.rect, scale);
           },
-          [scale](double sd) {
-            const double v = sd * double(std::ldexp(1.0f, -scale)) + 0.5;
-            return v >= 2147483648.0 ? INT32_MAX : int32_t(v);
+          [scale](double sd) { return ScaledReference(sd, scale); }, false, true);
+}
+
+// The plain integral and squared integral of an 8u picture, as tables of the types a member reads.
+template <class T>
+Image<T> IntegralOf(const Image<uint8_t>& src, bool squares, int columns, int rows) {
+  Image<T> t(columns, rows, 1, int(sizeof(T)) * (columns % 3));
+  t.Fill([](int, int, int) { return T(0); });
+  for (int y = 1; y < rows; ++y)
+    for (int x = 1; x < columns; ++x) {
+      const int s = src.at((x - 1) % src.width(), (y - 1) % src.height());
+      const T term = T(squares ? s * s : s);
+      if constexpr (std::is_same_v<T, int32_t>)
+        t.at(x, y) = int32_t(uint32_t(term) + uint32_t(t.at(x - 1, y)) + uint32_t(t.at(x, y - 1)) -
+                             uint32_t(t.at(x - 1, y - 1)));
+      else
+        t.at(x, y) = T(((double(term) + double(t.at(x - 1, y))) + double(t.at(x, y - 1))) - double(t.at(x - 1, y - 1)));
+    }
+  return t;
+}
+
+template <class T>
+Image<T> SweepTable(Rng& rng, const Case& c, rukt::detect::Picture picture, const Image<uint8_t>& photo, bool squares) {
+  if (picture == rukt::detect::Picture::kPhoto) return IntegralOf<T>(photo, squares, c.columns, c.rows);
+  Image<T> t(c.columns, c.rows, 1, int(sizeof(T)) * rng.Int(0, 2));
+  rukt::detect::Paint(t, rng, picture, -1e6, 1e6);
+  return t;
+}
+
+// Results come four at a time, as two pairs of doubles, then one by one: every member at every width around
+// those groups, on integrals of photographs and on tables of extreme values, into soiled results.
+template <class Src, class Sqr, class Out, class Call, class Result>
+void Sweep(uint32_t seed, bool tilted, Call call, Result result, bool reciprocal, bool floatCount) {
+  using rukt::detect::Picture;
+  Rng rng(seed);
+  const Rect rects[] = {{0, 0, 1, 1}, {1, 2, 3, 4}, {2, 1, 2, 1}, {0, 0, 24, 24}};
+  int round = 0;
+  for (const RoiSize size : rukt::detect::SweepSizes(4, {}, {1, 3})) {
+    for (Picture picture : rukt::detect::kPictures) {
+      const Case c = CaseOf(size, rects[round++ % 4], tilted);
+      Image<uint8_t> photo(std::max(1, c.columns - 1), std::max(1, c.rows - 1));
+      photo.PhotoLike(rng);
+      const Image<Src> src = SweepTable<Src>(rng, c, picture, photo, false);
+      const Image<Sqr> sqr = SweepTable<Sqr>(rng, c, picture, photo, true);
+      Image<Out> expected(size.width, size.height);
+      expected.Fill([&](int j, int r, int) { return result(Expected(c, src, sqr, j, r, reciprocal, floatCount)); });
+      Image<Out> dst(size.width, size.height, 1, 4 * rng.Int(0, 2), 4 * size_t(rng.Int(0, 3)));
+      for (int pattern : {1, 2}) {
+        rukt::detect::Soil(dst, pattern);
+        ASSERT_EQ(call(src.data() + c.margin, src.step(), sqr.data() + c.margin, sqr.step(), dst, c), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, expected))
+            << rukt::detect::Describe(size, picture, pattern) << " rect " << c.rect.x << "," << c.rect.y << ","
+            << c.rect.width << "x" << c.rect.height;
+      }
+    }
+  }
+}
+
+TEST(RectStdDev, FastPathsMatchTheDefinitionAtEveryCut) {
+  for (bool tilted : {false, true}) {
+    Sweep<float, double, float>(
+        35, tilted,
+        [](auto* s, int ss, auto* q, int qs, auto& d, const Case& c) {
+          return (c.tilted ? rukiTiltedRectStdDev_32f_C1R : rukiRectStdDev_32f_C1R)(s, ss, q, qs, d.data(), d.step(),
+                                                                                    c.size, c.rect);
+        },
+        ToFloat, !tilted, false);
+    Sweep<int32_t, double, float>(
+        36, tilted,
+        [](auto* s, int ss, auto* q, int qs, auto& d, const Case& c) {
+          return (c.tilted ? rukiTiltedRectStdDev_32s32f_C1R : rukiRectStdDev_32s32f_C1R)(s, ss, q, qs, d.data(),
+                                                                                          d.step(), c.size, c.rect);
+        },
+        ToFloat, false, true);
+    for (int scale : {0, -3})
+      Sweep<int32_t, int32_t, int32_t>(
+          37, tilted,
+          [scale](auto* s, int ss, auto* q, int qs, auto& d, const Case& c) {
+            return (c.tilted ? rukiTiltedRectStdDev_32s_C1RSfs : rukiRectStdDev_32s_C1RSfs)(
+                s, ss, q, qs, d.data(), d.step(), c.size, c.rect, scale);
           },
-          false, true);
+          [scale](double sd) { return ScaledReference(sd, scale); }, false, true);
+  }
 }
 
 TEST(RectStdDev, ScaledResultsRoundHalfUpAndSaturate) {

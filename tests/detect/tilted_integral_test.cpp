@@ -1,3 +1,4 @@
+#include "detect/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -40,6 +41,24 @@ Image<Out> Recurrence(const Image<uint8_t>& src, Out val, bool squares) {
     }
     t.at(w, r) =
         Out(((term(y, w - 1) + double(t.at(w - 1, r - 1))) + double(t.at(w + 1, r - 1))) - double(t.at(w, r - 2)));
+    t.at(w + 1, r) = t.at(w, r - 1);
+  }
+  return t;
+}
+
+// The 32s table by the same recurrence, in wrapping integers: the reference for frames too large for Meaning.
+Image<int32_t> WrappingRecurrence(const Image<uint8_t>& src, int32_t val, bool squares) {
+  const int w = src.width(), h = src.height();
+  Image<int32_t> t(w + 2, h + 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < w + 2; ++c) t.at(c, r) = val;
+  auto term = [&](int y, int x) { return x < w ? uint32_t(src.at(x, y)) * (squares ? src.at(x, y) : 1u) : 0u; };
+  auto u = [&](int c, int r) { return uint32_t(t.at(c, r)); };
+  for (int y = 0; y < h; ++y) {
+    const int r = y + 2;
+    t.at(0, r) = t.at(1, r - 1);
+    for (int c = 1; c <= w; ++c)
+      t.at(c, r) = int32_t(term(y, c - 1) + term(y, c) + u(c - 1, r - 1) + u(c + 1, r - 1) - u(c, r - 2));
     t.at(w + 1, r) = t.at(w, r - 1);
   }
   return t;
@@ -91,6 +110,65 @@ TEST(TiltedIntegral, TablesMatchTheirMeaningAndTheRecurrence) {
               StatusOk);
     ASSERT_TRUE(rukt::SameImage(f, Recurrence(src, fval, false))) << trial;
     ASSERT_TRUE(rukt::SameImage(q, Recurrence(src, dval, true))) << trial;
+  }
+}
+
+// Rows run four columns at a time while the five pixels they read lie inside the row, then one by one, then the
+// last column. Every member at every width those groups cut, on every kind of picture, into soiled tables.
+TEST(TiltedIntegral, FastPathsMatchTheRecurrenceAtEveryCut) {
+  using rukt::detect::Picture;
+  Rng rng(23);
+  const int32_t vals[] = {0, INT32_MAX - 100, INT32_MIN, -3};
+  int round = 0;
+  for (const RoiSize size : rukt::detect::SweepSizes(4, {64}, {1, 2, 5})) {
+    for (Picture picture : rukt::detect::kPictures) {
+      const int w = size.width, h = size.height, r = round++;
+      const std::string what = rukt::detect::Describe(size, picture, 0);
+      Image<uint8_t> src(w, h, 1, rng.Int(0, 5), size_t(rng.Int(0, 3)));
+      rukt::detect::Paint(src, rng, picture);
+      const int32_t val = vals[r % 4], valSqr = vals[(r + 1) % 4];
+      const float fval = r % 2 ? 0.0f : -1.5f;
+      const double dval = r % 3 ? 0.25 : 1e10;
+      const Image<int32_t> sums = WrappingRecurrence(src, val, false), squares = WrappingRecurrence(src, valSqr, true);
+      if (w * h <= 400) {
+        ASSERT_TRUE(rukt::SameImage(sums, Meaning(src, val, false))) << "the two references differ";
+      }
+      const Image<float> fsums = Recurrence(src, fval, false);
+      const Image<double> dsquares = Recurrence(src, dval, true);
+      Image<int32_t> a = Table<int32_t>(rng, w, h), b = Table<int32_t>(rng, w, h);
+      Image<float> f = Table<float>(rng, w, h);
+      Image<double> q = Table<double>(rng, w, h);
+      for (int pattern : {1, 2}) {
+        const std::string run = what + ", garbage " + std::to_string(pattern);
+        rukt::detect::Soil(a, pattern);
+        ASSERT_EQ(rukiTiltedIntegral_8u32s_C1R(src.data(), src.step(), a.data(), a.step(), src.size(), val), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(a, sums)) << "32s " << run;
+        rukt::detect::Soil(f, pattern);
+        ASSERT_EQ(rukiTiltedIntegral_8u32f_C1R(src.data(), src.step(), f.data(), f.step(), src.size(), fval), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(f, fsums)) << "32f " << run;
+        rukt::detect::Soil(a, pattern + 1);
+        rukt::detect::Soil(b, pattern);
+        ASSERT_EQ(rukiTiltedSqrIntegral_8u32s_C1R(src.data(), src.step(), a.data(), a.step(), b.data(), b.step(),
+                                                  src.size(), val, valSqr),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(a, sums)) << "squared 32s " << run;
+        ASSERT_TRUE(rukt::SameImage(b, squares)) << "squared 32s, squares, " << run;
+        rukt::detect::Soil(a, pattern);
+        rukt::detect::Soil(q, pattern);
+        ASSERT_EQ(rukiTiltedSqrIntegral_8u32s64f_C1R(src.data(), src.step(), a.data(), a.step(), q.data(), q.step(),
+                                                     src.size(), val, dval),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(a, sums)) << "squared 32s64f " << run;
+        ASSERT_TRUE(rukt::SameImage(q, dsquares)) << "squared 32s64f, squares, " << run;
+        rukt::detect::Soil(f, pattern + 1);
+        rukt::detect::Soil(q, pattern + 1);
+        ASSERT_EQ(rukiTiltedSqrIntegral_8u32f64f_C1R(src.data(), src.step(), f.data(), f.step(), q.data(), q.step(),
+                                                     src.size(), fval, dval),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(f, fsums)) << "squared 32f64f " << run;
+        ASSERT_TRUE(rukt::SameImage(q, dsquares)) << "squared 32f64f, squares, " << run;
+      }
+    }
   }
 }
 

@@ -394,6 +394,127 @@ TEST(Chamfer5x5, TwoPassMatchesBothPassesForEveryType) {
       {{1.0f, 1.4f, 2.1969f}, {0.955f, 1.3693f, 2.1f}, {0.5f, 0.7f, 1.1f}, {1e30f, 1.4e30f, 2.2e30f}});
 }
 
+// The sizes where the passes cut their work: every width up to three vector lengths plus one (the leading and
+// trailing scalar columns and the whole vectors between them), every height across the groups of four rows
+// that a pass runs side by side, and whole frames in the long sweep. Each call runs twice, over destinations
+// full of two kinds of garbage, with odd row steps.
+std::vector<RoiSize> SweepSizes(int lanes) {
+  std::vector<RoiSize> sizes;
+  for (int h : rukt::AroundCuts({1, 4, 8}, 9))
+    for (int w : rukt::EveryWidthUpTo(lanes)) sizes.push_back({w, h});
+  if (rukt::FullSweep())
+    for (const RoiSize& frame : rukt::kWholeFrames) sizes.push_back(frame);
+  return sizes;
+}
+
+template <class T, class W, class Call, class Reference>
+void SweepAgainst(int lanes, const std::vector<std::array<W, 3>>& sets, Call call, Reference reference) {
+  Rng rng(31 + int(sizeof(T)));
+  for (const RoiSize& size : SweepSizes(lanes)) {
+    const bool frame = size.width > 100;
+    Image<uint8_t> src = Scene(rng, size.width, size.height, rng.Int(0, 3));
+    if (frame) src.PhotoLike(rng), src.Fill([&](int x, int y, int) { return src.at(x, y) < 40 ? 0 : 1; });
+    for (const std::array<W, 3>& k : sets) {
+      if (frame && &k != &sets.front()) break;
+      const Image<T> expected = reference(src, k);
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        Image<T> dst(size.width, size.height, 1, (2 * pattern - 1) * int(sizeof(T)), sizeof(T));
+        for (int y = 0; y < size.height; ++y) rukt::FillGarbage(dst.row(y), size_t(size.width) * sizeof(T), pattern);
+        ASSERT_EQ(call(src, dst, k.data()), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, expected))
+            << size.width << "x" << size.height << ", weights " << rukt::Show(k[0]) << " " << rukt::Show(k[1]) << " "
+            << rukt::Show(k[2]) << ", garbage " << pattern;
+      }
+    }
+  }
+}
+
+template <class T, class W>
+Image<T> Reference3x3Of(const Image<uint8_t>& src, const std::array<W, 3>& k) {
+  return Reference3x3<T, W>(src, k[0], k[1]);
+}
+
+// Regular weights: the two-pass sweep from 4 x 4 on, one raster pass each way over twelve neighbours below.
+template <class T, class W>
+Image<T> Reference5x5Regular(const Image<uint8_t>& src, const std::array<W, 3>& k) {
+  const W a = k[0], b = std::min<W>(k[1], k[0] + k[0]), c = k[2];
+  if (src.width() >= 4 && src.height() >= 4)
+    return ReferenceChamfer<T, W>(src, {{-1, 0}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {-1, -2}, {1, -2}},
+                                  {a, c, b, a, b, c, c, c});
+  // Integer weights from 2^28 on may overflow as the implementer chooses; this one saturates.
+  const auto twice = [](W v) {
+    if constexpr (std::is_floating_point_v<W>)
+      return v + v;
+    else
+      return W(std::min<int64_t>(2 * int64_t(v), INT_MAX));
+  };
+  const W twoA = twice(a), twoB = twice(b);
+  return ReferenceChamfer<T, W>(
+      src,
+      {{-1, 0}, {-2, 0}, {0, -1}, {0, -2}, {-1, -1}, {1, -1}, {-2, -1}, {2, -1}, {-1, -2}, {1, -2}, {-2, -2}, {2, -2}},
+      {a, twoA, a, twoA, b, b, c, c, c, c, twoB, twoB});
+}
+
+TEST(Chamfer3x3, SweepsEveryCutOfThePasses) {
+  // Modes and saturation: full, edge-only (b = 2a), the zigzag rule (a > b), weights at and beyond S.
+  const std::vector<std::array<int32_t, 3>> integer = {
+      {2, 3, 0},     {1, 2, 0},     {3, 2, 0},         {1, 1, 0},
+      {100, 141, 0}, {254, 255, 0}, {40000, 50000, 0}, {INT_MAX, INT_MAX, 0}};
+  const auto eightBit = [](auto& s, auto& d, const int32_t* w) {
+    return rukiDistanceTransform_3x3_8u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+  };
+  const auto sixteenBit = [](auto& s, auto& d, const int32_t* w) {
+    return rukiDistanceTransform_3x3_8u16u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+  };
+  SweepAgainst<uint8_t, int32_t>(16, integer, eightBit, Reference3x3Of<uint8_t, int32_t>);
+  SweepAgainst<uint8_t, int32_t>(
+      16, integer,
+      [](auto& s, auto& d, const int32_t* w) {
+        d.Fill([&](int x, int y, int) { return s.at(x, y); });
+        return rukiDistanceTransform_3x3_8u_C1IR(d.data(), d.step(), d.size(), w);
+      },
+      Reference3x3Of<uint8_t, int32_t>);
+  SweepAgainst<uint16_t, int32_t>(8, integer, sixteenBit, Reference3x3Of<uint16_t, int32_t>);
+  const std::vector<std::array<float, 3>> real = {{0.955f, 1.3693f, 0},  {1.0f, 0.5f, 0},     {1.0f, 2.0f, 0},
+                                                  {1e-40f, 1.4e-40f, 0}, {3e38f, 3.3e38f, 0}, {0.001f, 0.0014f, 0}};
+  SweepAgainst<float, float>(
+      4, real,
+      [](auto& s, auto& d, const float* w) {
+        return rukiDistanceTransform_3x3_8u32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+      },
+      Reference3x3Of<float, float>);
+}
+
+TEST(Chamfer5x5, SweepsEveryCutOfTheTwoPassMethod) {
+  const std::vector<std::array<int32_t, 3>> integer = {
+      {5, 7, 11}, {100, 141, 220}, {20000, 28000, 44000}, {1000000000, 1300000000, 2100000000}};
+  SweepAgainst<uint8_t, int32_t>(
+      16, integer,
+      [](auto& s, auto& d, const int32_t* w) {
+        return rukiDistanceTransform_5x5_8u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+      },
+      Reference5x5Regular<uint8_t, int32_t>);
+  SweepAgainst<uint8_t, int32_t>(
+      16, integer,
+      [](auto& s, auto& d, const int32_t* w) {
+        d.Fill([&](int x, int y, int) { return s.at(x, y); });
+        return rukiDistanceTransform_5x5_8u_C1IR(d.data(), d.step(), d.size(), w);
+      },
+      Reference5x5Regular<uint8_t, int32_t>);
+  SweepAgainst<uint16_t, int32_t>(
+      8, integer,
+      [](auto& s, auto& d, const int32_t* w) {
+        return rukiDistanceTransform_5x5_8u16u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+      },
+      Reference5x5Regular<uint16_t, int32_t>);
+  SweepAgainst<float, float>(
+      4, {{1.0f, 1.4f, 2.1969f}, {1e-40f, 1.4e-40f, 2.2e-40f}, {1e38f, 1.4e38f, 2.2e38f}, {0.5f, 0.7f, 1.1f}},
+      [](auto& s, auto& d, const float* w) {
+        return rukiDistanceTransform_5x5_8u32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), w);
+      },
+      Reference5x5Regular<float, float>);
+}
+
 TEST(Chamfer5x5, InPlaceAndSaturationForEveryMethod) {
   Rng rng(23);
   const std::vector<std::array<int32_t, 3>> sets = {

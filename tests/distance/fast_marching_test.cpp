@@ -127,6 +127,46 @@ TEST(FastMarching, MatchesFullSweeps) {
   }
 }
 
+// The bookkeeping that lets later sweeps skip what cannot change lays its flags out in rows of the width
+// rounded up to 32: widths either side of those cuts, heights of one to a few rows, whole frames in the long
+// sweep (a thresholded picture), each over a work buffer and a destination full of two kinds of garbage.
+TEST(FastMarching, SweepsEveryCutOfTheBookkeeping) {
+  std::vector<RoiSize> sizes;
+  for (int h : {1, 2, 3, 7})
+    for (int w : rukt::AroundCuts({1, 2, 3, 32, 64}, 65)) sizes.push_back({w, h});
+  if (rukt::FullSweep())
+    for (const RoiSize& frame : rukt::kWholeFrames) sizes.push_back(frame);
+  Rng rng(59);
+  const float radii[] = {0.0f, 2.5f, NAN};
+  for (const RoiSize& size : sizes) {
+    const bool frame = size.width > 100;
+    Image<uint8_t> mask(size.width, size.height, 1, rng.Int(0, 3));
+    if (frame) {
+      mask.PhotoLike(rng);
+      mask.Fill([&](int x, int y, int) { return mask.at(x, y) < 90 ? 0 : 255; });
+    } else {
+      mask.Fill([&](int, int, int) { return rng.Chance(0.15) ? 0 : rng.Int(1, 255); });
+    }
+    for (float radius : radii) {
+      if (frame && radius != 2.5f) continue;
+      const Image<float> expected = Reference(mask, radius);
+      int bytes = -1;
+      ASSERT_EQ(rukiFastMarchingGetBufferSize_8u32f_C1R(size, &bytes), StatusOk);
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        Block buffer(size_t(bytes), size_t(pattern * 9));
+        rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+        Image<float> dst(size.width, size.height, 1, 4 * pattern, 4);
+        for (int y = 0; y < size.height; ++y) rukt::FillGarbage(dst.row(y), size_t(size.width) * 4, pattern + 1);
+        ASSERT_EQ(
+            rukiFastMarching_8u32f_C1R(mask.data(), mask.step(), dst.data(), dst.step(), size, radius, buffer.bytes()),
+            StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, expected))
+            << size.width << "x" << size.height << ", radius " << radius << ", garbage " << pattern;
+      }
+    }
+  }
+}
+
 TEST(FastMarching, WorkedExamples) {
   {
     Image<uint8_t> mask(10, 8);

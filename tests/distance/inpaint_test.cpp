@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -116,7 +117,10 @@ struct ReferenceInpaint {
     for (const auto& entry : order) {
       const int x = entry.second % bw, y = entry.second / bw;
       const bool inside = x - R >= 0 && x + R < bw && y - R >= 0 && y + R < bh;
-      float W[C], sumI[C], Sy[C];
+      // Sy is a float sum for one channel and a double one for three, like Sx.
+      using GradientSum = std::conditional_t<C == 3, double, float>;
+      float W[C], sumI[C];
+      GradientSum Sy[C];
       double Sx[C];
       for (int c = 0; c < C; ++c) W[c] = 1e-30f, sumI[c] = 0, Sy[c] = 0, Sx[c] = 0;
       const auto take = [&](int qx, int qy) {
@@ -132,7 +136,7 @@ struct ReferenceInpaint {
           for (int c = 0; c < C; ++c) {
             sumI[c] = float(double(sumI[c]) + double(I(qx, qy, c)) * wt);
             Sx[c] += double(qx - x) * g(qx, qy, c, 0) * wt;
-            Sy[c] = float(double(Sy[c]) + double(qy - y) * g(qx, qy, c, 1) * wt);
+            Sy[c] = GradientSum(double(Sy[c]) + double(qy - y) * g(qx, qy, c, 1) * wt);
           }
         } else {
           for (int c = 0; c < C; ++c) {
@@ -277,6 +281,86 @@ void CompareWithReference(uint32_t seed) {
 
 TEST(Inpaint, MatchesTheFillOneChannel) { CompareWithReference<1>(41); }
 TEST(Inpaint, MatchesTheFillThreeChannels) { CompareWithReference<3>(43); }
+
+// A pixel within the radius of the box's edge takes the scanning path, any other the disk records: every
+// region size to the radius's reach past both edges, so that each pixel meets the cut on each side, whole frames
+// of a thresholded picture in the long sweep, and the state and the buffer full of two kinds of garbage.
+template <int C>
+void SweepTheWindowCuts() {
+  struct Case {
+    int w, h;
+    float radius;
+  };
+  std::vector<Case> cases;
+  for (float radius : {1.0f, 1.5f, 2.5f, 3.6055512f}) {
+    const int reach = 2 * int(radius) + 4;
+    for (int h = 1; h <= reach; h += 2)
+      for (int w = 1; w <= reach; ++w) cases.push_back({w, h, radius});
+  }
+  if (rukt::FullSweep())
+    for (const RoiSize& frame : rukt::kWholeFrames) cases.push_back({frame.width, frame.height, 3.0f});
+  Rng rng(67 + C);
+  for (const Case& c : cases) {
+    const bool frame = c.w > 100;
+    Image<uint8_t> mask(c.w, c.h, 1, rng.Int(0, 3)), src(c.w, c.h, C, rng.Int(0, 5));
+    src.PhotoLike(rng);
+    if (frame) {  // the darkest strokes of a picture
+      Image<uint8_t> picture(c.w, c.h);
+      picture.PhotoLike(rng);
+      mask.Fill([&](int x, int y, int) { return picture.at(x, y) < 50 && (x / 7 + y / 5) % 3 == 0 ? 255 : 0; });
+    } else {
+      mask.Fill([&](int, int, int) { return rng.Chance(0.35) ? rng.Int(1, 255) : 0; });
+    }
+    const Image<float> dist = MarchedDistance(mask);
+    for (int flags = 0; flags < 2; ++flags) {
+      Image<uint8_t> expected(c.w, c.h, C);
+      expected.Fill([&](int x, int y, int ch) { return src.at(x, y, ch); });
+      ReferenceInpaint{mask, dist, c.radius, flags}.Run<C>(expected);
+      int stateSize = -1, bufferSize = -1;
+      ASSERT_EQ(rukiInpaintGetSize(mask.data(), mask.step(), mask.size(), c.radius, flags, C, &stateSize, &bufferSize),
+                StatusOk);
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        Block state{size_t(stateSize), size_t(pattern * 11)}, buffer{size_t(bufferSize), size_t(pattern * 5)};
+        rukt::FillGarbage(state.bytes(), state.size(), pattern);
+        rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern + 1);
+        InpaintState* handle = nullptr;
+        const auto init = C == 1 ? rukiInpaintInit_8u_C1R : rukiInpaintInit_8u_C3R;
+        ASSERT_EQ(init(&handle, dist.data(), dist.step(), mask.data(), mask.step(), mask.size(), c.radius, flags,
+                       state.bytes(), bufferSize > 0 ? buffer.bytes() : nullptr),
+                  StatusOk);
+        Image<uint8_t> dst(c.w, c.h, C, 2 * pattern - 1);
+        for (int y = 0; y < c.h; ++y) rukt::FillGarbage(dst.row(y), size_t(c.w) * C, pattern);
+        const auto fill = C == 1 ? rukiInpaint_8u_C1R : rukiInpaint_8u_C3R;
+        ASSERT_EQ(fill(src.data(), src.step(), dst.data(), dst.step(), src.size(), handle, buffer.bytes()), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, expected))
+            << c.w << "x" << c.h << ", radius " << c.radius << ", flags " << flags << ", garbage " << pattern;
+      }
+    }
+  }
+}
+
+TEST(Inpaint, SweepsTheWindowCutsOneChannel) { SweepTheWindowCuts<1>(); }
+TEST(Inpaint, SweepsTheWindowCutsThreeChannels) { SweepTheWindowCuts<3>(); }
+
+TEST(Inpaint, ThreeChannelsSumTheGradientTermsInDouble) {
+  // One masked pixel in rows that rise by 10, its distance map tilted only across the row: the four diagonal
+  // neighbours weigh alike, and their vertical gradient terms cancel exactly in double. A float Sy keeps the
+  // rounding of the first term, the gradient term becomes its sign, and the estimate moves by one.
+  Image<uint8_t> mask(7, 7), grey(7, 7), colour(7, 7, 3), one(7, 7), three(7, 7, 3);
+  mask.Fill([](int x, int y, int) { return x == 3 && y == 3 ? 1 : 0; });
+  grey.Fill([](int, int y, int) { return 70 + 10 * y; });
+  colour.Fill([](int, int y, int) { return 70 + 10 * y; });
+  Image<float> dist(7, 7);
+  dist.Fill([](int x, int y, int) { return y != 3 ? 0.0f : x == 3 ? 1.0f : x == 4 ? -1.0f : 0.0f; });
+  ASSERT_EQ(InpaintWith<3>(mask, dist, 1.5f, 0, colour, three), StatusOk);
+  ASSERT_EQ(InpaintWith<1>(mask, dist, 1.5f, 0, grey, one), StatusOk);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(three.at(3, 3, c), 100) << "channel " << c;
+  EXPECT_NE(one.at(3, 3), 100);  // one channel keeps Sy in float
+  Image<uint8_t> expected(7, 7);
+  expected.Fill([&](int x, int y, int) { return grey.at(x, y); });
+  ReferenceInpaint{mask, dist, 1.5f, 0}.Run<1>(expected);
+  EXPECT_TRUE(rukt::SameImage(one, expected));
+}
 
 TEST(Inpaint, InPlaceAndEmptyMask) {
   Image<uint8_t> mask(12, 9), image(12, 9), separate(12, 9);

@@ -51,6 +51,46 @@ TEST(TrueDistance, IsTheExactEuclideanDistance) {
   }
 }
 
+// The column pass runs four columns at a time with a scalar tail, and the envelope switches to 64-bit sums
+// where a squared distance of the region can pass 2^31 - 1. Every width to three vectors plus one, the sizes
+// either side of that switch and whole frames (long sweep), sparse and dense zeros, none and all, over a work
+// buffer and a destination full of two kinds of garbage.
+TEST(TrueDistance, SweepsEveryCut) {
+  std::vector<RoiSize> sizes;
+  for (int h : {1, 2, 3, 5, 8})
+    for (int w : rukt::EveryWidthUpTo(4)) sizes.push_back({w, h});
+  for (int w : {46341, 46342}) sizes.push_back({w, 1}), sizes.push_back({1, w});
+  sizes.push_back({46342, 2});
+  if (rukt::FullSweep())
+    for (const RoiSize& frame : rukt::kWholeFrames) sizes.push_back(frame);
+  Rng rng(53);
+  for (const RoiSize& size : sizes) {
+    const int64_t pixels = int64_t(size.width) * size.height;
+    for (int kind = 0; kind < 4; ++kind) {
+      if (pixels > 1000 && kind != 1) continue;
+      // 0: no zero, 1: a few, 2: about half, 3: all
+      const double zeros = kind == 0 ? 0 : kind == 1 ? std::min(0.3, 40.0 / double(pixels)) : kind == 2 ? 0.5 : 1;
+      Image<uint8_t> src(size.width, size.height, 1, rng.Int(0, 3));
+      src.Fill([&](int, int, int) { return rng.Chance(zeros) ? 0 : rng.Int(1, 255); });
+      if (kind == 1) src.at(size.width - 1, 0) = 0;  // a column of the last vector reaches far
+      const Image<float> expected = Reference(src);
+      int bytes = -1;
+      ASSERT_EQ(rukiTrueDistanceTransformGetBufferSize_8u32f_C1R(size, &bytes), StatusOk);
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        Block buffer(size_t(bytes), size_t(pattern * 5));
+        rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+        Image<float> dst(size.width, size.height, 1, 4 * pattern, 4);
+        for (int y = 0; y < size.height; ++y) rukt::FillGarbage(dst.row(y), size_t(size.width) * 4, pattern + 1);
+        ASSERT_EQ(
+            rukiTrueDistanceTransform_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), size, buffer.bytes()),
+            StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, expected))
+            << size.width << "x" << size.height << ", zeros " << kind << ", garbage " << pattern;
+      }
+    }
+  }
+}
+
 TEST(TrueDistance, WorkedExamples) {
   Image<uint8_t> src(4, 3);
   const uint8_t pixels[12] = {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};

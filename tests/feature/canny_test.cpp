@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -75,6 +77,30 @@ int PlaneSector(double ax, double ay, bool sameSign) {
   return ::testing::AssertionSuccess();
 }
 
+// The edges of derivative planes by the definition: 16s magnitudes exact, 32f ones summed in double and
+// compared before they are rounded.
+template <class D>
+std::vector<uint8_t> PlaneEdges(const Image<D>& dx, const Image<D>& dy, float low, float high) {
+  const int w = dx.width(), h = dx.height();
+  std::vector<double> m(size_t(w) * h);
+  std::vector<int> code(m.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const D a = dx.at(x, y), b = dy.at(x, y);
+      const size_t i = size_t(y) * w + x;
+      if constexpr (std::is_integral_v<D>) {
+        const int ax = std::abs(int(a)), ay = std::abs(int(b));
+        m[i] = ax + ay > low ? ax + ay : 0;
+        code[i] = PlaneSector(ax, ay, (a < 0) == (b < 0));
+      } else {
+        const double sum = double(std::fabs(a)) + double(std::fabs(b));
+        m[i] = sum > low ? double(float(sum)) : 0;
+        code[i] = PlaneSector(std::fabs(a), std::fabs(b), std::signbit(a) == std::signbit(b));
+      }
+    }
+  return Edges(w, h, m, code, high);
+}
+
 TEST(Canny, PlanesMatchTheDefinition) {
   Rng rng(5);
   for (int trial = 0; trial < 120; ++trial) {
@@ -88,19 +114,11 @@ TEST(Canny, PlanesMatchTheDefinition) {
     dx.Fill([&](int, int, int) { return coarse * rng.Int(-100 / coarse, 100 / coarse); });
     dy.Fill([&](int, int, int) { return coarse * rng.Int(-100 / coarse, 100 / coarse); });
     if (rng.Chance(0.2)) dx.at(0, 0) = dy.at(0, 0) = -32768;
-    std::vector<double> m(size_t(w) * h);
-    std::vector<int> code(m.size());
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int a = std::abs(dx.at(x, y)), b = std::abs(dy.at(x, y));
-        m[size_t(y) * w + x] = a + b > low ? a + b : 0;
-        code[size_t(y) * w + x] = PlaneSector(a, b, (dx.at(x, y) < 0) == (dy.at(x, y) < 0));
-      }
     Image<uint8_t> dst(w, h, 1, rng.Int(0, 3));
     ASSERT_EQ(rukiCanny_16s8u_C1R(dx.data(), dx.step(), dy.data(), dy.step(), dst.data(), dst.step(), {w, h}, low, high,
                                   buffer.bytes()),
               StatusOk);
-    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high))) << "16s trial " << trial;
+    ASSERT_TRUE(SameEdges(dst, PlaneEdges(dx, dy, low, high))) << "16s trial " << trial;
 
     Image<float> fx(w, h, 1, 4 * rng.Int(0, 2)), fy(w, h, 1, 4 * rng.Int(0, 2));
     fx.Fill([&](int x, int y, int) { return dx.at(x, y) * 0.37f; });
@@ -108,17 +126,10 @@ TEST(Canny, PlanesMatchTheDefinition) {
     if (rng.Chance(0.3)) fx.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = NAN;
     if (rng.Chance(0.3)) fy.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = INFINITY;
     if (rng.Chance(0.3)) fy.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = -0.0f;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const float a = fx.at(x, y), b = fy.at(x, y);
-        const double s = double(std::fabs(a)) + double(std::fabs(b));
-        m[size_t(y) * w + x] = s > low ? double(float(s)) : 0;
-        code[size_t(y) * w + x] = PlaneSector(std::fabs(a), std::fabs(b), std::signbit(a) == std::signbit(b));
-      }
     ASSERT_EQ(rukiCanny_32f8u_C1R(fx.data(), fx.step(), fy.data(), fy.step(), dst.data(), dst.step(), {w, h}, low, high,
                                   buffer.bytes()),
               StatusOk);
-    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high))) << "32f trial " << trial;
+    ASSERT_TRUE(SameEdges(dst, PlaneEdges(fx, fy, low, high))) << "32f trial " << trial;
   }
 }
 
@@ -201,12 +212,41 @@ int Pixel(const Framed<uint8_t>& f, int x, int y, int word, int value) {
   return constant ? value : f.at(xx, yy);
 }
 
+// The edges of an 8-bit image by the definition: the extended source, exact derivatives, the magnitude and the
+// float sector bounds.
+std::vector<uint8_t> BorderEdges(const Framed<uint8_t>& f, int type, int mask, int word, int value, int norm, float low,
+                                 float high) {
+  const int w = f.w, h = f.h, r = mask == 33 ? 1 : 2;
+  const int s3[] = {1, 2, 1}, c3[] = {3, 10, 3}, s5[] = {1, 4, 6, 4, 1}, d3[] = {-1, 0, 1}, d5[] = {-1, -2, 0, 2, 1};
+  const int* smooth = type == 5 ? c3 : r == 1 ? s3 : s5;
+  const int* diff = r == 1 ? d3 : d5;
+  std::vector<double> m(size_t(w) * h);
+  std::vector<int> code(m.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int gx = 0, gy = 0;
+      for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j) {
+          const int p = Pixel(f, x + j, y + i, word, value);
+          gx += smooth[i + r] * diff[j + r] * p;
+          gy += diff[i + r] * smooth[j + r] * p;
+        }
+      const double s = norm == 2 ? double(std::abs(gx) + std::abs(gy)) : std::sqrt(double(gx * gx + gy * gy));
+      m[size_t(y) * w + x] = s > low ? double(float(s)) : 0;
+      const double ax = std::abs(gx), ay = std::abs(gy), k = double(0.41421357f);
+      code[size_t(y) * w + x] = ay > 2 * ax + k * ax   ? kVertical
+                                : ay < k * ax          ? kHorizontal
+                                : (gx < 0) == (gy < 0) ? kDiagonal
+                                                       : kAntiDiagonal;
+    }
+  return Edges(w, h, m, code, high);
+}
+
 TEST(CannyBorder, MatchesTheDefinition) {
   Rng rng(9);
   for (int trial = 0; trial < 150; ++trial) {
     const int type = rng.Chance(0.3) ? 5 : 2;
     const int mask = type == 5 || rng.Chance(0.5) ? 33 : 55;
-    const int r = mask == 33 ? 1 : 2;
     const int w = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 40),
               h = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 12);
     const int kinds[] = {0, 1, 6};
@@ -226,29 +266,7 @@ TEST(CannyBorder, MatchesTheDefinition) {
     ASSERT_EQ(rukiCannyBorder_8u_C1R(f.region(), f.pitch, dst.data(), dst.step(), {w, h}, type, mask, word,
                                      uint8_t(value), low, high, norm, buffer.bytes()),
               StatusOk);
-    const int s3[] = {1, 2, 1}, c3[] = {3, 10, 3}, s5[] = {1, 4, 6, 4, 1}, d3[] = {-1, 0, 1}, d5[] = {-1, -2, 0, 2, 1};
-    const int* smooth = type == 5 ? c3 : r == 1 ? s3 : s5;
-    const int* diff = r == 1 ? d3 : d5;
-    std::vector<double> m(size_t(w) * h);
-    std::vector<int> code(m.size());
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int gx = 0, gy = 0;
-        for (int i = -r; i <= r; ++i)
-          for (int j = -r; j <= r; ++j) {
-            const int p = Pixel(f, x + j, y + i, word, value);
-            gx += smooth[i + r] * diff[j + r] * p;
-            gy += diff[i + r] * smooth[j + r] * p;
-          }
-        const double s = norm == 2 ? double(std::abs(gx) + std::abs(gy)) : std::sqrt(double(gx * gx + gy * gy));
-        m[size_t(y) * w + x] = s > low ? double(float(s)) : 0;
-        const double ax = std::abs(gx), ay = std::abs(gy), k = double(0.41421357f);
-        code[size_t(y) * w + x] = ay > 2 * ax + k * ax   ? kVertical
-                                  : ay < k * ax          ? kHorizontal
-                                  : (gx < 0) == (gy < 0) ? kDiagonal
-                                                         : kAntiDiagonal;
-      }
-    ASSERT_TRUE(SameEdges(dst, Edges(w, h, m, code, high)))
+    ASSERT_TRUE(SameEdges(dst, BorderEdges(f, type, mask, word, value, norm, low, high)))
         << "trial " << trial << " type " << type << " mask " << mask << " word " << word << " norm " << norm;
   }
 }
@@ -313,6 +331,106 @@ TEST(CannyBorder, ReportsTheFirstBadArgument) {
   EXPECT_EQ(size, 288 + 192 + 1056 + 64);
   EXPECT_EQ(rukiCannyBorderGetSize({4, 20}, 0, 55, 0, &size), StatusOk);
   EXPECT_EQ(size, 192 + 128 + 768 + 192 + 64);
+}
+
+// Derivative pairs whose |dy| lies next to a sector bound of |dx|, where the lanes' float bounds defer to the
+// double ones, beside extremes.
+int16_t NearBound(Rng& rng, int ax) {
+  const double k = rng.Chance(0.5) ? 2.414213562373095 : 0.41421356237309503;
+  const int v = std::clamp(int(std::lround(k * ax)) + rng.Int(-1, 1), 0, 32767);
+  return int16_t(rng.Chance(0.5) ? v : -v);
+}
+
+// The lanes of the magnitudes, the sectors and the suppression against the definition: every width up to three
+// vector lengths and one more, the widths around the chunks of the derivative rows, heights across the ring of
+// magnitude rows, extreme derivatives and pixels, each call twice over two garbage patterns in its buffer.
+TEST(Canny, EveryWidthGivesTheDefinitionsEdges) {
+  Rng rng(11);
+  std::vector<int> widths = rukt::EveryWidthUpTo(8);
+  for (const int w : rukt::AroundCuts({256, 512, 513}, 1 << 20)) widths.push_back(w);
+  for (const int w : widths)
+    for (const int h : {1, 2, 3, 4, 7}) {
+      const std::string where = std::to_string(w) + "x" + std::to_string(h);
+      const float low = float(rng.Int(0, 40)), high = rng.Chance(0.2) ? low : low + float(rng.Int(0, 400));
+      int size = 0;
+      ASSERT_EQ(rukiCannyGetSize({w, h}, &size), StatusOk);
+      Block buffer(size_t(size), size_t(rng.Int(0, 40)));
+      Image<int16_t> dx(w, h, 1, 2 * rng.Int(0, 2)), dy(w, h, 1, 2 * rng.Int(0, 2));
+      const int16_t extremes[] = {-32768, 32767, 0, -1, 1};
+      dx.Fill([&](int, int, int) { return rng.Chance(0.1) ? extremes[rng.Int(0, 4)] : rng.Int(-300, 300); });
+      dy.Fill([&](int x, int y, int) {
+        if (rng.Chance(0.1)) return int(extremes[rng.Int(0, 4)]);
+        return rng.Chance(0.4) ? int(NearBound(rng, std::abs(int(dx.at(x, y))))) : rng.Int(-300, 300);
+      });
+      Image<float> fx(w, h, 1, 4 * rng.Int(0, 2)), fy(w, h, 1, 4 * rng.Int(0, 2));
+      const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-39f, 3e38f, -3e38f};
+      fx.Fill([&](int x, int y, int) { return rng.Chance(0.1) ? specials[rng.Int(0, 8)] : dx.at(x, y) * 0.37f; });
+      fy.Fill([&](int x, int y, int) { return rng.Chance(0.1) ? specials[rng.Int(0, 8)] : dy.at(x, y) * 0.37f; });
+      for (const int pattern : {2, 3}) {
+        rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+        Image<uint8_t> dst(w, h, 1, rng.Int(0, 3));
+        ASSERT_EQ(rukiCanny_16s8u_C1R(dx.data(), dx.step(), dy.data(), dy.step(), dst.data(), dst.step(), {w, h}, low,
+                                      high, buffer.bytes()),
+                  StatusOk);
+        ASSERT_TRUE(SameEdges(dst, PlaneEdges(dx, dy, low, high))) << "16s " << where << " garbage " << pattern;
+        ASSERT_EQ(rukiCanny_32f8u_C1R(fx.data(), fx.step(), fy.data(), fy.step(), dst.data(), dst.step(), {w, h}, low,
+                                      high, buffer.bytes()),
+                  StatusOk);
+        ASSERT_TRUE(SameEdges(dst, PlaneEdges(fx, fy, low, high))) << "32f " << where << " garbage " << pattern;
+      }
+    }
+}
+
+void CheckBorder(Rng& rng, int w, int h, int type, int mask, int word, int norm, bool photo) {
+  const int value = rng.Int(0, 255);
+  Framed<uint8_t> f(w, h, 2, rng.Int(0, 3));
+  if (photo) {
+    Image<uint8_t> picture(w + 4, h + 4);
+    picture.PhotoLike(rng);
+    for (int y = -2; y < h + 2; ++y)
+      for (int x = -2; x < w + 2; ++x) f.at(x, y) = picture.at(x + 2, y + 2);
+  } else {
+    const int levels = rng.Chance(0.5) ? 2 : 256;  // 0 and 255 give the largest derivatives
+    f.Fill([&] { return levels == 2 ? rng.Int(0, 1) * 255 : rng.Int(0, 255); });
+  }
+  const float low = float(rng.Int(0, 300)), high = low + float(rng.Int(0, 900));
+  int size = 0;
+  ASSERT_EQ(rukiCannyBorderGetSize({w, h}, type, mask, 1, &size), StatusOk);
+  Block buffer(size_t(size), size_t(rng.Int(0, 40)));
+  const std::vector<uint8_t> expected = BorderEdges(f, type, mask, word, value, norm, low, high);
+  for (const int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+    Image<uint8_t> dst(w, h, 1, rng.Int(0, 3));
+    ASSERT_EQ(rukiCannyBorder_8u_C1R(f.region(), f.step(), dst.data(), dst.step(), {w, h}, type, mask, word,
+                                     uint8_t(value), low, high, norm, buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(SameEdges(dst, expected)) << w << "x" << h << " type " << type << " mask " << mask << " word " << word
+                                          << " norm " << norm << " garbage " << pattern;
+  }
+}
+
+TEST(CannyBorder, EveryWidthGivesTheDefinitionsEdges) {
+  Rng rng(12);
+  std::vector<int> widths = rukt::EveryWidthUpTo(8);
+  for (const int w : rukt::AroundCuts({256, 512, 513}, 1 << 20)) widths.push_back(w);
+  const struct {
+    int type, mask, word, norm;
+  } rows[] = {{2, 33, 1, 4}, {5, 33, 0 | 16, 2}, {2, 55, 6, 4}, {2, 55, 0, 2}, {2, 33, 1 | 64 | 128, 2}};
+  for (const auto& row : rows)
+    for (const int w : widths) {
+      CheckBorder(rng, w, rng.Int(1, 5), row.type, row.mask, row.word, row.norm, false);
+      if (HasFatalFailure()) return;
+    }
+}
+
+TEST(CannyBorder, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(13);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckBorder(rng, frame.width, frame.height, 2, 33, 1, 4, true);
+    CheckBorder(rng, frame.width, frame.height, 2, 55, 0, 2, true);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // FAST-N against a plain segment test, score, suppression and orientation per pixel.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -198,6 +199,103 @@ TEST(FastN, MatchesThePlainSegmentTest) {
         ASSERT_EQ(e.angle, (o.option & 1) ? float(e.bin * (360.0 / o.bins)) : -1.0f);
         ASSERT_EQ(e.score, (o.option & 32) ? float(scores.at(i, j)) : -1.0f);
       }
+  }
+}
+
+// The whole image as one region, against the plain walk: every corner byte and score, and the count.
+void CheckWholeImage(const Image<uint8_t>& image, const Options& o, Rng& rng, const std::string& where) {
+  const int W = image.width(), H = image.height();
+  int specSize = 0, bufferSize = 0;
+  ASSERT_EQ(rukiFastNGetSize({W, H}, o.radius, o.arc, o.bins, o.option, 1, 1, &specSize), StatusOk);
+  Block spec(size_t(specSize), size_t(rng.Int(0, 7)));
+  auto* s = reinterpret_cast<FastNDetectorSpec*>(spec.data());
+  ASSERT_EQ(rukiFastNInit({W, H}, o.radius, o.arc, o.bins, o.option, o.threshold, 1, 1, s), StatusOk);
+  ASSERT_EQ(rukiFastNGetBufferSize(s, {W, H}, &bufferSize), StatusOk);
+  const auto inBand = [&](int x, int y) {
+    return x >= o.radius && y >= o.radius && x < W - o.radius && y < H - o.radius;
+  };
+  std::vector<Result> plain(size_t(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (inBand(x, y)) plain[size_t(y) * W + x] = Segment(image, x, y, o);
+  const auto at = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= W || y >= H ? Result{} : plain[size_t(y) * W + x];
+  };
+  Block buffer(size_t(bufferSize), size_t(rng.Int(0, 7)));
+  for (int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+    Image<uint8_t> corners(W, H, 1, rng.Int(0, 3)), scores(W, H, 1, rng.Int(0, 3));
+    corners.Fill([](int, int, int) { return 77; });
+    scores.Fill([](int, int, int) { return 77; });
+    int count = -1;
+    ASSERT_EQ(rukiFastN_8u_C1R(image.data(), image.step(), corners.data(), corners.step(), scores.data(), scores.step(),
+                               &count, {0, 0}, {W, H}, s, buffer.bytes()),
+              StatusOk)
+        << where;
+    int expectedCount = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Result r = at(x, y);
+        if (r.kind != 0 && (o.option & 2))
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (at(x + dx, y + dy).score > r.score) r = Result{};
+        expectedCount += r.kind != 0;
+        ASSERT_EQ(corners.at(x, y), r.kind | r.bin) << where << " garbage " << pattern << " at " << x << "," << y;
+        if (o.option & 32) {
+          ASSERT_EQ(scores.at(x, y), r.score) << where << " garbage " << pattern << " at " << x << "," << y;
+        }
+      }
+    ASSERT_EQ(count, expectedCount) << where;
+    ASSERT_TRUE(corners.PaddingIntact() && scores.PaddingIntact()) << where;
+  }
+}
+
+// The sixteen-lane walk, its score and its suppression against the plain walk: rows of every band width up to
+// three times sixteen and one more (the last sixteen of a row overlap the sixteen before), heights across the
+// three-row ring, the extremes of the bytes and of the threshold, every radius and option path.
+TEST(FastN, EveryRowWidthGivesThePlainWalksBits) {
+  Rng rng(23);
+  const struct {
+    int radius, arc, option;
+    float threshold;
+    int lo, hi;  // the pixel range
+  } rows[] = {
+      {3, 9, 38, 20, 0, 255},   {3, 9, 36, 0, 0, 255},    {3, 12, 4, 40, 0, 255},  {1, 5, 39, 10, 0, 255},
+      {2, 7, 37, 25, 0, 255},   {5, 15, 38, 30, 0, 255},  {7, 21, 5, 20, 0, 255},  {9, 27, 38, 15, 0, 255},
+      {9, 52, 36, 1, 0, 255},   {3, 16, 38, 0, 0, 255},   {3, 9, 38, 255, 0, 255}, {3, 9, 38, 254, 0, 255},
+      {5, 28, 37, 100, 0, 255}, {2, 12, 36, 3, 250, 255}, {1, 8, 38, 0, 0, 1},
+  };
+  for (const auto& row : rows) {
+    const Options o{row.radius, row.arc, rng.Int(1, 64), row.option, row.threshold};
+    for (const int band : rukt::EveryWidthUpTo(16)) {
+      const int W = band + 2 * o.radius, H = rng.Int(1, 5) + 2 * o.radius;
+      Image<uint8_t> image(W, H, 1, rng.Int(0, 3));
+      // Extremes at a few pixels, the rest from the range or its ends.
+      image.Fill([&](int, int, int) {
+        if (rng.Chance(0.1)) return rng.Chance(0.5) ? 0 : 255;
+        return rng.Chance(0.3) ? (rng.Chance(0.5) ? row.lo : row.hi) : rng.Int(row.lo, row.hi);
+      });
+      CheckWholeImage(image, o, rng,
+                      "radius " + std::to_string(o.radius) + " N " + std::to_string(o.arc) + " option " +
+                          std::to_string(o.option) + " threshold " + std::to_string(o.threshold) + " " +
+                          std::to_string(W) + "x" + std::to_string(H));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(FastN, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(24);
+  const int options[] = {38, 36, 39};
+  int k = 0;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    Image<uint8_t> image(frame.width, frame.height);
+    image.PhotoLike(rng);
+    const Options o{3, 9, 16, options[k++ % 3], 12};
+    CheckWholeImage(image, o, rng, std::to_string(frame.width) + "x" + std::to_string(frame.height));
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -131,6 +132,88 @@ TEST(HoughLine, MatchesTheVoteTable) {
     if (useRegion) {
       ASSERT_EQ(region[0].theta, std::clamp(region[0].theta, 0.0f, 3.14159f));
     }
+  }
+}
+
+void CheckAgainstReference(const Image<uint8_t>& src, PolarLineEntry delta, int threshold, int maxLines,
+                           const PolarLineEntry* bounds, Rng& rng, const std::string& where) {
+  const int w = src.width(), h = src.height();
+  const Found expected = bounds != nullptr ? Reference(src, delta, threshold, maxLines, bounds)
+                                           : Reference(src, delta, threshold, maxLines);
+  int size = 0;
+  ASSERT_EQ(rukiHoughLineGetSize_8u_C1R({w, h}, delta, maxLines, &size), StatusOk);
+  Block buffer(size_t(size), size_t(rng.Int(0, 31)));
+  for (int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+    std::vector<PolarLineEntry> lines(size_t(maxLines) + 1, PolarLineEntry{-7, -7});
+    int count = -1;
+    PolarLineEntry region[2] = {};
+    if (bounds != nullptr) region[0] = bounds[0], region[1] = bounds[1];
+    const Status status = bounds != nullptr
+                              ? rukiHoughLine_Region_8u32f_C1R(src.data(), src.step(), {w, h}, lines.data(), region,
+                                                               maxLines, &count, delta, threshold, buffer.bytes())
+                              : rukiHoughLine_8u32f_C1R(src.data(), src.step(), {w, h}, delta, threshold, lines.data(),
+                                                        maxLines, &count, buffer.bytes());
+    ASSERT_EQ(status, expected.status) << where << " garbage " << pattern;
+    ASSERT_EQ(count, int(expected.lines.size())) << where << " garbage " << pattern;
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(lines[size_t(i)].rho == expected.lines[size_t(i)].rho &&
+                  lines[size_t(i)].theta == expected.lines[size_t(i)].theta)
+          << where << " garbage " << pattern << " line " << i;
+    ASSERT_EQ(lines[size_t(count)].rho, -7.0f) << where;
+  }
+}
+
+// Each angle votes without tests where every distance of the region's corners lands in the row and in the range
+// of distances asked for, and with them elsewhere: ranges whose ends lie at, just inside and just beyond the
+// distances of the corners, steps whose rounding reaches the index past the last, and lines of every length.
+TEST(HoughLine, EveryDistanceRangeGivesTheVoteTablesBits) {
+  Rng rng(17);
+  for (const PolarLineEntry delta :
+       {PolarLineEntry{1.0f, float(3.14159265 / 180)}, PolarLineEntry{2.75f, 0.05f}, PolarLineEntry{0.7f, 0.3f}}) {
+    for (const RoiSize size : {RoiSize{1, 1}, RoiSize{13, 1}, RoiSize{1, 9}, RoiSize{37, 23}, RoiSize{64, 48}}) {
+      const int w = size.width, h = size.height;
+      if (double(delta.rho) > w + h) continue;  // refused
+      Image<uint8_t> src(w, h, 1, rng.Int(0, 3));
+      src.Fill([&](int, int, int) { return rng.Chance(0.15) ? (rng.Chance(0.5) ? 255 : rng.Int(1, 254)) : 0; });
+      for (int i = 0; i < w; ++i) src.at(i, h / 2) = 1;  // a full row, a full column and the corners lit
+      for (int i = 0; i < h; ++i) src.at(w / 3, i) = 1;
+      src.at(0, 0) = src.at(w - 1, h - 1) = src.at(w - 1, 0) = src.at(0, h - 1) = 1;
+      const std::string where = std::to_string(w) + "x" + std::to_string(h) + " step " + std::to_string(delta.rho);
+      CheckAgainstReference(src, delta, 1, 40, nullptr, rng, where);
+      if (HasFatalFailure()) return;
+      const float ends[] = {-float(w + h) - 1, -float(w), -1.0f,        -0.5f,           0.0f, 0.5f,
+                            float(w - 1),      float(h),  float(w + h), float(w + h) + 3};
+      for (const float a : ends)
+        for (const float b : ends) {
+          if (b < a) continue;
+          const PolarLineEntry bounds[2] = {{a, 0.0f}, {b, rng.Chance(0.5) ? 4.0f : 1.2f}};
+          CheckAgainstReference(src, delta, 1, 40, bounds, rng,
+                                where + " rho " + std::to_string(a) + ".." + std::to_string(b));
+          if (HasFatalFailure()) return;
+        }
+    }
+  }
+}
+
+TEST(HoughLine, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(18);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    Image<uint8_t> src(frame.width, frame.height);
+    src.PhotoLike(rng);
+    // Sparse points along the picture's edges, as a detector leaves them.
+    Image<uint8_t> edges(frame.width, frame.height);
+    edges.Fill([&](int x, int y, int) {
+      const int right = x + 1 < frame.width ? src.at(x + 1, y) : src.at(x, y);
+      const int down = y + 1 < frame.height ? src.at(x, y + 1) : src.at(x, y);
+      return std::abs(right - src.at(x, y)) + std::abs(down - src.at(x, y)) > 40 ? 255 : 0;
+    });
+    const PolarLineEntry bounds[2] = {{-300.0f, 0.3f}, {900.0f, 2.9f}};
+    const std::string where = std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    CheckAgainstReference(edges, {1.0f, float(3.14159265 / 180)}, 60, 200, nullptr, rng, where);
+    CheckAgainstReference(edges, {1.0f, float(3.14159265 / 180)}, 60, 200, bounds, rng, where + " region");
+    if (HasFatalFailure()) return;
   }
 }
 

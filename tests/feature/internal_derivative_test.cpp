@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/workspace.h"
@@ -123,74 +124,125 @@ int RandomWord(Rng& rng) {
   return word;
 }
 
-TEST(DerivFilters, MatchTheExtendedSourceDefinition) {
-  Rng rng(11);
-  for (int trial = 0; trial < 400; ++trial) {
-    const Filters& f = kFilters[rng.Int(0, 4)];
-    const int mask = f.mode == 2 || f.mode == 3 || rng.Chance(0.5) ? 33 : 55;
-    const int r = mask == 33 ? 1 : 2;
-    const int w = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 40), h = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 9);
-    const int word = RandomWord(rng);
-    int tx[5], ty[5];
-    TapsOf(f.mode, r, tx, ty);
-    const std::string where = "mode " + std::to_string(f.mode) + " mask " + std::to_string(mask) + " " +
-                              std::to_string(w) + "x" + std::to_string(h) + " word " + std::to_string(word);
+// One filter on a w x h region against the definition, 8u16s and 32f, into a separate image and in place; each
+// call runs twice, over two garbage patterns in its buffer. `extreme` takes pixels from the ends of the range and,
+// for floats, infinities, NaNs, both zeros and subnormals; a NaN may then come out of either operand of a sum.
+void CheckFilter(Rng& rng, const Filters& f, int mask, int w, int h, int word, bool extreme) {
+  const int r = mask == 33 ? 1 : 2;
+  int tx[5], ty[5];
+  TapsOf(f.mode, r, tx, ty);
+  const std::string where = "mode " + std::to_string(f.mode) + " mask " + std::to_string(mask) + " " +
+                            std::to_string(w) + "x" + std::to_string(h) + " word " + std::to_string(word) +
+                            (extreme ? " extreme" : "");
 
-    // 8u to 16s: the exact sum over the mask.
-    Framed<uint8_t> bytes(w, h, 3, 1);
-    bytes.Fill([&] { return rng.Int(0, 255); });
-    const int value = rng.Int(0, 0xFFFF);
-    int size8 = 0;
-    ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 1, 7, 1, &size8), StatusOk);
-    Block buffer8(size_t(size8), rng.Int(0, 31));
+  // 8u to 16s: the exact sum over the mask.
+  Framed<uint8_t> bytes(w, h, 3, 1);
+  bytes.Fill([&] { return extreme && rng.Chance(0.7) ? rng.Int(0, 1) * 255 : rng.Int(0, 255); });
+  const int value = rng.Int(0, 0xFFFF);
+  int size8 = 0;
+  ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 1, 7, 1, &size8), StatusOk);
+  Block buffer8(size_t(size8), rng.Int(0, 31));
+  std::vector<int> sums(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sum = 0;
+      for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j)
+          sum += ty[i + r] * tx[j + r] * Extended<uint8_t>(bytes, x + j, y + i, word, uint8_t(value));
+      sums[size_t(y) * w + x] = sum;
+    }
+  for (const int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer8.data(), buffer8.size(), pattern);
     std::vector<int16_t> out8(size_t(w) * h + 1, 0x5555);
     ASSERT_EQ(f.f8(bytes.region(), bytes.step(), out8.data(), 2 * w, w, h, mask, word, value, buffer8.data()),
               StatusOk);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-          for (int j = -r; j <= r; ++j)
-            sum += ty[i + r] * tx[j + r] * Extended<uint8_t>(bytes, x + j, y + i, word, uint8_t(value));
-        ASSERT_EQ(out8[size_t(y) * w + x], sum) << where << " at " << x << "," << y;
-      }
+    for (size_t i = 0; i < sums.size(); ++i)
+      ASSERT_EQ(out8[i], sums[i]) << where << " pixel " << i << " garbage " << pattern;
     ASSERT_EQ(out8[size_t(w) * h], 0x5555) << where;
+  }
 
-    // 32f: the kernels' arithmetic on the extended source, into a separate image and in place.
-    const bool integral = rng.Chance(0.3);
-    Framed<float> floats(w, h, 3, 1);
-    floats.Fill([&] { return integral ? float(rng.Int(0, 255)) : float(rng.Real(-300, 300)); });
-    const float fvalue = float(rng.Real(-100, 100));
-    int size32 = 0;
-    ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 13, 13, 1, &size32), StatusOk);
-    Block buffer32(size_t(size32), rng.Int(0, 31));
-    std::vector<float> expected(size_t(w) * h);
-    std::vector<double> partials(size_t(w) * (h + 2 * r));
-    std::vector<double> row(size_t(w) + 2 * r);
-    for (int y = -r; y < h + r; ++y) {
-      for (int x = -r; x < w + r; ++x) row[x + r] = Extended<float>(floats, x, y, word, fvalue);
-      for (int x = 0; x < w; ++x) partials[size_t(y + r) * w + x] = Partial(f.mode, r, row.data() + r + x);
+  // 32f: the kernels' arithmetic on the extended source, into a separate image and in place.
+  const bool integral = rng.Chance(0.3);
+  Framed<float> floats(w, h, 3, 1);
+  const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-39f, 3e38f, -3e38f};
+  floats.Fill([&] {
+    if (extreme && rng.Chance(0.2)) return specials[rng.Int(0, 8)];
+    return integral ? float(rng.Int(0, 255)) : float(rng.Real(-300, 300));
+  });
+  const float fvalue = float(rng.Real(-100, 100));
+  int size32 = 0;
+  ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 13, 13, 1, &size32), StatusOk);
+  Block buffer32(size_t(size32), rng.Int(0, 31));
+  std::vector<float> expected(size_t(w) * h);
+  std::vector<double> partials(size_t(w) * (h + 2 * r));
+  std::vector<double> row(size_t(w) + 2 * r);
+  for (int y = -r; y < h + r; ++y) {
+    for (int x = -r; x < w + r; ++x) row[x + r] = Extended<float>(floats, x, y, word, fvalue);
+    for (int x = 0; x < w; ++x) partials[size_t(y + r) * w + x] = Partial(f.mode, r, row.data() + r + x);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double p[4];
+      for (int k = 0; k < 2 * r; ++k) p[k] = float(partials[size_t(y + k) * w + x]);
+      expected[size_t(y) * w + x] = float(Combine(f.mode, r, p, partials[size_t(y + 2 * r) * w + x]));
     }
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        double p[4];
-        for (int k = 0; k < 2 * r; ++k) p[k] = float(partials[size_t(y + k) * w + x]);
-        expected[size_t(y) * w + x] = float(Combine(f.mode, r, p, partials[size_t(y + 2 * r) * w + x]));
-      }
+  const auto same = [&](float a, float b) {
+    return rukt::SameBits(a, b) || (extreme && std::isnan(a) && std::isnan(b));
+  };
+  for (const int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer32.data(), buffer32.size(), pattern);
     std::vector<float> out32(size_t(w) * h + 1, 7.0f);
     ASSERT_EQ(f.f32(floats.region(), floats.step(), out32.data(), 4 * w, w, h, mask, word, fvalue, buffer32.data()),
               StatusOk);
     for (size_t i = 0; i < expected.size(); ++i)
-      ASSERT_TRUE(rukt::SameBits(out32[i], expected[i]))
-          << where << " pixel " << i << ": " << out32[i] << " vs " << expected[i];
+      ASSERT_TRUE(same(out32[i], expected[i]))
+          << where << " garbage " << pattern << " pixel " << i << ": " << out32[i] << " vs " << expected[i];
     ASSERT_EQ(out32.back(), 7.0f);
     Framed<float> copy = floats;
     ASSERT_EQ(f.f32(copy.region(), copy.step(), copy.region(), copy.step(), w, h, mask, word, fvalue, buffer32.data()),
               StatusOk);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        ASSERT_TRUE(rukt::SameBits(copy.at(x, y), expected[size_t(y) * w + x]))
-            << where << " in place " << x << "," << y;
+        ASSERT_TRUE(same(copy.at(x, y), expected[size_t(y) * w + x]))
+            << where << " garbage " << pattern << " in place " << x << "," << y;
+  }
+}
+
+TEST(DerivFilters, MatchTheExtendedSourceDefinition) {
+  Rng rng(11);
+  for (int trial = 0; trial < 400; ++trial) {
+    const Filters& f = kFilters[rng.Int(0, 4)];
+    const int mask = f.mode == 2 || f.mode == 3 || rng.Chance(0.5) ? 33 : 55;
+    const int w = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 40), h = rng.Chance(0.3) ? rng.Int(1, 5) : rng.Int(1, 9);
+    CheckFilter(rng, f, mask, w, h, RandomWord(rng), false);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The 8u16s rows go in chunks of 256 columns and the 32f rows through a ring of 2r row partials: every width up
+// to three vector lengths and one more, the chunk cuts and one column either side, every height across the
+// ring, extreme pixels.
+TEST(DerivFilters, EveryWidthAndChunkCutGivesTheDefinition) {
+  Rng rng(12);
+  std::vector<int> widths = rukt::EveryWidthUpTo(8);
+  for (const int w : rukt::AroundCuts({256, 512, 513}, 1 << 20)) widths.push_back(w);
+  for (const Filters& f : kFilters)
+    for (const int mask : {33, 55}) {
+      if (mask == 55 && (f.mode == 2 || f.mode == 3)) continue;
+      for (const int w : widths) {
+        CheckFilter(rng, f, mask, w, rng.Int(1, 6), RandomWord(rng), rng.Chance(0.5));
+        if (HasFatalFailure()) return;
+      }
+    }
+}
+
+TEST(DerivFilters, WholeFrames) {
+  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  Rng rng(13);
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckFilter(rng, kFilters[0], 55, frame.width, frame.height, 1, false);
+    CheckFilter(rng, kFilters[3], 33, frame.width, frame.height, 0 | 16, true);
+    if (HasFatalFailure()) return;
   }
 }
 

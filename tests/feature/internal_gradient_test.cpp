@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "feature/gradient.h"
@@ -113,27 +114,35 @@ double Pixel(const Framed<T>& f, int x, int y, int word, T value) {
   return constant ? double(value) : double(f.at(xx, yy));
 }
 
-TEST(GradientPlanes, MatchTheKernels) {
-  Rng rng(8);
-  for (int trial = 0; trial < 150; ++trial) {
-    const bool scharr = rng.Chance(0.4);
-    const int mask = scharr || rng.Chance(0.5) ? 33 : 55, r = mask == 33 ? 1 : 2;
-    const int w = rng.Int(1, 30), h = rng.Int(1, 10);
-    const int kinds[] = {0, 1, 6};
-    int word = kinds[rng.Int(0, 2)];
-    if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
-    const int norm = rng.Chance(0.5) ? 2 : 4;
-    const bool integral = rng.Chance(0.5);
-    Framed<float> f(w, h, 2);
-    f.Fill([&] { return integral ? float(rng.Int(0, 255)) : float(rng.Real(-100, 100)); });
-    Framed<uint8_t> b(w, h, 2);
-    b.Fill([&] { return rng.Int(0, 255); });
-    const float fvalue = float(rng.Real(-50, 50));
-    const uint8_t bvalue = rng.Byte();
-    int size32 = 0, size8 = 0;
-    ASSERT_EQ(ruk::GradientPlanesGetBufferSize(w, h, mask, 13, 1, &size32), StatusOk);
-    ASSERT_EQ(ruk::GradientPlanesGetBufferSize(w, h, mask, 1, 1, &size8), StatusOk);
-    std::vector<float> buffer32(size_t(size32) / 4 + 1), buffer8(size_t(size8) / 4 + 1);
+// Both gradient functions of one kernel on a w x h region against the kernels' sums, with magnitude and angle;
+// each call twice over two garbage patterns in its buffer. `extreme` takes pixels from the ends of the range and,
+// for floats, infinities, NaNs, both zeros and subnormals; a NaN may then come out of either operand of a sum.
+void CheckGradients(Rng& rng, bool scharr, int mask, int w, int h, int word, int norm, bool extreme) {
+  const int r = mask == 33 ? 1 : 2;
+  const bool integral = rng.Chance(0.5);
+  const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-39f, 3e38f, -3e38f};
+  Framed<float> f(w, h, 2);
+  f.Fill([&] {
+    if (extreme && rng.Chance(0.15)) return specials[rng.Int(0, 8)];
+    return integral ? float(rng.Int(0, 255)) : float(rng.Real(-100, 100));
+  });
+  Framed<uint8_t> b(w, h, 2);
+  b.Fill([&] { return extreme && rng.Chance(0.7) ? rng.Int(0, 1) * 255 : rng.Int(0, 255); });
+  const float fvalue = float(rng.Real(-50, 50));
+  const uint8_t bvalue = rng.Byte();
+  int size32 = 0, size8 = 0;
+  ASSERT_EQ(ruk::GradientPlanesGetBufferSize(w, h, mask, 13, 1, &size32), StatusOk);
+  ASSERT_EQ(ruk::GradientPlanesGetBufferSize(w, h, mask, 1, 1, &size8), StatusOk);
+  rukt::Block buffer32(size_t(size32), 4 * size_t(rng.Int(0, 3))), buffer8(size_t(size8), 2 * size_t(rng.Int(0, 3)));
+  const auto same = [&](float x, float y) {
+    return rukt::SameBits(x, y) || (extreme && std::isnan(x) && std::isnan(y));
+  };
+  const std::string where = std::string(scharr ? "Scharr" : "Sobel") + " mask " + std::to_string(mask) + " " +
+                            std::to_string(w) + "x" + std::to_string(h) + " word " + std::to_string(word) + " norm " +
+                            std::to_string(norm);
+  for (const int pattern : {2, 3}) {
+    rukt::FillGarbage(buffer32.data(), buffer32.size(), pattern);
+    rukt::FillGarbage(buffer8.data(), buffer8.size(), pattern);
     std::vector<float> gx(size_t(w) * h), gy(gx.size()), mag(gx.size()), angle(gx.size());
     std::vector<int16_t> bx(gx.size()), by(gx.size()), bmag(gx.size());
     std::vector<float> bangle(gx.size());
@@ -160,11 +169,11 @@ TEST(GradientPlanes, MatchTheKernels) {
             ix += (scharr ? 1 : -1) * smooth[dy + r] * diff[dx + r] * p;
             iy += diff[dy + r] * smooth[dx + r] * p;
           }
-        ASSERT_EQ(bx[i], ix) << "trial " << trial << " at " << x << "," << y;
-        ASSERT_EQ(by[i], iy) << "trial " << trial << " at " << x << "," << y;
+        ASSERT_EQ(bx[i], ix) << where << " garbage " << pattern << " at " << x << "," << y;
+        ASSERT_EQ(by[i], iy) << where << " garbage " << pattern << " at " << x << "," << y;
         const int expectedMag = norm == 2 ? std::abs(ix) + std::abs(iy) : int(std::lround(std::hypot(ix, iy)));
-        ASSERT_EQ(bmag[i], expectedMag);
-        ASSERT_EQ(bangle[i], Atan2(float(iy), float(ix)));
+        ASSERT_EQ(bmag[i], expectedMag) << where << " at " << x << "," << y;
+        ASSERT_EQ(bangle[i], Atan2(float(iy), float(ix))) << where << " at " << x << "," << y;
         // 32f: the column sums in double (3x3) or rounded to float (5x5).
         const auto px = [&](int dx, int dy) { return Pixel(f, x + dx, y + dy, word, fvalue); };
         double ex, ey;
@@ -186,14 +195,51 @@ TEST(GradientPlanes, MatchTheKernels) {
           ex = (col(-2) - col(2)) + 2.0 * (col(-1) - col(1));
           ey = ((dif(-2) + dif(2)) + 4.0 * (dif(-1) + dif(1))) + 6.0 * dif(0);
         }
-        ASSERT_TRUE(rukt::SameBits(gx[i], float(ex))) << "trial " << trial << " at " << x << "," << y;
-        ASSERT_TRUE(rukt::SameBits(gy[i], float(ey))) << "trial " << trial << " at " << x << "," << y;
+        ASSERT_TRUE(same(gx[i], float(ex))) << where << " garbage " << pattern << " at " << x << "," << y;
+        ASSERT_TRUE(same(gy[i], float(ey))) << where << " garbage " << pattern << " at " << x << "," << y;
         const double l2 = std::sqrt(double(float(double(gx[i]) * gx[i] + double(gy[i]) * gy[i])));
         const float expectedF = norm == 2 ? float(double(std::fabs(gx[i])) + std::fabs(gy[i])) : float(l2);
-        ASSERT_TRUE(rukt::SameBits(mag[i], expectedF));
-        ASSERT_TRUE(rukt::SameBits(angle[i], Atan2(gy[i], gx[i])));
+        ASSERT_TRUE(same(mag[i], expectedF)) << where << " at " << x << "," << y;
+        ASSERT_TRUE(same(angle[i], Atan2(gy[i], gx[i]))) << where << " at " << x << "," << y;
       }
   }
+}
+
+int RandomWord(Rng& rng) {
+  const int kinds[] = {0, 1, 6};
+  int word = kinds[rng.Int(0, 2)];
+  if (word != 6 && rng.Chance(0.5)) word |= rng.Int(1, 15) << 4;
+  return word;
+}
+
+TEST(GradientPlanes, MatchTheKernels) {
+  Rng rng(8);
+  for (int trial = 0; trial < 150; ++trial) {
+    const bool scharr = rng.Chance(0.4);
+    const int mask = scharr || rng.Chance(0.5) ? 33 : 55;
+    const int w = rng.Int(1, 30), h = rng.Int(1, 10);
+    const int word = RandomWord(rng);
+    CheckGradients(rng, scharr, mask, w, h, word, rng.Chance(0.5) ? 2 : 4, false);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The rows go in chunks of 256 columns, the L2 magnitudes in blocks of 1024 and the 16-bit angles in blocks of
+// 64: every width up to three vector lengths and one more, each cut and one column either side, extreme pixels.
+TEST(GradientPlanes, EveryWidthAndBlockCutGivesTheKernelsSums) {
+  Rng rng(9);
+  std::vector<int> widths = rukt::EveryWidthUpTo(8);
+  for (const int w : rukt::AroundCuts({64, 128, 256, 512, 513, 1024, 2048, 2049}, 1 << 20)) widths.push_back(w);
+  const struct {
+    bool scharr;
+    int mask;
+  } kernels[] = {{true, 33}, {false, 33}, {false, 55}};
+  for (const auto& k : kernels)
+    for (const int w : widths) {
+      CheckGradients(rng, k.scharr, k.mask, w, rng.Int(1, 3), RandomWord(rng), rng.Chance(0.5) ? 2 : 4,
+                     rng.Chance(0.5));
+      if (HasFatalFailure()) return;
+    }
 }
 
 TEST(GradientPlanes, RampsAndChecks) {

@@ -69,6 +69,56 @@ TEST(WindowMean, MatchesTheWindowSumsInPlaceAndNot) {
   }
 }
 
+// Strips of output columns: every width up to three vector lengths and one more, the strip widths the code
+// computes for the region and window, one column either side and a last strip of one column, in place and not,
+// on extreme floats, each call twice over two garbage patterns in its buffer.
+TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
+  Rng rng(32);
+  const struct {
+    int mw, mh, word, height;
+  } rows[] = {{3, 3, 1, 3}, {5, 5, 0 | 16, 2}, {7, 2, 6, 2},  {2, 9, 1 | 128, 3},
+              {1, 4, 0, 4}, {4, 1, 1 | 64, 2}, {31, 3, 1, 2}, {3, 3, 1, 40}};
+  for (const auto& row : rows) {
+    std::vector<int> widths = rukt::EveryWidthUpTo(4);
+    for (const bool inPlace : {false, true}) {
+      const int count = ruk::WindowMeanStripColumns(4000, row.height, row.mw, row.mh, inPlace);
+      for (const int w : rukt::AroundCuts({count, 2 * count, 2 * count + 1}, 1 << 20)) widths.push_back(w);
+    }
+    for (const int w : widths) {
+      const int h = row.height;
+      const float value = float(rng.Real(-10, 10));
+      Framed<float> f(w, h, 16);
+      const float specials[] = {0.0f, -0.0f, 1e-45f, -1e-40f, INFINITY, -INFINITY, NAN, 3e38f, -3e38f};
+      f.Fill([&] { return rng.Chance(0.03) ? specials[rng.Int(0, 8)] : float(rng.Real(-100, 100)); });
+      int size = 0;
+      ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, row.mw, row.mh, 13, 1, &size), StatusOk);
+      rukt::Block buffer(size_t(size), size_t(rng.Int(0, 7)));
+      for (const int pattern : {2, 3})
+        for (const bool inPlace : {false, true}) {
+          rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+          Framed<float> copy = f;
+          std::vector<float> separate(size_t(w) * h);
+          float* dst = inPlace ? copy.region() : separate.data();
+          const int dstStep = inPlace ? copy.step() : 4 * w;
+          ASSERT_EQ(ruk::WindowMeanBorder_32f_C1R(copy.region(), copy.step(), dst, dstStep, w, h, row.mw, row.mh,
+                                                  row.word, &value, buffer.data()),
+                    StatusOk);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              const float got = inPlace ? copy.at(x, y) : separate[size_t(y) * w + x];
+              const float expected = Expected(f, x, y, row.mw, row.mh, row.word, value);
+              // Which NaN a sum of NaNs and opposite infinities keeps is the compiler's choice of operand order.
+              ASSERT_TRUE(rukt::SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
+                  << w << "x" << h << " window " << row.mw << "x" << row.mh << " word " << row.word
+                  << (inPlace ? " in place" : "") << " strip "
+                  << ruk::WindowMeanStripColumns(w, h, row.mw, row.mh, inPlace) << " garbage " << pattern << " at " << x
+                  << "," << y << ": " << got << " vs " << expected;
+            }
+        }
+    }
+  }
+}
+
 TEST(WindowMean, FixturesAndChecks) {
   std::vector<double> buffer(8192);
   float ramp[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, out[20];

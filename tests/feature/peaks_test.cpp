@@ -51,8 +51,9 @@ void Compare(F call) {
       if constexpr (std::is_floating_point_v<T>) {
         if (rng.Chance(0.05)) return T(NAN);
         if (rng.Chance(0.03)) return T(rng.Chance(0.5) ? INFINITY : -INFINITY);
+        if (rng.Chance(0.03)) return T(rng.Chance(0.5) ? -0.0f : rng.Chance(0.5) ? 1e-45f : -FLT_MIN);
       } else if (rng.Chance(0.05)) {
-        return T(INT32_MIN);
+        return T(rng.Chance(0.5) ? INT32_MIN : INT32_MAX);
       }
       return T(rng.Int(-4, 4) * 10);
     });

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "support/rukcv_test.h"
@@ -105,7 +106,7 @@ float Reference32f(Filter f, int k, const Extended<float>& e, int x, int y) {
       q[i] = float(double(sums[1]) * double(e.value));
       continue;
     }
-    double window[5];
+    double window[5] = {};
     for (int j = 0; j < k; ++j) window[j] = e.At(x + j - k / 2, line);
     const std::array<double, 2> h = HorizontalPass(f, k, window);
     r[i] = float(h[0]);
@@ -114,7 +115,8 @@ float Reference32f(Filter f, int k, const Extended<float>& e, int x, int y) {
   return float(VerticalPass(f, k, r, q));
 }
 
-// Values equal bit for bit, any NaN equal to any other.
+// Values equal bit for bit, any NaN equal to any other: which operand's NaN an addition passes on is the
+// compiler's choice.
 template <class T>
 bool Same(T a, T b) {
   if constexpr (std::is_floating_point_v<T>)
@@ -206,6 +208,165 @@ TEST(FixedMask, ByteFiltersFollowTheirMasks) {
                                           rukiFilterLowpassBorder_8u_C1R, true);
   CompareWithDefinition<uint8_t, int16_t>(Filter::SobelCross, rukiFilterSobelCrossGetBufferSize_8u16s_C1R,
                                           rukiFilterSobelCrossBorder_8u16s_C1R, false);
+}
+
+// ---- The fast paths against the reference, at every size where the code cuts its work.
+//
+// A row is filtered in vector steps (4 floats, 16 bytes) with its first and last outputs taken through the edge
+// rule; destination rows are made in vector steps (4 floats, 8 or 16 elements) two at a time through a ring of
+// rows; a float row of small integers takes float lanes in place of double ones, and a region beyond the cache
+// fetches its rows ahead. The sweep crosses each of those cuts with every border word, extreme values and two
+// different garbage patterns in the work buffer.
+
+enum class Data { Random, Extremes, Photo, AtExactLimit, MixedRows };
+constexpr Data kData[] = {Data::Random, Data::Extremes, Data::Photo, Data::AtExactLimit, Data::MixedRows};
+
+// The largest integer magnitude with which a float filter's sums stay exact floats, and one past it.
+int ExactLimit(Filter f, int k) { return f != Filter::Lowpass ? 65536 : k == 3 ? 1864135 : 671088; }
+
+template <class T>
+void FillData(Image<T>& image, Data data, Filter f, int k, Rng& rng) {
+  const int limit = ExactLimit(f, k);
+  switch (data) {
+    case Data::Random:
+      return image.Randomize(rng, false);
+    case Data::Extremes:
+      return image.Randomize(rng, true);
+    case Data::Photo:  // whole levels, as a photograph widened to floats holds
+      image.PhotoLike(rng, 0, 255);
+      return image.Fill([&](int x, int y, int) { return std::round(double(image.at(x, y))); });
+    case Data::AtExactLimit:  // rows of the largest magnitude the float lanes take, or of one more
+      if constexpr (std::is_same_v<T, float>) {
+        std::vector<int> magnitude(size_t(image.height()));
+        for (int& m : magnitude) m = rng.Chance(0.5) ? limit : limit + 1;
+        return image.Fill(
+            [&](int, int y, int) { return float(rng.Chance(0.9) ? magnitude[size_t(y)] : -magnitude[size_t(y)]); });
+      } else {
+        return image.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : 255; });
+      }
+    case Data::MixedRows: {  // small integers, with a row of fractions, of a too large integer, of -0.0, or
+                             // with one fraction somewhere, here and there
+      const int kind = rng.Int(0, 3), column = rng.Int(0, image.width() - 1);
+      return image.Fill([&](int x, int y, int) -> double {
+        if (std::is_same_v<T, float> && y % 5 == 2) {
+          if (kind == 3) return x == column ? rng.Real(-300, 300) : rng.Int(0, 255);
+          return kind == 0 ? rng.Real(-300, 300) : kind == 1 ? double(limit + 1) : -0.0;
+        }
+        return rng.Int(0, 255);
+      });
+    }
+  }
+}
+
+template <class T, class D>
+struct FixedMaskExport {
+  Filter filter;
+  Status(RUK_CALL* size)(RoiSize, int, int*);
+  Status(RUK_CALL* call)(const T*, int, D*, int, RoiSize, int, int, T, uint8_t*);
+  bool inPlace;  // one pass over the image, so the destination may be the source
+};
+
+// One call on a w x h region in a frame of two pixels, twice with different garbage in the work buffer (and once
+// in place where the filter allows), against the reference.
+template <class T, class D>
+::testing::AssertionResult SweepCase(const FixedMaskExport<T, D>& e, int k, int w, int h, int border, Data data,
+                                     Rng& rng) {
+  const int mask = k == 3 ? 33 : 55;
+  Image<T> whole(w + 4, h + 4, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * size_t(rng.Int(0, 3)));
+  FillData(whole, data, e.filter, k, rng);
+  T value = std::is_same_v<T, float> ? T(rng.Int(-50, 50)) : T(rng.Int(0, 255));
+  if (data == Data::Extremes)
+    value = rng.Chance(0.5) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
+  const Extended<T> ext{&whole.at(2, 2), whole.step(), w, h, border, value};
+  Image<D> expected(w, h);
+  expected.Fill([&](int x, int y, int) {
+    if constexpr (std::is_same_v<T, float>)
+      return Reference32f(e.filter, k, ext, x, y);
+    else
+      return Reference8u(e.filter, k, ext, x, y);
+  });
+  int bytes = 0;
+  if (e.size({w, h}, mask, &bytes) != StatusOk) return ::testing::AssertionFailure() << "size refused";
+  Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+  char what[128];
+  std::snprintf(what, sizeof what, "%s %dx%d on %dx%d, border 0x%x, data %d", Name(e.filter), k, k, w, h, border,
+                int(data));
+  for (int pattern : {1, 2}) {
+    rukt::FillGarbage(buffer.data(), buffer.size(), pattern);
+    Image<D> dst(w, h, 1, rng.Int(0, 3) * int(sizeof(D)), sizeof(D) * size_t(rng.Int(0, 3)));
+    if (e.call(&whole.at(2, 2), whole.step(), dst.data(), dst.step(), {w, h}, mask, border, value, buffer.bytes()) !=
+        StatusOk)
+      return ::testing::AssertionFailure() << what << ": refused";
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (!Same(dst.at(x, y), expected.at(x, y)))
+          return ::testing::AssertionFailure()
+                 << what << ", garbage " << pattern << ": at (" << x << ", " << y << ") " << rukt::Show(dst.at(x, y))
+                 << ", expected " << rukt::Show(expected.at(x, y));
+    if (!dst.PaddingIntact()) return ::testing::AssertionFailure() << what << ": the row padding was written";
+  }
+  if constexpr (std::is_same_v<T, D>) {
+    if (!e.inPlace) return ::testing::AssertionSuccess();
+    Image<T> copy = whole;
+    if (e.call(&copy.at(2, 2), copy.step(), &copy.at(2, 2), copy.step(), {w, h}, mask, border, value, buffer.bytes()) !=
+        StatusOk)
+      return ::testing::AssertionFailure() << what << ": refused in place";
+    for (int y = -2; y < h + 2; ++y)
+      for (int x = -2; x < w + 2; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < w && y < h;
+        if (!Same(copy.at(x + 2, y + 2), inside ? expected.at(x, y) : whole.at(x + 2, y + 2)))
+          return ::testing::AssertionFailure() << what << ": in place differs at (" << x << ", " << y << ")";
+      }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Heights around the ring of rows and the pairs of destination rows; the quick sweep takes each width once, with
+// a height, border and data that change from width to width.
+template <class T, class D>
+void Sweep(std::initializer_list<FixedMaskExport<T, D>> exports) {
+  const bool full = rukt::FullSweep();
+  const std::vector<int> widths = rukt::EveryWidthUpTo(16);  // 16 bytes, 4 floats: 49 covers both
+  const std::vector<int> heights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
+  for (const auto& e : exports) {
+    Rng rng(7 + int(e.filter) + 10 * int(sizeof(T)));
+    for (int k : {3, 5}) {
+      int turn = 0;
+      for (int w : widths)
+        for (size_t hi = 0; hi < heights.size(); ++hi)
+          for (size_t bi = 0; bi < std::size(kBorders); ++bi) {
+            const bool quick = (hi == size_t(w) % heights.size() || hi == size_t(3 * w + 1) % heights.size()) &&
+                               bi == (hi + size_t(w * 7 + k)) % std::size(kBorders);
+            if (!full && !quick) continue;
+            const Data data = kData[size_t(turn++) % std::size(kData)];
+            ASSERT_TRUE(SweepCase(e, k, w, heights[hi], kBorders[bi], data, rng));
+          }
+      if (!full) continue;
+      // Regions at the cache cut (a float pixel count of 2^18, a byte count of 2^20), and whole frames.
+      const int cut = sizeof(T) == 4 ? 1 << 18 : 1 << 20;
+      const RoiSize large[] = {{cut / 512 - 1, 513}, {cut / 512, 512}, {5, cut / 5 + 1}};
+      for (RoiSize s : large) ASSERT_TRUE(SweepCase(e, k, s.width, s.height, 1, Data::Photo, rng));
+      for (RoiSize s : rukt::kWholeFrames) {
+        ASSERT_TRUE(SweepCase(e, k, s.width, s.height, 0xF1, Data::Photo, rng));
+        ASSERT_TRUE(SweepCase(e, k, s.width, s.height, 0, Data::Random, rng));
+      }
+    }
+  }
+}
+
+TEST(FixedMask, FloatFastPathsMatchTheReferenceAtEveryCut) {
+  Sweep<float, float>(
+      {{Filter::Laplacian, rukiFilterLaplacianGetBufferSize_32f_C1R, rukiFilterLaplacianBorder_32f_C1R, false},
+       {Filter::Lowpass, rukiFilterLowpassGetBufferSize_32f_C1R, rukiFilterLowpassBorder_32f_C1R, true},
+       {Filter::SobelCross, rukiFilterSobelCrossGetBufferSize_32f_C1R, rukiFilterSobelCrossBorder_32f_C1R, true}});
+}
+
+TEST(FixedMask, ByteFastPathsMatchTheReferenceAtEveryCut) {
+  Sweep<uint8_t, int16_t>(
+      {{Filter::Laplacian, rukiFilterLaplacianGetBufferSize_8u16s_C1R, rukiFilterLaplacianBorder_8u16s_C1R, false},
+       {Filter::SobelCross, rukiFilterSobelCrossGetBufferSize_8u16s_C1R, rukiFilterSobelCrossBorder_8u16s_C1R, false}});
+  Sweep<uint8_t, uint8_t>(
+      {{Filter::Lowpass, rukiFilterLowpassGetBufferSize_8u_C1R, rukiFilterLowpassBorder_8u_C1R, true}});
 }
 
 TEST(FixedMask, MeansOfFlatAreasAreTheLevel) {

@@ -30,14 +30,20 @@ struct Framed {
       : image(w + 2 * margin, h + 2 * margin, channels, rng.Int(0, 3) * int(sizeof(T))), margin(margin) {
     image.Randomize(rng, nans);
     if (nans) return;
-    // Infinities and the finite extremes; NaN and -0.0 follow each path's own order of comparisons.
+    // Infinities, the finite extremes and subnormals; NaN and -0.0 follow each path's own order of comparisons.
+    if (!specials) return;
     if constexpr (std::is_floating_point_v<T>)
-      if (specials)
-        image.Fill([&](int x, int y, int c) {
-          const T options[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
-                               std::numeric_limits<T>::max(), std::numeric_limits<T>::lowest()};
-          return rng.Chance(0.1) ? options[rng.Int(0, 3)] : image.at(x, y, c);
-        });
+      image.Fill([&](int x, int y, int c) {
+        const T options[] = {std::numeric_limits<T>::infinity(),   -std::numeric_limits<T>::infinity(),
+                             std::numeric_limits<T>::max(),        std::numeric_limits<T>::lowest(),
+                             std::numeric_limits<T>::denorm_min(), -std::numeric_limits<T>::denorm_min()};
+        return rng.Chance(0.1) ? options[rng.Int(0, 5)] : image.at(x, y, c);
+      });
+    else
+      image.Fill([&](int x, int y, int c) {
+        const T options[] = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), T(1)};
+        return rng.Chance(0.3) ? options[rng.Int(0, 2)] : image.at(x, y, c);
+      });
   }
   T* region() { return &image.at(margin, margin); }
   // The source pixel at region coordinates (x, y), by the border rule.
@@ -129,12 +135,6 @@ T TilingFold(bool dilate, const std::vector<uint8_t>& mask, int W, int H, int x,
   return held;
 }
 
-struct Case {
-  int w, h, maskW, maskH, border;
-  std::vector<uint8_t> mask;
-  bool inPlace;
-};
-
 std::vector<uint8_t> RandomMask(Rng& rng, int W, int H) {
   std::vector<uint8_t> mask(size_t(W) * H, 0);
   switch (rng.Int(0, 4)) {
@@ -164,114 +164,125 @@ std::vector<uint8_t> RandomMask(Rng& rng, int W, int H) {
   return mask;
 }
 
+// One call: the region, the Init region, the mask, the border and the operation, and the data it runs on.
+struct Case {
+  int w, h, initW, initH, W, H;
+  std::vector<uint8_t> mask;
+  int border;
+  bool dilate, inPlace;
+  enum Data { kRandom, kExtremes, kPhoto } data = kRandom;
+};
+
+std::string Describe(const Case& k) {
+  return std::string(k.dilate ? "dilate" : "erode") + ": region " + std::to_string(k.w) + "x" + std::to_string(k.h) +
+         ", init " + std::to_string(k.initW) + "x" + std::to_string(k.initH) + ", mask " + std::to_string(k.W) + "x" +
+         std::to_string(k.H) + ", border " + std::to_string(k.border) + (k.inPlace ? ", in place" : "") + ", data " +
+         std::to_string(int(k.data));
+}
+
+// Runs the case twice, with two different garbage patterns in the work buffer, and holds both results against
+// the definition.
 template <class T, int Channels>
-void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed, bool tall = false) {
-  Rng rng(seed);
-  const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
-  for (int n = 0; n < cases; ++n) {
-    int W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7), H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
-    const int initW = rng.Int(1, 40), initH = rng.Int(1, 40);
-    const int w = rng.Int(1, initW);
-    int h = rng.Int(1, 40);
-    const int border = borders[rng.Int(0, int(std::size(borders)) - 1)];
-    std::vector<uint8_t> mask = RandomMask(rng, W, H);
-    if (tall) {  // rectangles taller than the columns' direct fold, over regions taller than them
-      W = rng.Int(1, 12), H = rng.Int(9, 40), h = rng.Int(1, 90);
-      mask.assign(size_t(W) * H, 1);
-    }
-    const bool inPlace = inPlaceAllowed && rng.Chance(0.25);
-    const bool dilate = rng.Chance(0.5);
-    const int ax = (W - 1) / 2, ay = (H - 1) / 2;
+void CheckCase(const Family<T, Channels>& family, const Case& k, Rng& rng) {
+  const int W = k.W, H = k.H, w = k.w, h = k.h, border = k.border;
+  const std::vector<uint8_t>& mask = k.mask;
+  const bool dilate = k.dilate;
+  const int ax = (W - 1) / 2, ay = (H - 1) / 2;
+  int specSize = 0, bufferSize = 0;
+  ASSERT_EQ(family.getSize({k.initW, k.initH}, {W, H}, &specSize, &bufferSize), StatusOk);
+  Block spec(size_t(specSize), size_t(rng.Int(0, 15))), buffer(size_t(bufferSize), size_t(rng.Int(0, 15)));
+  ASSERT_EQ(family.init({k.initW, k.initH}, mask.data(), {W, H}, static_cast<MorphologyBorderSpec*>(spec.data()),
+                        buffer.bytes()),
+            StatusOk);
 
-    int specSize = 0, bufferSize = 0;
-    ASSERT_EQ(family.getSize({initW, initH}, {W, H}, &specSize, &bufferSize), StatusOk);
-    Block spec(size_t(specSize), size_t(rng.Int(0, 15))), buffer(size_t(bufferSize), size_t(rng.Int(0, 15)));
-    ASSERT_EQ(family.init({initW, initH}, mask.data(), {W, H}, static_cast<MorphologyBorderSpec*>(spec.data()),
-                          buffer.bytes()),
-              StatusOk);
+  // NaN and -0.0 where the order of comparisons is the engine's (constant and in-memory borders) or the
+  // tiling path's (replicated borders with a general mask, or with side flags).
+  const bool engine = (border & 15) != 1;
+  bool anyMember = false, rectangle = false;
+  {
+    int x0 = W, y0 = H, x1 = -1, y1 = -1, count = 0;
+    for (int j = 0; j < H; ++j)
+      for (int i = 0; i < W; ++i)
+        if (mask[size_t(j) * W + i])
+          x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
+    anyMember = count > 0;
+    rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
+  }
+  const bool tiling = !engine && ((border & 0xF0) != 0 || !rectangle);
+  constexpr bool kFloat = std::is_floating_point_v<T>;
+  const bool nans =
+      kFloat && (engine || tiling) && (k.data == Case::kExtremes || (k.data == Case::kRandom && rng.Chance(0.4)));
+  const bool specials = k.data == Case::kExtremes || (kFloat && k.data == Case::kRandom && rng.Chance(0.3));
+  Framed<T> src(w, h, Channels, std::max(W, H), rng, specials, nans);
+  if (k.data == Case::kPhoto) {
+    const double lo = kFloat ? -1000.0 : double(std::numeric_limits<T>::min());
+    const double hi = kFloat ? 1000.0 : double(std::numeric_limits<T>::max());
+    src.image.PhotoLike(rng, lo, hi);
+  }
+  T value[4];
+  for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
+  const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
+  // The leading columns of a small one-channel float region that the window of the next shorter kernel starts
+  // from the finite extreme (rectangle clipped as the drivers clip it).
+  int clampColumns = 0;
+  if (kFloat && Channels == 1 && rectangle && !clamp && !engine) {
+    int x0 = W, y0 = H, rw = 0, rh = 0;
+    for (int j = 0; j < H; ++j)
+      for (int i = 0; i < W; ++i)
+        if (mask[size_t(j) * W + i]) x0 = std::min(x0, i), y0 = std::min(y0, j);
+    while (x0 + rw < W && mask[size_t(y0) * W + x0 + rw]) ++rw;
+    while (y0 + rh < H && mask[size_t(y0 + rh) * W + x0]) ++rh;
+    int rax = ax - x0, cw = w, start = 0, ray = ay - y0, ch = h;
+    if (rax < 0)
+      cw -= std::min(-rax, w - 1), rax = 0;
+    else if (rax >= rw)
+      start = std::min(rax - rw + 1, w - 1), cw -= start, rax = rw - 1;
+    if (ray < 0)
+      ch -= std::min(-ray, h - 1);
+    else if (ray >= rh)
+      ch -= std::min(ray - rh + 1, h - 1);
+    if (rax >= cw) rw -= rax - cw + 1, rax = cw - 1;
+    if (rw - rax > cw) rw = rax + cw;
+    if (cw * 4 * ch < 16385 && cw >= 2 * rw && rw >= 8 && rw <= 14 && rw % 2 == 0 && rax == rw - 1)
+      clampColumns = start + 1;
+  }
 
-    // NaN and -0.0 where the order of comparisons is the engine's (constant and in-memory borders) or the
-    // tiling path's (replicated borders with a general mask, or with side flags).
-    const bool engine = (border & 15) != 1;
-    bool anyMember = false, rectangle = false;
-    {
-      int x0 = W, y0 = H, x1 = -1, y1 = -1, count = 0;
-      for (int j = 0; j < H; ++j)
-        for (int i = 0; i < W; ++i)
-          if (mask[size_t(j) * W + i])
-            x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j), ++count;
-      anyMember = count > 0;
-      rectangle = anyMember && count == (x1 - x0 + 1) * (y1 - y0 + 1);
-    }
-    const bool tiling = !engine && ((border & 0xF0) != 0 || !rectangle);
-    const bool nans = std::is_floating_point_v<T> && (engine || tiling) && rng.Chance(0.4);
-    Framed<T> src(w, h, Channels, std::max(W, H), rng, std::is_floating_point_v<T> && rng.Chance(0.3), nans);
-    T value[4];
-    for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
-    const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
-    // The leading columns of a small one-channel float region that the window of the next shorter kernel starts
-    // from the finite extreme (rectangle clipped as the drivers clip it).
-    int clampColumns = 0;
-    if (std::is_floating_point_v<T> && Channels == 1 && rectangle && !clamp && !engine) {
-      int x0 = W, y0 = H, rw = 0, rh = 0;
-      for (int j = 0; j < H; ++j)
-        for (int i = 0; i < W; ++i)
-          if (mask[size_t(j) * W + i]) x0 = std::min(x0, i), y0 = std::min(y0, j);
-      while (x0 + rw < W && mask[size_t(y0) * W + x0 + rw]) ++rw;
-      while (y0 + rh < H && mask[size_t(y0 + rh) * W + x0]) ++rh;
-      int rax = ax - x0, cw = w, start = 0, ray = ay - y0, ch = h;
-      if (rax < 0)
-        cw -= std::min(-rax, w - 1), rax = 0;
-      else if (rax >= rw)
-        start = std::min(rax - rw + 1, w - 1), cw -= start, rax = rw - 1;
-      if (ray < 0)
-        ch -= std::min(-ray, h - 1);
-      else if (ray >= rh)
-        ch -= std::min(ray - rh + 1, h - 1);
-      if (rax >= cw) rw -= rax - cw + 1, rax = cw - 1;
-      if (rw - rax > cw) rw = rax + cw;
-      if (cw * 4 * ch < 16385 && cw >= 2 * rw && rw >= 8 && rw <= 14 && rw % 2 == 0 && rax == rw - 1)
-        clampColumns = start + 1;
-    }
-    (void)clampColumns;
-
-    Image<T> expected(w, h, Channels);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < Channels; ++c) {
-          if (!anyMember) {
-            expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
-            continue;
-          }
-          if (engine && W == 1 && H == 1) {
-            expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
-            continue;
-          }
-          if (nans && tiling) {
-            expected.at(x, y, c) = TilingFold<T>(dilate, mask, W, H, x, y, w, h, border,
-                                                 [&](int i, int j) { return src.At(i, j, c, w, h, border, value); });
-            continue;
-          }
-          if (nans) {
-            expected.at(x, y, c) = EngineFold<T>(
-                dilate, mask, W, H, x, y, h, border, [&](int i, int j) { return src.At(i, j, c, w, h, border, value); },
-                w);
-            continue;
-          }
-          T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
-          if constexpr (std::is_floating_point_v<T>)
-            if (!clamp) held = dilate ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-          for (int j = 0; j < H; ++j)
-            for (int i = 0; i < W; ++i)
-              if (mask[size_t(j) * W + i])
-                held = Reduce(dilate, held, src.At(x + i - ax, y + j - ay, c, w, h, border, value));
-          expected.at(x, y, c) = held;
+  Image<T> expected(w, h, Channels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < Channels; ++c) {
+        if (!anyMember || (engine && W == 1 && H == 1)) {
+          expected.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
+          continue;
         }
+        const auto pixel = [&](int i, int j) { return src.At(i, j, c, w, h, border, value); };
+        if (nans && tiling) {
+          expected.at(x, y, c) = TilingFold<T>(dilate, mask, W, H, x, y, w, h, border, pixel);
+          continue;
+        }
+        if (nans) {
+          expected.at(x, y, c) = EngineFold<T>(dilate, mask, W, H, x, y, h, border, pixel, w);
+          continue;
+        }
+        T held = dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+        if constexpr (kFloat)
+          if (!clamp && x >= clampColumns)
+            held = dilate ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        for (int j = 0; j < H; ++j)
+          for (int i = 0; i < W; ++i)
+            if (mask[size_t(j) * W + i]) held = Reduce(dilate, held, pixel(x + i - ax, y + j - ay));
+        expected.at(x, y, c) = held;
+      }
 
+  const Image<T> original = src.image;
+  const size_t rowBytes = size_t(original.width()) * Channels * sizeof(T);
+  for (int pattern = 1; pattern <= 2; ++pattern) {
+    rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+    for (int y = 0; y < original.height(); ++y) std::memcpy(src.image.row(y), original.row(y), rowBytes);
     Image<T> out(w, h, Channels, rng.Int(0, 2) * int(sizeof(T)));
     T* dst = out.data();
     int dstStep = out.step();
-    if (inPlace) dst = src.region(), dstStep = src.image.step();
+    if (k.inPlace) dst = src.region(), dstStep = src.image.step();
     typename Family<T, Channels>::Value v;
     if constexpr (Channels == 1)
       v = value[0];
@@ -280,16 +291,135 @@ void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bo
     const auto op = dilate ? family.dilate : family.erode;
     ASSERT_EQ(op(src.region(), src.image.step(), dst, dstStep, {w, h}, border, v,
                  static_cast<const MorphologyBorderSpec*>(spec.data()), buffer.bytes()),
-              StatusOk);
-    if (inPlace)
+              StatusOk)
+        << Describe(k);
+    if (k.inPlace)
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           for (int c = 0; c < Channels; ++c) out.at(x, y, c) = src.image.at(x + src.margin, y + src.margin, c);
-    ASSERT_TRUE(rukt::SameImage(out, expected))
-        << (dilate ? "dilate" : "erode") << " seed " << seed << " case " << n << ": region " << w << "x" << h
-        << ", init " << initW << "x" << initH << ", mask " << W << "x" << H << ", border " << border
-        << (inPlace ? ", in place" : "");
+    ASSERT_TRUE(rukt::SameImage(out, expected)) << Describe(k) << ", garbage pattern " << pattern;
   }
+}
+
+template <class T, int Channels>
+void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed, bool tall = false) {
+  Rng rng(seed);
+  const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
+  for (int n = 0; n < cases; ++n) {
+    Case k;
+    k.W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7), k.H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);
+    k.initW = rng.Int(1, 40), k.initH = rng.Int(1, 40);
+    k.w = rng.Int(1, k.initW);
+    k.h = rng.Int(1, 40);
+    k.border = borders[rng.Int(0, int(std::size(borders)) - 1)];
+    k.mask = RandomMask(rng, k.W, k.H);
+    if (tall) {  // rectangles taller than the columns' direct fold, over regions taller than them
+      k.W = rng.Int(1, 12), k.H = rng.Int(9, 40), k.h = rng.Int(1, 90);
+      k.mask.assign(size_t(k.W) * k.H, 1);
+    }
+    k.inPlace = inPlaceAllowed && rng.Chance(0.25);
+    k.dilate = rng.Chance(0.5);
+    CheckCase(family, k, rng);
+    if (::testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << "seed " << seed << " case " << n;
+      return;
+    }
+  }
+}
+
+// The masks whose shapes pick the engine's paths: the rectangle's direct columns, two rows at a time up to eight
+// rows and by blocks of their height beyond; its clip when the anchor lies beside it; the general fold from the
+// caller's rows up to 3 x 3 and through the ring of bordered rows beyond; the copy of a single member.
+struct Shape {
+  const char* name;
+  int W, H;
+  std::vector<uint8_t> mask;
+};
+
+std::vector<Shape> SweepShapes() {
+  const auto filled = [](int W, int H) { return std::vector<uint8_t>(size_t(W) * H, 1); };
+  const auto corner = [](int W, int H, int x0, int y0, int rw, int rh) {
+    std::vector<uint8_t> mask(size_t(W) * H, 0);
+    for (int j = y0; j < y0 + rh; ++j)
+      for (int i = x0; i < x0 + rw; ++i) mask[size_t(j) * W + i] = 1;
+    return mask;
+  };
+  return {
+      {"square 3", 3, 3, filled(3, 3)},
+      {"cross 3", 3, 3, {0, 1, 0, 1, 1, 1, 0, 1, 0}},
+      {"square 5", 5, 5, filled(5, 5)},
+      {"disc 7", 7, 7, {0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0}},
+      {"square 2", 2, 2, filled(2, 2)},
+      {"row 7", 7, 1, filled(7, 1)},
+      {"column 5", 1, 5, filled(1, 5)},
+      {"rectangle beside the anchor", 6, 5, corner(6, 5, 3, 3, 3, 2)},
+      {"tall 3 x 11", 3, 11, filled(3, 11)},
+      {"general 3 x 2", 3, 2, {1, 0, 1, 0, 1, 1}},
+      {"general 9 x 4", 9, 4, {1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0,
+                               0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1}},
+      {"one member", 3, 3, corner(3, 3, 2, 0, 1, 1)},
+  };
+}
+
+// Every width up to three vector lengths plus one, the heights at and beside the cuts that each mask's path
+// computes (one row, the mask height, pairs of rows, the blocks of a tall rectangle), every border kind and a
+// side read from memory, with random, extreme and photo-like data; whole frames in the long sweep.
+template <class T, int Channels>
+void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceAllowed) {
+  constexpr int kLanes = 16 / int(sizeof(T));
+  const bool full = rukt::FullSweep();
+  const int borders[] = {1, 0, 6, 1 + 16 + 64, 0 + 32 + 128};
+  Rng rng(seed);
+  int turn = 0;
+  for (const Shape& shape : SweepShapes()) {
+    const std::vector<int> heights = rukt::AroundCuts({1, shape.H, 2 * shape.H, 3 * shape.H}, 3 * shape.H + 1);
+    for (int w : rukt::EveryWidthUpTo(kLanes))
+      for (size_t hi = 0; hi < heights.size(); ++hi) {
+        if (!full && (hi + size_t(w)) % 3 != 0) continue;
+        for (size_t b = 0; b < std::size(borders); ++b) {
+          if (!full && (b + hi + size_t(w)) % std::size(borders) != 0) continue;
+          Case k;
+          k.w = w, k.h = heights[hi], k.initW = w + int(turn % 3), k.initH = 1;
+          k.W = shape.W, k.H = shape.H, k.mask = shape.mask, k.border = borders[b];
+          k.dilate = turn % 2 == 0;
+          k.inPlace = inPlaceAllowed && turn % 5 == 1;
+          k.data = Case::Data(turn % 3);
+          ++turn;
+          CheckCase(family, k, rng);
+          if (::testing::Test::HasFatalFailure()) {
+            ADD_FAILURE() << "shape " << shape.name;
+            return;
+          }
+        }
+      }
+  }
+  // One-channel float regions at the size where small rows switch kernels and keep their first columns finite.
+  if constexpr (std::is_same_v<T, float> && Channels == 1) {
+    std::vector<uint8_t> left(17, 0);
+    std::fill_n(left.begin(), 8, 1);
+    for (int h : {63, 64, 65}) {
+      Case k{64, h, 64, 1, 17, 1, left, 1, turn % 2 == 0, false, Case::kExtremes};
+      ++turn;
+      CheckCase(family, k, rng);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  if (!full) return;
+  for (const RoiSize frame : rukt::kWholeFrames)
+    for (const Shape& shape : SweepShapes()) {
+      if (shape.W > 7) continue;
+      Case k;
+      k.w = frame.width, k.h = frame.height, k.initW = frame.width, k.initH = frame.height;
+      k.W = shape.W, k.H = shape.H, k.mask = shape.mask, k.border = borders[turn % std::size(borders)];
+      k.dilate = turn % 2 == 0, k.inPlace = inPlaceAllowed && turn % 4 == 3, k.data = Case::kPhoto;
+      ++turn;
+      CheckCase(family, k, rng);
+      if (::testing::Test::HasFatalFailure()) {
+        ADD_FAILURE() << "shape " << shape.name << " on a whole frame";
+        return;
+      }
+    }
 }
 
 TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
@@ -317,6 +447,33 @@ TEST(DilateErode, MatchTheDefinitionForEveryTypeMaskAndBorder) {
   CheckFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
                          rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
                         8, 100, true);
+}
+
+TEST(DilateErode, FastPathsMatchTheDefinitionAtEveryCut) {
+  SweepFamily<uint8_t, 1>({rukiMorphologyBorderGetSize_8u_C1R, rukiMorphologyBorderInit_8u_C1R, rukiDilateBorder_8u_C1R,
+                           rukiErodeBorder_8u_C1R},
+                          51, true);
+  SweepFamily<uint8_t, 3>({rukiMorphologyBorderGetSize_8u_C3R, rukiMorphologyBorderInit_8u_C3R, rukiDilateBorder_8u_C3R,
+                           rukiErodeBorder_8u_C3R},
+                          52, true);
+  SweepFamily<uint8_t, 4>({rukiMorphologyBorderGetSize_8u_C4R, rukiMorphologyBorderInit_8u_C4R, rukiDilateBorder_8u_C4R,
+                           rukiErodeBorder_8u_C4R},
+                          53, true);
+  SweepFamily<uint16_t, 1>({rukiMorphologyBorderGetSize_16u_C1R, rukiMorphologyBorderInit_16u_C1R,
+                            rukiDilateBorder_16u_C1R, rukiErodeBorder_16u_C1R},
+                           54, false);
+  SweepFamily<int16_t, 1>({rukiMorphologyBorderGetSize_16s_C1R, rukiMorphologyBorderInit_16s_C1R,
+                           rukiDilateBorder_16s_C1R, rukiErodeBorder_16s_C1R},
+                          55, false);
+  SweepFamily<float, 1>({rukiMorphologyBorderGetSize_32f_C1R, rukiMorphologyBorderInit_32f_C1R,
+                         rukiDilateBorder_32f_C1R, rukiErodeBorder_32f_C1R},
+                        56, true);
+  SweepFamily<float, 3>({rukiMorphologyBorderGetSize_32f_C3R, rukiMorphologyBorderInit_32f_C3R,
+                         rukiDilateBorder_32f_C3R, rukiErodeBorder_32f_C3R},
+                        57, true);
+  SweepFamily<float, 4>({rukiMorphologyBorderGetSize_32f_C4R, rukiMorphologyBorderInit_32f_C4R,
+                         rukiDilateBorder_32f_C4R, rukiErodeBorder_32f_C4R},
+                        58, true);
 }
 
 // A small one-channel float region whose rectangle, clipped to what the region can feel, is 8, 10, 12 or 14 wide

@@ -48,6 +48,59 @@ void CheckExactWindows(uint32_t seed) {
   }
 }
 
+// Every width up to three vector lengths plus one (and around the cycles of the ordered generic kernel), window
+// lengths around the doubling steps and the 63-pixel blocks, the anchor at either end and in the middle, the
+// type's extremes (infinities and subnormals for floats), and a destination holding two garbage patterns.
+template <class T>
+void SweepWindows(uint32_t seed) {
+  constexpr int kLanes = 16 / int(sizeof(T));
+  rukt::Rng rng(seed);
+  std::vector<int> widths = rukt::EveryWidthUpTo(kLanes);
+  for (int w : rukt::AroundCuts({63, 126, 128, 200}, 1000)) widths.push_back(w);
+  const int lengths[] = {2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 62, 63, 64, 65, 127, 129};
+  const T extremes[] = {std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max(),
+                        std::is_floating_point_v<T> ? std::numeric_limits<T>::infinity() : T(1),
+                        std::is_floating_point_v<T> ? -std::numeric_limits<T>::infinity() : T(0),
+                        std::numeric_limits<T>::denorm_min()};
+  for (int w : widths)
+    for (int L : lengths) {
+      if (!rukt::FullSweep() && (w + L) % 3 != 0 && L != 3) continue;
+      for (int a : {0, L / 2, L - 1}) {
+        std::vector<T> s(static_cast<size_t>(w));
+        for (auto& v : s)
+          v = rng.Chance(0.3)               ? extremes[rng.Int(0, 4)]
+              : std::is_floating_point_v<T> ? T(rng.Real(-100, 100))
+                                            : T(rng.Int(0, 255));
+        for (bool dilate : {true, false}) {
+          const std::vector<T> e = Expected(s, L, a, dilate);
+          for (int pattern = 1; pattern <= 2; ++pattern) {
+            std::vector<T> d(static_cast<size_t>(w) + 16);
+            rukt::FillGarbage(d.data(), d.size() * sizeof(T), pattern);
+            const std::vector<T> guard(d.begin() + w, d.end());
+            if (L == 3)
+              (dilate ? DilateRowMax3<T> : ErodeRowMin3<T>)(s.data(), d.data(), w, 3, a);
+            else
+              (dilate ? DilateRowMaxGeneric<T> : ErodeRowMinGeneric<T>)(s.data(), d.data(), w, L, a);
+            for (int x = 0; x < w; ++x)
+              ASSERT_TRUE(rukt::SameBits(d[x], e[x])) << "x " << x << ", width " << w << ", L " << L << ", anchor " << a
+                                                      << (dilate ? ", max" : ", min") << ", pattern " << pattern;
+            ASSERT_TRUE(
+                std::equal(guard.begin(), guard.end(), d.begin() + w, [](T x, T y) { return rukt::SameBits(x, y); }))
+                << "wrote past the row, width " << w << ", L " << L;
+          }
+        }
+      }
+    }
+}
+
+TEST(RowKernels, MatchTheWindowAtEveryWidthAndCut) {
+  SweepWindows<uint8_t>(5);
+  SweepWindows<uint16_t>(6);
+  SweepWindows<int16_t>(7);
+  SweepWindows<float>(8);
+  SweepWindows<double>(9);
+}
+
 TEST(RowKernels, GiveTheClippedWindowExtreme) {
   CheckExactWindows<uint8_t>(1);
   CheckExactWindows<uint16_t>(2);

@@ -1,9 +1,13 @@
-/* Links the installed library through its package and checks that the library it loads is the one the package
- * describes, and that a call works. */
+/* Links the installed library through its package (find_package, or pkg-config with FOUND_THROUGH set) and checks
+ * that the library it loads is the one the package describes, and that a call works. */
 #include <stdio.h>
 #include <string.h>
 
 #include <rukcv.h>
+
+#ifndef FOUND_THROUGH
+#define FOUND_THROUGH "find_package(rukcv)"
+#endif
 
 int main(void) {
   const VersionRecord* version = rukcvGetLibVersion();
@@ -22,6 +26,6 @@ int main(void) {
     printf("rukiAbsDiff_8u_C1R gave the wrong result\n");
     return 1;
   }
-  printf("found %s %s through find_package(rukcv)\n", version->libraryName, version->versionText);
+  printf("found %s %s through %s\n", version->libraryName, version->versionText, FOUND_THROUGH);
   return 0;
 }

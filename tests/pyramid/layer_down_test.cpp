@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pyramid/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -270,6 +271,62 @@ void HalveWideRows(uint32_t seed) {
 TEST(PyramidLayerDown, HalvesWideRowsInRuns) {
   HalveWideRows<uint8_t>(11);
   HalveWideRows<uint16_t>(12);
+}
+
+// Every fast path of the layer down against the closed forms: both channel counts, the binomial taps of the 8u
+// whole-tap path and general taps, halving, halving just below rate 2 and bilinear rates; every width up to three
+// vectors plus one and the widths around the filters' runs of elements (and of the halved even columns), at
+// heights on both sides of the kernel size, so that the small and the large filter and short rings all serve;
+// whole frames in the long sweep. Each call runs twice, with different garbage in the state's work buffers.
+template <class T>
+void SweepLayerDown(uint32_t seed) {
+  using Tap = typename Api<T>::Tap;
+  Rng rng(seed);
+  const std::vector<std::vector<Tap>> kernels = {
+      {1, 2, 1}, {1, 4, 6, 4, 1}, {-3, 9, 20, 9, -3}, {1, 6, 15, 20, 15, 6, 1}};
+  for (int ch : {1, 3})
+    for (size_t kernel = 0; kernel < kernels.size(); ++kernel)
+      for (const float rate : {2.0f, 1.99999f, 1.5f}) {
+        const std::vector<Tap>& k = kernels[kernel];
+        const int K = int(k.size());
+        const std::vector<RoiSize> sizes =
+            ch == 1 ? rukt::SweepSizes(16, {256, 512, 1024}) : rukt::SweepSizes(16, {86, 171, 342});
+        for (size_t n = 0; n < sizes.size(); ++n) {
+          RoiSize roi = sizes[n];
+          const bool wholeFrame = roi.height > 100;
+          if (wholeFrame && (kernel == 0 || kernel == 3 || rate == 1.99999f)) continue;
+          if (!wholeFrame) {  // heights on both sides of K, down to a single row
+            const int heights[] = {1, K - 1, K, K + 1, K + 2, 2 * K + 1};
+            roi.height = heights[(n + kernel) % 6];
+          }
+          RoiSize d{};
+          ASSERT_EQ(rukiGetPyramidDownROI(roi, &d, rate), StatusOk);
+          int size = 0, bufSize = 0;
+          ASSERT_EQ(Api<T>::GetSize(ch, roi, rate, K, &size, &bufSize), StatusOk);
+          rukt::Block state(static_cast<size_t>(size), size_t(n % 32)), initBuf(4);
+          const rukt::Picture picture = rukt::kPictures[(n + kernel) % 3];
+          Image<T> src(roi.width, roi.height, ch, int(sizeof(T)) * int(n % 3) + (std::is_same_v<T, uint8_t> ? 1 : 0),
+                       sizeof(T) * (n % 4));
+          rukt::Paint(src, picture, rng);
+          const Image<T> expected = Reference(src, Normalised<T>(k), rate, d);
+          for (int pattern : {1, 2}) {
+            rukt::FillGarbage(state.data(), state.size(), pattern + int(n));
+            void* st = nullptr;
+            ASSERT_EQ(Api<T>::Init(ch, &st, roi, rate, k.data(), K, 2, state.data(), initBuf.data()), StatusOk);
+            Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * int(n % 2));
+            ASSERT_EQ(Api<T>::Down(ch, src.data(), src.step(), roi, dst.data(), dst.step(), d, st), StatusOk);
+            ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+                << roi.width << "x" << roi.height << " channels " << ch << " K " << K << " first tap " << +k[0]
+                << " rate " << rate << " " << rukt::Name(picture) << " garbage " << pattern;
+          }
+        }
+      }
+}
+
+TEST(PyramidLayerDown, FastPathsMatchTheClosedFormsAcrossTheirCuts) {
+  SweepLayerDown<uint8_t>(41);
+  SweepLayerDown<uint16_t>(42);
+  SweepLayerDown<float>(43);
 }
 
 TEST(PyramidLayerDown, SizesAndInit) {

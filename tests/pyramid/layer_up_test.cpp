@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pyramid/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -307,6 +308,59 @@ TEST(PyramidLayerUp, BinomialDoublingMatchesTheDefinition) {
     ASSERT_TRUE(rukt::SameImage(dst, Reference(src, Normalised<uint8_t>(k), 2.0f, d)))
         << sw << "x" << sh << " to " << d.width << "x" << d.height << " channels " << ch;
   }
+}
+
+// The 8u doubling path, and the general path of every member, against the definition: every source width up to
+// three vectors of the doubling path's 16-bit lanes plus one, both destination parities, both channel counts,
+// whole frames in the long sweep; each call twice, with different garbage in the state's work area.
+template <class T>
+void SweepLayerUp(uint32_t seed) {
+  using Tap = typename UpApi<T>::Tap;
+  Rng rng(seed);
+  const struct {
+    std::vector<Tap> k;
+    float rate;
+  } rows[] = {{{1, 4, 6, 4, 1}, 2.0f}, {{1, 2, 1}, 1.5f}};
+  for (const auto& row : rows)
+    for (int ch : {1, 3}) {
+      std::vector<RoiSize> sizes = rukt::SweepSizes(8, {}, 4);
+      if (rukt::FullSweep())
+        for (RoiSize& s : sizes)
+          if (s.height > 100) s = {(s.width + 1) / 2, (s.height + 1) / 2};
+      for (size_t n = 0; n < sizes.size(); ++n) {
+        const RoiSize src = sizes[n];
+        RoiSize lo{}, hi{};
+        ASSERT_EQ(rukiGetPyramidUpROI(src, &lo, &hi, row.rate), StatusOk);
+        for (const RoiSize d : {lo, hi}) {
+          const int K = int(row.k.size());
+          int size = 0;
+          ASSERT_EQ(UpApi<T>::GetSize(ch, d, row.rate, K, &size), StatusOk);
+          rukt::Block state(static_cast<size_t>(size), n % 32);
+          const rukt::Picture picture = rukt::kPictures[n % 3];
+          Image<T> in(src.width, src.height, ch, int(sizeof(T)) * int(n % 3), sizeof(T) * (n % 4));
+          rukt::Paint(in, picture, rng);
+          if constexpr (std::is_floating_point_v<T>)
+            if (picture != rukt::Picture::Photo) in.Fill([&](int, int, int) { return T(rng.Real(-300, 300)); });
+          const Image<T> expected = Reference(in, Normalised<T>(row.k), row.rate, d);
+          for (int pattern : {1, 2}) {
+            rukt::FillGarbage(state.data(), state.size(), pattern + int(n));
+            void* st = nullptr;
+            ASSERT_EQ(UpApi<T>::Init(ch, &st, d, row.rate, row.k.data(), K, 2, state.data()), StatusOk);
+            Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * int(n % 2));
+            ASSERT_EQ(UpApi<T>::Up(ch, in.data(), in.step(), src, dst.data(), dst.step(), d, st), StatusOk);
+            ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+                << src.width << "x" << src.height << " to " << d.width << "x" << d.height << " channels " << ch << " K "
+                << K << " rate " << row.rate << " " << rukt::Name(picture) << " garbage " << pattern;
+          }
+        }
+      }
+    }
+}
+
+TEST(PyramidLayerUp, FastPathsMatchTheDefinitionAcrossTheirCuts) {
+  SweepLayerUp<uint8_t>(51);
+  SweepLayerUp<uint16_t>(52);
+  SweepLayerUp<float>(53);
 }
 
 }  // namespace

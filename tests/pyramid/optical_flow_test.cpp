@@ -154,6 +154,60 @@ TEST(OpticalFlowPyrLK, TracksAShiftInEveryMember) {
   TracksAShift<float>(1);
 }
 
+struct Tracked {
+  std::vector<int8_t> status;
+  std::vector<PointF> next;
+};
+
+template <class T>
+Tracked TrackShift(int win, double scale, const std::vector<PointF>& prev, int garbage) {
+  const RoiSize roi{96, 80};
+  TestPyramid<T> a(roi, 2, 0, 0, scale), b(roi, 2, 1.75, -1.25, scale);
+  int size = 0;
+  EXPECT_EQ(rukiOpticalFlowPyrLKGetSize(win, roi, FlowApi<T>::kType, 0, &size), StatusOk);
+  rukt::Block state(static_cast<size_t>(size), 5);
+  rukt::FillGarbage(state.data(), state.size(), garbage);
+  void* st = nullptr;
+  EXPECT_EQ(FlowApi<T>::Init(&st, roi, win, state.data()), StatusOk);
+  Tracked t{std::vector<int8_t>(prev.size(), 99), prev};
+  std::vector<float> error(prev.size(), -1);
+  EXPECT_EQ(FlowApi<T>::Track(a.pyr, b.pyr, prev.data(), t.next.data(), t.status.data(), error.data(), int(prev.size()),
+                              win, 2, 30, 0.01f, st),
+            StatusOk);
+  return t;
+}
+
+// The members differ only in their arithmetic, so they keep and lose the same points at every window size,
+// including windows narrower than the 8u member's vectors; and each gives the same bits whatever its state held.
+TEST(OpticalFlowPyrLK, MembersTrackTheSamePointsAtEveryWindow) {
+  std::vector<PointF> prev;
+  for (int y = 20; y <= 60; y += 10)
+    for (int x = 20; x <= 76; x += 14) prev.push_back({float(x), float(y)});
+  for (int win : {3, 4, 5, 7, 8, 9, 15, 17}) {
+    const Tracked f = TrackShift<float>(win, 1, prev, 1);
+    const Tracked u16 = TrackShift<uint16_t>(win, 200, prev, 1);
+    const Tracked u8 = TrackShift<uint8_t>(win, 1, prev, 1);
+    const Tracked again[] = {TrackShift<float>(win, 1, prev, 2), TrackShift<uint16_t>(win, 200, prev, 2),
+                             TrackShift<uint8_t>(win, 1, prev, 2)};
+    for (int m = 0; m < 3; ++m) {
+      const Tracked& first = m == 0 ? f : m == 1 ? u16 : u8;
+      EXPECT_EQ(again[m].status, first.status) << "member " << m << ", window " << win;
+      EXPECT_EQ(std::memcmp(again[m].next.data(), first.next.data(), first.next.size() * sizeof(PointF)), 0)
+          << "member " << m << ", window " << win;
+    }
+    int tracked = 0;
+    for (size_t i = 0; i < prev.size(); ++i) {
+      tracked += f.status[i] == 0;
+      EXPECT_EQ(u16.status[i], f.status[i]) << "16u, window " << win << ", point " << i;
+      EXPECT_EQ(u8.status[i], f.status[i]) << "8u, window " << win << ", point " << i;
+      if (f.status[i] != 0 || u8.status[i] != 0) continue;
+      EXPECT_NEAR(u8.next[i].x, f.next[i].x, 0.3) << "window " << win << ", point " << i;
+      EXPECT_NEAR(u8.next[i].y, f.next[i].y, 0.3) << "window " << win << ", point " << i;
+    }
+    EXPECT_GT(tracked, int(prev.size()) / 2) << "window " << win;
+  }
+}
+
 TEST(OpticalFlowPyrLK, LostPoints) {
   const RoiSize roi{64, 48};
   TestPyramid<float> a(roi, 2, 0, 0, 1);

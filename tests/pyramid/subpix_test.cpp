@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pyramid/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -94,6 +95,66 @@ TEST(CopySubpix, MatchesTheDefinitionForEveryMember) {
     return rukiCopySubpix_16u32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
   });
   CompareCopy<float, float>([](auto& s, auto& d, float dx, float dy, int) {
+    return rukiCopySubpix_32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
+  });
+}
+
+// The copies' row kernels take sixteen, then eight, then eight pixels ending at the row's end: every width up to
+// three vectors plus one, whole frames in the long sweep, every kind of offset and the types' extremes.
+template <class S, class D, class Call>
+void SweepCopy(Call call) {
+  Rng rng(23);
+  const float offsets[] = {0.0f, 0.5f, -0.25f, 7.75f, 1e-7f, 0.99999f, -1.0f, 0.3f, NAN, INFINITY, 0.0625f};
+  const std::vector<RoiSize> sizes = rukt::SweepSizes(16);
+  for (size_t n = 0; n < sizes.size(); ++n) {
+    const int w = sizes[n].width, h = sizes[n].height;
+    const rukt::Picture picture = rukt::kPictures[n % 3];
+    Image<S> src(w + 1, h + 1, 1, int(sizeof(S)) * int(n % 3), sizeof(S) * (n % 5));
+    rukt::Paint(src, picture, rng);
+    Image<D> dst(w, h, 1, int(sizeof(D)) * int(n % 2));
+    const float dx = offsets[n % 11], dy = offsets[(n / 11 + n) % 11];
+    const int sf = int(n % 17) - 8;
+    ASSERT_EQ(call(src, dst, dx, dy, sf), StatusOk);
+    Image<D> expected(w, h);
+    const double fx = Frac(dx), fy = Frac(dy);
+    if constexpr (!std::is_same_v<D, float>) {
+      const W4 wt = Weights(fx, fy, std::is_same_v<S, uint8_t> ? 16384 : 32768, std::is_same_v<S, uint8_t> ? 14 : 15);
+      expected.Fill([&](int x, int y, int) {
+        return Fixed<S, D>(wt, src.at(x, y), src.at(x + 1, y), src.at(x, y + 1), src.at(x + 1, y + 1), sf);
+      });
+    } else {
+      const double gx = fx > double(1e-6f) ? fx : double(1e-6f);
+      for (int y = 0; y < h; ++y) {
+        double left = (1 - gx) * (1 - fy) * double(src.at(0, y)) + (1 - gx) * fy * double(src.at(0, y + 1));
+        for (int x = 0; x < w; ++x) {
+          const double right = gx * (1 - fy) * double(src.at(x + 1, y)) + gx * fy * double(src.at(x + 1, y + 1));
+          expected.at(x, y) = float(left + right);
+          left = right * ((1 - gx) / gx);
+        }
+      }
+    }
+    ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+        << w << "x" << h << " dx " << dx << " dy " << dy << " sf " << sf << " " << rukt::Name(picture);
+  }
+}
+
+TEST(CopySubpix, RowKernelsMatchTheDefinitionAtEveryWidth) {
+  SweepCopy<uint8_t, uint8_t>([](auto& s, auto& d, float dx, float dy, int) {
+    return rukiCopySubpix_8u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
+  });
+  SweepCopy<uint8_t, uint16_t>([](auto& s, auto& d, float dx, float dy, int sf) {
+    return rukiCopySubpix_8u16u_C1R_Sfs(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy, sf);
+  });
+  SweepCopy<uint16_t, uint16_t>([](auto& s, auto& d, float dx, float dy, int) {
+    return rukiCopySubpix_16u_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
+  });
+  SweepCopy<uint8_t, float>([](auto& s, auto& d, float dx, float dy, int) {
+    return rukiCopySubpix_8u32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
+  });
+  SweepCopy<uint16_t, float>([](auto& s, auto& d, float dx, float dy, int) {
+    return rukiCopySubpix_16u32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
+  });
+  SweepCopy<float, float>([](auto& s, auto& d, float dx, float dy, int) {
     return rukiCopySubpix_32f_C1R(s.data(), s.step(), d.data(), d.step(), d.size(), dx, dy);
   });
 }
@@ -233,6 +294,56 @@ TEST(CopySubpixIntersect, MatchesTheDefinitionForEveryMember) {
     return rukiCopySubpixIntersect_16u32f_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
   });
   CompareWindow<float, float>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
+    return rukiCopySubpixIntersect_32f_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
+  });
+}
+
+// Windows of every width up to three vectors plus one (their interpolated part runs the copies' row kernels),
+// inside the source, reaching past either edge, and in the long sweep as large as whole frames.
+template <class S, class D, class Call>
+void SweepWindow(Call call) {
+  Rng rng(7);
+  std::vector<RoiSize> windows = rukt::SweepSizes(16);
+  for (size_t n = 0; n < windows.size(); ++n) {
+    const RoiSize win = windows[n];
+    const bool frame = win.height > 100;
+    const int w = frame ? win.width + 3 : win.width + rng.Int(2, 20), h = frame ? win.height + 2 : rng.Int(2, 8);
+    const rukt::Picture picture = rukt::kPictures[n % 3];
+    Image<S> src(w, h, 1, int(sizeof(S)) * int(n % 3), sizeof(S) * (n % 5));
+    rukt::Paint(src, picture, rng);
+    Image<D> dst(win.width, win.height, 1, int(sizeof(D)) * int(n % 2));
+    const double placements[] = {0.5 * (w - 1), -0.4 * win.width, w - 0.3 * win.width, double(rng.Real(-3, w + 3))};
+    const PointF centre{float(placements[n % 4]), float(0.5 * (h - 1) + rng.Real(-1, 1))};
+    const int sf = int(n % 17) - 8;
+    Point lo{}, hi{};
+    ASSERT_EQ(call(src, dst, centre, &lo, &hi, sf), StatusOk);
+    const double cx = double(centre.x) - (win.width - 1) * 0.5, cy = double(centre.y) - (win.height - 1) * 0.5;
+    Image<D> expected(win.width, win.height);
+    expected.Fill([&](int i, int j, int) { return WindowSample<S, D>(src, cx, cy, i, j, sf); });
+    ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+        << w << "x" << h << " window " << win.width << "x" << win.height << " at " << centre.x << ", " << centre.y
+        << " " << rukt::Name(picture);
+  }
+}
+
+TEST(CopySubpixIntersect, RowKernelsMatchTheDefinitionAtEveryWidth) {
+  SweepWindow<uint8_t, uint8_t>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
+    return rukiCopySubpixIntersect_8u_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
+  });
+  SweepWindow<uint8_t, uint16_t>([](auto& s, auto& d, PointF p, Point* a, Point* b, int sf) {
+    return rukiCopySubpixIntersect_8u16u_C1R_Sfs(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b,
+                                                 sf);
+  });
+  SweepWindow<uint16_t, uint16_t>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
+    return rukiCopySubpixIntersect_16u_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
+  });
+  SweepWindow<uint8_t, float>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
+    return rukiCopySubpixIntersect_8u32f_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
+  });
+  SweepWindow<uint16_t, float>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
+    return rukiCopySubpixIntersect_16u32f_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
+  });
+  SweepWindow<float, float>([](auto& s, auto& d, PointF p, Point* a, Point* b, int) {
     return rukiCopySubpixIntersect_32f_C1R(s.data(), s.step(), s.size(), d.data(), d.step(), d.size(), p, a, b);
   });
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pyramid/sweep.h"
 #include "support/rukcv_test.h"
 
 namespace {
@@ -117,6 +118,120 @@ TEST(Undistort, RadialResamplesInsidePixelsOnly) {
   CheckRadial<uint16_t, 3>(RADIAL(rukiUndistortRadial_16u_C3R));
   CheckRadial<float, 1>(RADIAL(rukiUndistortRadial_32f_C1R));
   CheckRadial<float, 3>(RADIAL(rukiUndistortRadial_32f_C3R));
+}
+
+// The resampling and the maps, bit for bit: the distortion term formed from the column terms the work buffer
+// holds (xn^2, (k1 + k2 xn^2) xn^2, dx; or xn, xn^2, dx with tangential terms) and the row's, then the Part's
+// interpolation and rounding.
+struct Position {
+  double sx, sy;
+};
+Position Distorted(const Lens& l, int x, int y) {
+  const double fx = l.fx, fy = l.fy, k1 = l.k1, k2 = l.k2, p1 = l.p1, p2 = l.p2;
+  const double dx = x - double(l.cx), dy = y - double(l.cy), xn = dx / fx, yn = dy / fy, xn2 = xn * xn, yn2 = yn * yn;
+  if (p1 == 0 && p2 == 0) {
+    const double t = (k1 + k2 * xn2) * xn2 + (k1 + k2 * yn2) * yn2 + 2 * k2 * yn2 * xn2;
+    return {x + dx * t, y + dy * t};
+  }
+  const double r2 = xn2 + yn2, t = k1 * r2 + k2 * r2 * r2 + 2 * p1 * yn + 2 * p2 * xn;
+  return {x + dx * t + fx * p2 * r2, y + dy * t + fy * p1 * r2};
+}
+
+template <class T>
+void PlainRadial(const Image<T>& src, Image<T>& dst, const Lens& l) {
+  const int w = src.width(), h = src.height(), C = src.channels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Position p = Distorted(l, x, y);
+      if (!(p.sx >= 0 && p.sx < w - 1 && p.sy >= 0 && p.sy < h - 1)) continue;
+      const int ix = int(p.sx), iy = int(p.sy);
+      const double u = p.sx - ix, v = p.sy - iy;
+      for (int c = 0; c < C; ++c) {
+        const double s00 = src.at(ix, iy, c), s10 = src.at(ix + 1, iy, c), s01 = src.at(ix, iy + 1, c),
+                     s11 = src.at(ix + 1, iy + 1, c);
+        const double value =
+            C == 1 ? (s00 * (1 - v) + s01 * v) * (1 - u) + (s10 * (1 - v) + s11 * v) * u
+                   : s00 * ((1 - u) * (1 - v)) + s10 * (u * (1 - v)) + s01 * ((1 - u) * v) + s11 * (u * v);
+        if constexpr (std::is_floating_point_v<T>)
+          dst.at(x, y, c) = T(value);
+        else
+          dst.at(x, y, c) = T(int(value + 0.5));
+      }
+    }
+}
+
+// Widths up to the runs in which positions are formed and across them, whole frames in the long sweep; with and
+// without the work buffer, which holds two kinds of garbage before the call.
+template <class T, int C, class Call>
+void SweepRadial(Call call) {
+  Rng rng(19);
+  const std::vector<RoiSize> sizes = rukt::SweepSizes(8, {256, 512}, 6);
+  for (size_t n = 0; n < sizes.size(); ++n) {
+    const RoiSize roi{sizes[n].width, sizes[n].height + 1};
+    const float span = float(std::max(roi.width, roi.height));
+    const Lens lenses[] = {{span, span * 1.1f, roi.width * 0.5f, roi.height * 0.45f, 0.2f, -0.05f, 0, 0},
+                           {span * 0.8f, span, roi.width * 0.55f, roi.height * 0.5f, -0.3f, 0.1f, 0, 0},
+                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0, 0, 0, 0}};
+    const Lens& l = lenses[n % 3];
+    const rukt::Picture picture = rukt::kPictures[n % 3];
+    Image<T> src(roi.width, roi.height, C, int(sizeof(T)) * int(n % 3), sizeof(T) * (n % 4));
+    rukt::Paint(src, picture, rng);
+    Image<T> expected(roi.width, roi.height, C);
+    expected.Fill([](int, int, int) { return T(7); });
+    PlainRadial(src, expected, l);
+    int size = 0;
+    ASSERT_EQ(rukiUndistortGetSize(roi, &size), StatusOk);
+    rukt::Block buffer(size_t(size), n % 32);
+    for (int pattern : {0, 1, 2}) {
+      rukt::FillGarbage(buffer.data(), buffer.size(), pattern + int(n));
+      Image<T> dst(roi.width, roi.height, C, int(sizeof(T)) * int(n % 2));
+      dst.Fill([](int, int, int) { return T(7); });
+      ASSERT_EQ(call(src, dst, l, pattern == 0 ? nullptr : buffer.bytes()), StatusOk);
+      ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected)) << roi.width << "x" << roi.height << " channels " << C << " lens "
+                                                     << n % 3 << " " << rukt::Name(picture) << " buffer " << pattern;
+    }
+  }
+}
+
+TEST(Undistort, RadialMatchesThePlainResamplingAcrossItsRuns) {
+  SweepRadial<uint8_t, 1>(RADIAL(rukiUndistortRadial_8u_C1R));
+  SweepRadial<uint8_t, 3>(RADIAL(rukiUndistortRadial_8u_C3R));
+  SweepRadial<uint16_t, 1>(RADIAL(rukiUndistortRadial_16u_C1R));
+  SweepRadial<uint16_t, 3>(RADIAL(rukiUndistortRadial_16u_C3R));
+  SweepRadial<float, 1>(RADIAL(rukiUndistortRadial_32f_C1R));
+  SweepRadial<float, 3>(RADIAL(rukiUndistortRadial_32f_C3R));
+}
+
+TEST(Undistort, MapsMatchThePlainPositionsAcrossTheirRuns) {
+  const std::vector<RoiSize> sizes = rukt::SweepSizes(8, {256, 512}, 4);
+  for (size_t n = 0; n < sizes.size(); ++n) {
+    const RoiSize roi = sizes[n];
+    const float span = float(std::max(roi.width, roi.height));
+    const Lens lenses[] = {{span, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, -0.05f, 0, 0},
+                           {span, span * 0.9f, roi.width * 0.4f, roi.height * 0.6f, -0.3f, 0.1f, 0.01f, -0.02f},
+                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0.1f, 0, 0, 0.03f}};
+    const Lens& l = lenses[n % 3];
+    Image<float> ex(roi.width, roi.height), ey(roi.width, roi.height);
+    for (int y = 0; y < roi.height; ++y)
+      for (int x = 0; x < roi.width; ++x) {
+        const Position p = Distorted(l, x, y);
+        ex.at(x, y) = float(p.sx);
+        ey.at(x, y) = float(p.sy);
+      }
+    int size = 0;
+    ASSERT_EQ(rukiUndistortGetSize(roi, &size), StatusOk);
+    rukt::Block buffer(size_t(size), n % 32);
+    for (int pattern : {0, 1, 2}) {
+      rukt::FillGarbage(buffer.data(), buffer.size(), pattern + int(n));
+      Image<float> mx(roi.width, roi.height, 1, 4 * int(n % 2)), my(roi.width, roi.height, 1, 8);
+      ASSERT_EQ(
+          rukiCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), roi, l.fx, l.fy, l.cx, l.cy,
+                                               l.k1, l.k2, l.p1, l.p2, pattern == 0 ? nullptr : buffer.bytes()),
+          StatusOk);
+      ASSERT_TRUE(rukt::SameImage(mx, ex)) << roi.width << "x" << roi.height << " lens " << n % 3;
+      ASSERT_TRUE(rukt::SameImage(my, ey)) << roi.width << "x" << roi.height << " lens " << n % 3;
+    }
+  }
 }
 
 TEST(Undistort, ReportsTheFirstBadArgument) {

@@ -184,6 +184,118 @@ TEST(ReconstructPasses, FollowTheProcedureBitForBit) {
   CompareEveryVariant<double>();
 }
 
+// ---- every cut of the runs, through the exports -------------------------------------------------------------
+template <class T>
+struct Export;
+#define EXPORT(T, type, dilate, erode)                                                                     \
+  template <>                                                                                              \
+  struct Export<T> {                                                                                       \
+    static constexpr int kType = type;                                                                     \
+    static Status Run(bool dilation, const T* mask, int maskStep, T* marker, int markerStep, RoiSize size, \
+                      uint8_t* buffer, int norm) {                                                         \
+      return (dilation ? dilate : erode)(mask, maskStep, marker, markerStep, size, buffer, norm);          \
+    }                                                                                                      \
+  };
+EXPORT(uint8_t, ElementType8u, rukiMorphReconstructDilate_8u_C1IR, rukiMorphReconstructErode_8u_C1IR)
+EXPORT(uint16_t, ElementType16u, rukiMorphReconstructDilate_16u_C1IR, rukiMorphReconstructErode_16u_C1IR)
+EXPORT(float, ElementType32f, rukiMorphReconstructDilate_32f_C1IR, rukiMorphReconstructErode_32f_C1IR)
+EXPORT(double, ElementType64f, rukiMorphReconstructDilate_64f_C1IR, rukiMorphReconstructErode_64f_C1IR)
+#undef EXPORT
+
+// Few distinct values, the type's extremes among them, so that ties, clamps and saturated lanes are common; for
+// floats also NaN, both zeros, infinities and subnormals.
+template <class T>
+T ExtremeValue(Rng& rng) {
+  if constexpr (std::is_floating_point_v<T>) {
+    const T options[] = {std::numeric_limits<T>::quiet_NaN(),
+                         T(-0.0),
+                         T(0.0),
+                         std::numeric_limits<T>::infinity(),
+                         -std::numeric_limits<T>::infinity(),
+                         std::numeric_limits<T>::denorm_min(),
+                         -std::numeric_limits<T>::denorm_min(),
+                         std::numeric_limits<T>::max(),
+                         std::numeric_limits<T>::lowest(),
+                         T(1),
+                         T(-1),
+                         T(2)};
+    return options[rng.Int(0, rng.Chance(0.2) ? 11 : 10) % 12];
+  } else {
+    const T options[] = {0, 1, T(std::numeric_limits<T>::max() - 1), std::numeric_limits<T>::max(), T(100)};
+    return options[rng.Int(0, 4)];
+  }
+}
+
+// Every width from 1 to three vector lengths plus one (the vectors of a run, the one-pixel margin that the
+// 8-connected integer runs keep, the doubling scan's lanes and the scalar ends), a few heights, and whole frames
+// in the long sweep; photo-like scenes and extremes; odd steps; each call over two kinds of garbage.
+template <class T>
+void SweepEveryCut() {
+  constexpr int kLanes = 16 / int(sizeof(T));
+  std::vector<RoiSize> sizes;
+  for (int h : {1, 2, 3, 6})
+    for (int w : rukt::EveryWidthUpTo(kLanes)) sizes.push_back({w, h});
+  if (rukt::FullSweep())
+    for (const RoiSize& frame : rukt::kWholeFrames) sizes.push_back(frame);
+  Rng rng(61 + int(sizeof(T)));
+  for (const RoiSize& size : sizes) {
+    const int w = size.width, h = size.height;
+    const bool frame = w > 100;
+    for (int data = 0; data < (frame ? 1 : 3); ++data)
+      for (int variant = 0; variant < 4; ++variant) {
+        if (frame && variant % 3 != 0) continue;
+        const bool dilation = variant % 2 == 0;
+        const int norm = variant / 2;
+        Plain<T> plain{dilation, norm == 0, w, h, {}, {}, {}};
+        plain.k.resize(size_t(w) * h);
+        plain.m.resize(size_t(w) * h);
+        if (data == 0) {  // a picture as mask, the marker a seed or two and the picture lowered (raised)
+          Image<T> picture(w, h);
+          const double top = std::is_floating_point_v<T> ? 1000.0 : double(std::numeric_limits<T>::max());
+          picture.PhotoLike(rng, 0, top);
+          for (size_t i = 0; i < plain.m.size(); ++i) {
+            plain.m[i] = picture.at(int(i % w), int(i / w));
+            const double lowered =
+                dilation ? std::max(0.0, double(plain.m[i]) - top / 5) : std::min(top, double(plain.m[i]) + top / 5);
+            plain.k[i] = rng.Chance(0.002) ? plain.m[i] : T(lowered);
+          }
+        } else {
+          for (auto& v : plain.m) v = data == 1 ? ExtremeValue<T>(rng) : T(rng.Int(0, 9));
+          for (auto& v : plain.k) v = ExtremeValue<T>(rng);
+        }
+        Image<T> mask(w, h, 1, int(sizeof(T)) * rng.Int(0, 3), sizeof(T) * rng.Int(0, 1));
+        mask.Fill([&](int x, int y, int) { return plain.m[size_t(y) * w + x]; });
+        const std::vector<T> start = plain.k;
+        plain.Reconstruct();
+        int bytes = -1;
+        ASSERT_EQ(rukiMorphReconstructGetBufferSize(size, Export<T>::kType, 1, &bytes), StatusOk);
+        for (int pattern = 1; pattern <= 2; ++pattern) {
+          Image<T> marker(w, h, 1, int(sizeof(T)) * (2 * pattern - 1), sizeof(T) * (pattern - 1));
+          marker.Fill([&](int x, int y, int) { return start[size_t(y) * w + x]; });
+          rukt::Block buffer(size_t(bytes), size_t(pattern * 13));
+          rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+          ASSERT_EQ(Export<T>::Run(dilation, mask.data(), mask.step(), marker.data(), marker.step(), size,
+                                   buffer.bytes(), norm),
+                    StatusOk);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+              ASSERT_TRUE(rukt::SameBits(marker.at(x, y), plain.k[size_t(y) * w + x]))
+                  << "pixel " << x << ", " << y << " of " << w << "x" << h << ": got " << rukt::Show(marker.at(x, y))
+                  << ", expected " << rukt::Show(plain.k[size_t(y) * w + x]) << (dilation ? " dilation" : " erosion")
+                  << " norm " << norm << ", data " << data << ", garbage " << pattern;
+          ASSERT_TRUE(marker.PaddingIntact());
+        }
+      }
+  }
+}
+
+TEST(ReconstructPasses, SweepEveryCutOfTheRunsForEveryType) {
+  SweepEveryCut<uint8_t>();
+  SweepEveryCut<uint16_t>();
+  SweepEveryCut<float>();
+  SweepEveryCut<double>();
+}
+
 // ---- sweeps: counts and flags ---------------------------------------------------------------------------------
 template <class T, Extreme E, bool kEight>
 struct SweepFixture {
@@ -313,6 +425,43 @@ TEST(ReconstructElementwise, SecondOperandWinsTiesAndNaN) {
   EXPECT_EQ(ElementwiseMax<double>(nullptr, nullptr, nullptr, 0), StatusNullPointer);
   double one = 1;
   EXPECT_EQ(ElementwiseMin<double>(&one, &one, &one, 0), StatusBadSize);
+}
+
+// The table of the element-wise extremes, element by element: every length to 130 (four vectors a step, single
+// vectors, the scalar tail), extremes of every type, separate and in-place destinations over garbage.
+template <class T, Extreme E>
+void SweepElementwise() {
+  Rng rng(71 + int(sizeof(T)));
+  for (uint32_t len = 1; len <= 130; ++len)
+    for (int place = 0; place < 3; ++place) {  // a separate destination, in place in a, in place in b
+      std::vector<T> a(len + 2), b(len + 2), d(len + 2);
+      for (uint32_t i = 0; i < len + 2; ++i) a[i] = ExtremeValue<T>(rng), b[i] = ExtremeValue<T>(rng);
+      rukt::FillGarbage(d.data(), d.size() * sizeof(T), 1 + place % 2);
+      std::vector<T> expected(len);
+      for (uint32_t i = 0; i < len; ++i) {
+        const T x = a[i + 1], y = b[i + 1];
+        expected[i] = (E == Extreme::Max ? x > y : x < y) ? x : y;
+      }
+      T* dst = place == 0 ? d.data() + 1 : place == 1 ? a.data() + 1 : b.data() + 1;
+      const T before = place == 0 ? d[len + 1] : T(0);
+      ASSERT_EQ((ruk::reconstruct::Elementwise<T, E>(a.data() + 1, b.data() + 1, dst, len)), StatusOk);
+      for (uint32_t i = 0; i < len; ++i)
+        ASSERT_TRUE(rukt::SameBits(dst[i], expected[i]))
+            << "length " << len << ", place " << place << ", at " << i << ": got " << rukt::Show(dst[i])
+            << ", expected " << rukt::Show(expected[i]);
+      if (place == 0) ASSERT_TRUE(rukt::SameBits(d[len + 1], before)) << "past the end, length " << len;
+    }
+}
+
+TEST(ReconstructElementwise, SweepEveryLengthForEveryType) {
+  SweepElementwise<uint8_t, Extreme::Max>();
+  SweepElementwise<uint8_t, Extreme::Min>();
+  SweepElementwise<uint16_t, Extreme::Max>();
+  SweepElementwise<uint16_t, Extreme::Min>();
+  SweepElementwise<float, Extreme::Max>();
+  SweepElementwise<float, Extreme::Min>();
+  SweepElementwise<double, Extreme::Max>();
+  SweepElementwise<double, Extreme::Min>();
 }
 
 template <Extreme E, class T, size_t N>

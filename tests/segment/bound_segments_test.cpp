@@ -1,4 +1,6 @@
 // Segment boundaries: the fixtures that show on which side a seam is marked.
+#include <limits>
+
 #include "support/rukcv_test.h"
 
 namespace {
@@ -44,6 +46,54 @@ TEST(BoundSegments, MarksTheLaterSideOfEachSeam) {
   const uint8_t column[3][1] = {{1}, {2}, {2}};
   const uint8_t columnMarked[3][1] = {{1}, {B}, {2}};
   Check("width 1", column, 0, columnMarked);
+}
+
+// A plain raster pass: a pixel is marked when an earlier neighbour that exists is neither the boundary value nor
+// the pixel's own label, reading the neighbours as they stand.
+template <class T>
+void BoundReference(Image<T>& image, T b, bool eight) {
+  const int w = image.width(), h = image.height();
+  eight = eight && w > 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const T p = image.at(x, y);
+      bool mark = false;
+      for (int dy = -1; dy <= 0; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (dy == 0 && dx != -1) continue;
+          if (!eight && dx != 0 && dy != 0) continue;
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w) continue;
+          const T n = image.at(nx, ny);
+          mark = mark || (n != b && n != p);
+        }
+      if (mark) image.at(x, y) = b;
+    }
+}
+
+template <class T, class Call>
+void CompareBoundaries(Call call, uint32_t seed) {
+  rukt::Rng rng(seed);
+  for (int w : rukt::EveryWidthUpTo(16))
+    for (int h : {1, 2, 5}) {
+      Image<T> image(w, h, 1, rng.Int(0, 3) * int(sizeof(T)));
+      const int labels = rng.Int(1, 4);
+      const bool top = rng.Chance(0.3);
+      const T b = top ? std::numeric_limits<T>::max() : T(rng.Int(0, labels));
+      image.Fill(
+          [&](int x, int y, int) { return T(rng.Chance(0.7) ? (x / 3 + y / 2) % (labels + 1) : rng.Int(0, labels)); });
+      for (int norm : {0, 1}) {
+        Image<T> work = image, expected = image;
+        BoundReference(expected, b, norm == 0);
+        ASSERT_EQ(call(work.data(), work.step(), work.size(), b, norm), StatusOk);
+        ASSERT_TRUE(rukt::SameImage(work, expected)) << w << "x" << h << " norm " << norm;
+      }
+    }
+}
+
+TEST(BoundSegments, MatchesAPlainRasterPass) {
+  CompareBoundaries<uint8_t>(rukiBoundSegments_8u_C1IR, 1);
+  CompareBoundaries<uint16_t>(rukiBoundSegments_16u_C1IR, 2);
 }
 
 TEST(BoundSegments, ReportsTheFirstBadArgument) {

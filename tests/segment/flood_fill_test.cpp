@@ -277,6 +277,132 @@ TEST(FloodFill, GradientBlockBoundsSaturateExactly) {
                                TOL_C1(rukiFloodFill_Grad8Con_8u_C1IR, uint8_t), 55);
 }
 
+// The span scans test 16 pixels at a time where a row has room for a block (and, in the gradient fills, a
+// column on either side of it), and three-channel 8u spans are painted 16 pixels at a time: every width up to
+// three blocks and one, rows of one to three pixels and more, on values with ties, photo-like levels and the
+// type's extremes, each call twice with different garbage in its buffer. Whole frames run in the long sweep.
+enum class Data { Ties, Photo, Extremes };
+
+template <class T>
+T Extreme(Rng& rng) {
+  if constexpr (std::is_same_v<T, float>) {
+    const float options[] = {NAN, -0.0f, 0.0f, INFINITY, -INFINITY, 1e-45f, 3.4028235e38f, -3.4028235e38f, 1.0f};
+    return options[rng.Int(0, 8)];
+  } else {
+    constexpr int kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::min();
+    const int options[] = {kBottom, kBottom + 1, kTop - 1, kTop};
+    return T(options[rng.Int(0, 3)]);
+  }
+}
+
+template <class T, int C>
+void CheckFill(Rng& rng, Kind kind, bool eight, const FillCall& call, int w, int h, Data data) {
+  Image<T> image(w, h, C, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * rng.Int(0, 2));
+  switch (data) {
+    case Data::Ties:
+      image.Fill([&](int, int, int) { return Pick<T>(rng, 2); });
+      break;
+    case Data::Photo:
+      image.PhotoLike(rng, 0, kind == Kind::Plain ? 3 : 40);
+      break;
+    case Data::Extremes:
+      image.Fill([&](int, int, int) { return rng.Chance(0.3) ? T(1) : Extreme<T>(rng); });
+      break;
+  }
+  const Point seed{rng.Int(0, w - 1), rng.Int(0, h - 1)};
+  T value[C], lower[C], upper[C];
+  for (int c = 0; c < C; ++c) {
+    value[c] = data == Data::Extremes ? Extreme<T>(rng) : T(Pick<T>(rng, 3) + T(kind == Kind::Range ? 50 : 0));
+    lower[c] = T(rng.Int(0, 3));
+    upper[c] = T(rng.Int(0, 3));
+    if (data == Data::Extremes && rng.Chance(0.3)) {
+      lower[c] = std::numeric_limits<T>::max();
+      if constexpr (std::is_same_v<T, float>) lower[c] = rng.Chance(0.5) ? INFINITY : NAN;
+    }
+  }
+  Image<T> expected = image;
+  const Expected want = Reference<T, C>(kind, eight, expected, seed, value, lower, upper);
+  int bytes = 0;
+  ASSERT_EQ(kind == Kind::Gradient ? rukiFloodFillGetSize_Grad({w, h}, &bytes) : rukiFloodFillGetSize({w, h}, &bytes),
+            StatusOk);
+  for (int garbage = 1; garbage <= 2; ++garbage) {
+    Image<T> work = image;
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 7)));
+    rukt::FillGarbage(buffer.data(), buffer.size(), garbage);
+    FloodFillRegion region{};
+    const Status status = call(work.data(), work.step(), {w, h}, seed, value, lower, upper, &region, buffer.bytes());
+    const std::string what = std::to_string(w) + "x" + std::to_string(h) + " data " + std::to_string(int(data)) +
+                             " seed " + std::to_string(seed.x) + "," + std::to_string(seed.y) + " garbage " +
+                             std::to_string(garbage);
+    ASSERT_EQ(status, want.status) << what;
+    ASSERT_TRUE(rukt::SameImage(work, expected)) << what;
+    if (!want.filled) continue;
+    ASSERT_EQ(region.area, want.region.area) << what;
+    ASSERT_EQ(region.rect.x, want.region.rect.x) << what;
+    ASSERT_EQ(region.rect.y, want.region.rect.y) << what;
+    ASSERT_EQ(region.rect.width, want.region.rect.width) << what;
+    ASSERT_EQ(region.rect.height, want.region.rect.height) << what;
+  }
+}
+
+template <class T, int C>
+void SweepFills(Kind kind, const FillCall& call4, const FillCall& call8, uint32_t seedValue) {
+  Rng rng(seedValue);
+  for (int w : rukt::EveryWidthUpTo(16))
+    for (int h : {1, 2, 3, 9})
+      for (bool eight : {false, true}) {
+        CheckFill<T, C>(rng, kind, eight, eight ? call8 : call4, w, h, Data(rng.Int(0, 2)));
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+  if (!rukt::FullSweep()) return;
+  for (const RoiSize frame : rukt::kWholeFrames)
+    for (bool eight : {false, true}) {
+      CheckFill<T, C>(rng, kind, eight, eight ? call8 : call4, frame.width, frame.height, Data::Photo);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(FloodFill, FastPathsMatchTheReferenceAtEveryWidth) {
+  SweepFills<uint8_t, 1>(Kind::Plain, PLAIN_C1(rukiFloodFill_4Con_8u_C1IR, uint8_t),
+                         PLAIN_C1(rukiFloodFill_8Con_8u_C1IR, uint8_t), 61);
+  SweepFills<uint8_t, 3>(Kind::Plain, PLAIN_C3(rukiFloodFill_4Con_8u_C3IR, uint8_t),
+                         PLAIN_C3(rukiFloodFill_8Con_8u_C3IR, uint8_t), 62);
+  SweepFills<uint16_t, 1>(Kind::Plain, PLAIN_C1(rukiFloodFill_4Con_16u_C1IR, uint16_t),
+                          PLAIN_C1(rukiFloodFill_8Con_16u_C1IR, uint16_t), 63);
+  SweepFills<uint16_t, 3>(Kind::Plain, PLAIN_C3(rukiFloodFill_4Con_16u_C3IR, uint16_t),
+                          PLAIN_C3(rukiFloodFill_8Con_16u_C3IR, uint16_t), 64);
+  SweepFills<int32_t, 1>(Kind::Plain, PLAIN_C1(rukiFloodFill_4Con_32s_C1IR, int32_t),
+                         PLAIN_C1(rukiFloodFill_8Con_32s_C1IR, int32_t), 65);
+  SweepFills<float, 1>(Kind::Plain, PLAIN_C1(rukiFloodFill_4Con_32f_C1IR, float),
+                       PLAIN_C1(rukiFloodFill_8Con_32f_C1IR, float), 66);
+  SweepFills<float, 3>(Kind::Plain, PLAIN_C3(rukiFloodFill_4Con_32f_C3IR, float),
+                       PLAIN_C3(rukiFloodFill_8Con_32f_C3IR, float), 67);
+  SweepFills<uint8_t, 1>(Kind::Range, TOL_C1(rukiFloodFill_Range4Con_8u_C1IR, uint8_t),
+                         TOL_C1(rukiFloodFill_Range8Con_8u_C1IR, uint8_t), 71);
+  SweepFills<uint8_t, 3>(Kind::Range, TOL_C3(rukiFloodFill_Range4Con_8u_C3IR, uint8_t),
+                         TOL_C3(rukiFloodFill_Range8Con_8u_C3IR, uint8_t), 72);
+  SweepFills<uint16_t, 1>(Kind::Range, TOL_C1(rukiFloodFill_Range4Con_16u_C1IR, uint16_t),
+                          TOL_C1(rukiFloodFill_Range8Con_16u_C1IR, uint16_t), 73);
+  SweepFills<uint16_t, 3>(Kind::Range, TOL_C3(rukiFloodFill_Range4Con_16u_C3IR, uint16_t),
+                          TOL_C3(rukiFloodFill_Range8Con_16u_C3IR, uint16_t), 74);
+  SweepFills<float, 1>(Kind::Range, TOL_C1(rukiFloodFill_Range4Con_32f_C1IR, float),
+                       TOL_C1(rukiFloodFill_Range8Con_32f_C1IR, float), 75);
+  SweepFills<float, 3>(Kind::Range, TOL_C3(rukiFloodFill_Range4Con_32f_C3IR, float),
+                       TOL_C3(rukiFloodFill_Range8Con_32f_C3IR, float), 76);
+  SweepFills<uint8_t, 1>(Kind::Gradient, TOL_C1(rukiFloodFill_Grad4Con_8u_C1IR, uint8_t),
+                         TOL_C1(rukiFloodFill_Grad8Con_8u_C1IR, uint8_t), 81);
+  SweepFills<uint8_t, 3>(Kind::Gradient, TOL_C3(rukiFloodFill_Grad4Con_8u_C3IR, uint8_t),
+                         TOL_C3(rukiFloodFill_Grad8Con_8u_C3IR, uint8_t), 82);
+  SweepFills<uint16_t, 1>(Kind::Gradient, TOL_C1(rukiFloodFill_Grad4Con_16u_C1IR, uint16_t),
+                          TOL_C1(rukiFloodFill_Grad8Con_16u_C1IR, uint16_t), 83);
+  SweepFills<uint16_t, 3>(Kind::Gradient, TOL_C3(rukiFloodFill_Grad4Con_16u_C3IR, uint16_t),
+                          TOL_C3(rukiFloodFill_Grad8Con_16u_C3IR, uint16_t), 84);
+  SweepFills<float, 1>(Kind::Gradient, TOL_C1(rukiFloodFill_Grad4Con_32f_C1IR, float),
+                       TOL_C1(rukiFloodFill_Grad8Con_32f_C1IR, float), 85);
+  SweepFills<float, 3>(Kind::Gradient, TOL_C3(rukiFloodFill_Grad4Con_32f_C3IR, float),
+                       TOL_C3(rukiFloodFill_Grad8Con_32f_C3IR, float), 86);
+}
+
 // Patterns whose pending spans outnumber the records a stack of 24-byte records would hold.
 TEST(FloodFill, FillsCombsAndColumnsWholeInABufferOfTheReportedSize) {
   const struct {

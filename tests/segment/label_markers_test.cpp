@@ -1,5 +1,6 @@
 // Marker labelling against a raster-order breadth-first labelling.
 #include <deque>
+#include <limits>
 
 #include "support/rukcv_test.h"
 
@@ -92,6 +93,81 @@ TEST(LabelMarkers, MatchesARasterOrderLabelling) {
         return s;
       },
       3);
+}
+
+// Runs are found 16 bytes at a time: every width up to three blocks and one, markers at the type's ends and
+// photo-like blobs, each call twice with different garbage in the buffer; whole frames in the long sweep.
+template <class M, class L, class Call>
+void CheckLabels(rukt::Rng& rng, int w, int h, int maxMarkerLabel, Call call) {
+  Image<M> markers(w, h, 1, rng.Int(0, 3) * int(sizeof(M)));
+  if (rng.Chance(0.5)) {
+    const double density = rng.Real(0.05, 0.95);
+    markers.Fill([&](int, int, int) {
+      if (!rng.Chance(density)) return M(0);
+      return rng.Chance(0.5) ? std::numeric_limits<M>::max() : M(1);
+    });
+  } else {
+    Image<uint8_t> photo(w, h);
+    photo.PhotoLike(rng);
+    const int threshold = rng.Int(60, 190);
+    markers.Fill([&](int x, int y, int) { return photo.at(x, y) > threshold ? M(rng.Int(1, 255)) : M(0); });
+  }
+  const bool eight = rng.Chance(0.5);
+  const int minLabel = rng.Int(1, 3), maxLabel = rng.Chance(0.3) ? minLabel + rng.Int(0, 5) : maxMarkerLabel;
+  Image<int64_t> expected(w, h);
+  const int count = Reference(markers, eight, minLabel, maxLabel, expected);
+  int bytes = 0;
+  ASSERT_EQ(rukiLabelMarkersGetBufferSize_8u_C1R({w, h}, &bytes), StatusOk);
+  for (int garbage = 1; garbage <= 2; ++garbage) {
+    Image<M> work = markers;
+    Image<L> labels(w, h, 1, rng.Int(0, 2) * int(sizeof(L)));
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 3)));
+    rukt::FillGarbage(buffer.data(), buffer.size(), garbage);
+    int number = -1;
+    ASSERT_EQ(call(work, labels, minLabel, maxLabel, eight ? 0 : 1, &number, buffer.bytes()), StatusOk);
+    ASSERT_EQ(number, count) << w << "x" << h << " garbage " << garbage;
+    ASSERT_TRUE(rukt::SameImage(labels, expected)) << w << "x" << h << " garbage " << garbage;
+  }
+}
+
+template <class M, class L, class Call>
+void SweepLabels(int maxMarkerLabel, Call call, uint32_t seed) {
+  rukt::Rng rng(seed);
+  for (int w : rukt::EveryWidthUpTo(16))
+    for (int h : {1, 2, 3, 8}) {
+      CheckLabels<M, L>(rng, w, h, maxMarkerLabel, call);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  if (!rukt::FullSweep()) return;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckLabels<M, L>(rng, frame.width, frame.height, maxMarkerLabel, call);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(LabelMarkers, RunScansMatchTheReferenceAtEveryWidth) {
+  SweepLabels<uint8_t, uint8_t>(
+      254,
+      [](Image<uint8_t>& m, Image<uint8_t>& l, int lo, int hi, int norm, int* n, uint8_t* b) {
+        const Status s = rukiLabelMarkers_8u_C1IR(m.data(), m.step(), m.size(), lo, hi, norm, n, b);
+        l.Fill([&](int x, int y, int) { return m.at(x, y); });
+        return s;
+      },
+      11);
+  SweepLabels<uint16_t, uint16_t>(
+      65534,
+      [](Image<uint16_t>& m, Image<uint16_t>& l, int lo, int hi, int norm, int* n, uint8_t* b) {
+        const Status s = rukiLabelMarkers_16u_C1IR(m.data(), m.step(), m.size(), lo, hi, norm, n, b);
+        l.Fill([&](int x, int y, int) { return m.at(x, y); });
+        return s;
+      },
+      12);
+  SweepLabels<uint8_t, int32_t>(
+      2147483646,
+      [](Image<uint8_t>& m, Image<int32_t>& l, int lo, int hi, int norm, int* n, uint8_t* b) {
+        return rukiLabelMarkers_8u32s_C1R(m.data(), m.step(), l.data(), l.step(), m.size(), lo, hi, norm, n, b);
+      },
+      13);
 }
 
 TEST(LabelMarkers, LabelsEveryComponentOfACheckerboardInTheReportedBuffer) {

@@ -99,6 +99,62 @@ TEST(SegmentGradient, MatchesItsBucketQueue) {
   CompareWithReference<3>(rukiSegmentGradient_8u_C3IR, 2);
 }
 
+// The queue keeps blocks of one pixel below 17424 pixels and blocks of 32 from there on; the neighbours are
+// weighed two vectors at a time. Sizes at that cut and either side of it, narrow and whole frames, sources at
+// both ends of the range, each call twice with different garbage in its buffer.
+template <int C, class Call>
+void CheckSegmentation(Rng& rng, Call call, int w, int h, bool extremes) {
+  Image<uint8_t> src(w, h, C, rng.Int(0, 3));
+  if (extremes)
+    src.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : rng.Chance(0.5) ? 255 : 254; });
+  else
+    src.PhotoLike(rng);
+  Image<uint8_t> markers(w, h, 1, rng.Int(0, 3));
+  const double density = std::min(0.2, 40.0 / (double(w) * h));
+  markers.Fill([&](int, int, int) {
+    if (rng.Chance(density)) return rng.Int(1, 253);
+    if (rng.Chance(0.002)) return rng.Chance(0.5) ? 254 : 255;
+    return 0;
+  });
+  const int norm = rng.Int(0, 1);
+  const int flags[] = {0, 64, 128, 192};
+  const int flag = flags[rng.Int(0, 3)];
+  Image<uint8_t> expected = markers;
+  Reference(src, expected, norm, flag);
+  int bytes = 0;
+  ASSERT_EQ(rukiSegmentGradientGetBufferSize_8u_C1R({w, h}, &bytes), StatusOk);
+  for (int garbage = 1; garbage <= 2; ++garbage) {
+    Image<uint8_t> work = markers;
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+    rukt::FillGarbage(buffer.data(), buffer.size(), garbage);
+    ASSERT_EQ(call(src.data(), src.step(), work.data(), work.step(), work.size(), norm, flag, buffer.bytes()),
+              StatusOk);
+    ASSERT_TRUE(rukt::SameImage(work, expected))
+        << w << "x" << h << " norm " << norm << " flag " << flag << " garbage " << garbage;
+  }
+}
+
+template <int C, class Call>
+void SweepSegmentation(Call call, uint32_t seed) {
+  Rng rng(seed);
+  const RoiSize sizes[] = {{3, 3}, {4, 17}, {49, 3}, {133, 131}, {132, 132}, {697, 25}};
+  for (const RoiSize size : sizes)
+    for (bool extremes : {false, true}) {
+      CheckSegmentation<C>(rng, call, size.width, size.height, extremes);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  if (!rukt::FullSweep()) return;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckSegmentation<C>(rng, call, frame.width, frame.height, false);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(SegmentGradient, QueueBlocksMatchTheReferenceAcrossTheirCut) {
+  SweepSegmentation<1>(rukiSegmentGradient_8u_C1IR, 11);
+  SweepSegmentation<3>(rukiSegmentGradient_8u_C3IR, 12);
+}
+
 TEST(SegmentGradient, TiesGoToTheLaterNeighbourButNotToABoundary) {
   // The middle pixel sees 1 on its left and 2 on its right at equal steps, and takes 2.
   uint8_t src[15] = {};

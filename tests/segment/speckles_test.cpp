@@ -1,5 +1,6 @@
 // Speckle marking against a raster-order region growth with an explicit stack.
 #include <cmath>
+#include <limits>
 
 #include "support/rukcv_test.h"
 
@@ -90,6 +91,69 @@ TEST(MarkSpeckles, MatchesARegionGrowthForEveryType) {
   CompareWithReference<uint16_t>(ElementType16u, rukiMarkSpeckles_16u_C1IR, 2);
   CompareWithReference<int16_t>(ElementType16s, rukiMarkSpeckles_16s_C1IR, 3);
   CompareWithReference<float>(ElementType32f, rukiMarkSpeckles_32f_C1IR, 4);
+}
+
+// Rows are flagged a vector at a time (16, 8 or 4 pixels) and their runs numbered and joined 16 pixels at a
+// time: every width up to three blocks and one, on ramps with ties, photo-like levels and the type's extremes,
+// each call twice with different garbage in the buffer; whole frames in the long sweep.
+template <class T>
+T SpeckleExtreme(Rng& rng) {
+  if constexpr (std::is_floating_point_v<T>) {
+    const T options[] = {NAN, -0.0f, 0.0f, INFINITY, -INFINITY, 1e-45f, 3.4028235e38f, -3.4028235e38f, 1.0f};
+    return options[rng.Int(0, 8)];
+  } else {
+    constexpr int kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::min();
+    const int options[] = {kBottom, kBottom + 1, kTop - 1, kTop, 1};
+    return T(options[rng.Int(0, 4)]);
+  }
+}
+
+template <class T, class Call>
+void CheckSpeckles(Rng& rng, int type, Call call, int w, int h, int data) {
+  Image<T> image(w, h, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * rng.Int(0, 1));
+  if (data == 0)
+    image.Fill([&](int x, int y, int) { return T(rng.Int(0, 3) + (x + y) / 5); });
+  else if (data == 1)
+    image.PhotoLike(rng, 0, 60);
+  else
+    image.Fill([&](int, int, int) { return SpeckleExtreme<T>(rng); });
+  const T speckle = data == 2 && rng.Chance(0.5) ? SpeckleExtreme<T>(rng) : T(rng.Int(0, 2));
+  const int maxSize = rng.Int(0, 2) == 0 ? w * h : rng.Int(1, 10);
+  T maxDiff = T(rng.Int(0, 3));
+  if (data == 2 && rng.Chance(0.3)) maxDiff = std::numeric_limits<T>::max();
+  Image<T> expected = image;
+  Reference(expected, speckle, maxSize, maxDiff);
+  int bytes = 0;
+  ASSERT_EQ(rukiMarkSpecklesGetBufferSize({w, h}, type, 1, &bytes), StatusOk);
+  for (int garbage = 1; garbage <= 2; ++garbage) {
+    Image<T> work = image;
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 63)));
+    rukt::FillGarbage(buffer.data(), buffer.size(), garbage);
+    ASSERT_EQ(call(work.data(), work.step(), work.size(), speckle, maxSize, maxDiff, 1, buffer.bytes()), StatusOk);
+    ASSERT_TRUE(rukt::SameImage(work, expected)) << w << "x" << h << " data " << data << " garbage " << garbage;
+  }
+}
+
+template <class T, class Call>
+void SweepSpeckles(int type, Call call, uint32_t seed) {
+  Rng rng(seed);
+  for (int w : rukt::EveryWidthUpTo(16))
+    for (int h : {1, 2, 3, 7}) {
+      CheckSpeckles<T>(rng, type, call, w, h, rng.Int(0, 2));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  if (!rukt::FullSweep()) return;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckSpeckles<T>(rng, type, call, frame.width, frame.height, 1);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(MarkSpeckles, VectorRowsMatchTheReferenceAtEveryWidth) {
+  SweepSpeckles<uint8_t>(ElementType8u, rukiMarkSpeckles_8u_C1IR, 11);
+  SweepSpeckles<uint16_t>(ElementType16u, rukiMarkSpeckles_16u_C1IR, 12);
+  SweepSpeckles<int16_t>(ElementType16s, rukiMarkSpeckles_16s_C1IR, 13);
+  SweepSpeckles<float>(ElementType32f, rukiMarkSpeckles_32f_C1IR, 14);
 }
 
 // 32f rows are flagged four pixels at a time: every lane must compare as numbers (-0.0 equals +0.0, NaN nothing)

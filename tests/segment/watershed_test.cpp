@@ -116,6 +116,71 @@ TEST(SegmentWatershed, FloodingMatchesItsQueues) {
   FloodingMatchesItsQueues<uint16_t>(2);
 }
 
+// The flooding queue keeps blocks of one pixel below 17424 pixels and blocks of 32 from there on: sizes at that
+// cut and either side of it, narrow and whole frames, sources at both ends of the range and markers at the
+// boundary value, each call twice with different garbage in its buffer.
+template <class M>
+void CheckFlooding(Rng& rng, int w, int h, bool extremes) {
+  Image<uint8_t> src(w, h, 1, rng.Int(0, 3));
+  if (extremes)
+    src.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : 255; });
+  else
+    src.PhotoLike(rng);
+  constexpr int kTop = std::numeric_limits<M>::max();
+  Image<M> markers(w, h, 1, rng.Int(0, 2) * int(sizeof(M)));
+  const double density = std::min(0.2, 60.0 / (double(w) * h));
+  markers.Fill([&](int, int, int) {
+    if (rng.Chance(density)) return rng.Chance(0.1) ? kTop - 1 : rng.Int(1, 9);
+    return rng.Chance(0.001) ? kTop : 0;
+  });
+  const int norm = rng.Int(0, 1);
+  const int flags[] = {1, 1 | 64, 1 | 128, 1 | 64 | 128};
+  const int flag = flags[rng.Int(0, 3)];
+  Image<M> expected = markers;
+  FloodReference(src, expected, norm, flag);
+  int bytes = 0;
+  if constexpr (sizeof(M) == 1)
+    ASSERT_EQ(rukiSegmentWatershedGetBufferSize_8u_C1R({w, h}, &bytes), StatusOk);
+  else
+    ASSERT_EQ(rukiSegmentWatershedGetBufferSize_8u16u_C1R({w, h}, &bytes), StatusOk);
+  for (int garbage = 1; garbage <= 2; ++garbage) {
+    Image<M> work = markers;
+    rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 15)));
+    rukt::FillGarbage(buffer.data(), buffer.size(), garbage);
+    Status status;
+    if constexpr (sizeof(M) == 1)
+      status = rukiSegmentWatershed_8u_C1IR(src.data(), src.step(), work.data(), work.step(), work.size(), norm, flag,
+                                            buffer.bytes());
+    else
+      status = rukiSegmentWatershed_8u16u_C1IR(src.data(), src.step(), work.data(), work.step(), work.size(), norm,
+                                               flag, buffer.bytes());
+    ASSERT_EQ(status, StatusOk);
+    ASSERT_TRUE(rukt::SameImage(work, expected))
+        << w << "x" << h << " norm " << norm << " flag " << flag << " garbage " << garbage;
+  }
+}
+
+template <class M>
+void SweepFlooding(uint32_t seed) {
+  Rng rng(seed);
+  const RoiSize sizes[] = {{1, 1}, {1, 9}, {49, 1}, {133, 131}, {132, 132}, {697, 25}};
+  for (const RoiSize size : sizes)
+    for (bool extremes : {false, true}) {
+      CheckFlooding<M>(rng, size.width, size.height, extremes);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  if (!rukt::FullSweep()) return;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    CheckFlooding<M>(rng, frame.width, frame.height, false);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(SegmentWatershed, FloodingQueueBlocksMatchTheReferenceAcrossTheirCut) {
+  SweepFlooding<uint8_t>(11);
+  SweepFlooding<uint16_t>(12);
+}
+
 template <class M, int W, int H>
 void Sweep(const uint8_t (&levels)[H][W], const M (&seeds)[H][W], int norm, int flag, const M (&expected)[H][W],
            const char* what) {

@@ -499,14 +499,13 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
 }
 
 // A general mask up to 3 x 3 when the source stays unwritten: the columns whose windows stay inside the region
-// are folded straight from the caller's rows, the edge columns member by member.
+// take every member straight from the caller's rows in one pass, the edge columns member by member.
 template <class Op, class T, class Sink>
-void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, const Run* runs, int runCount, Workspace& space,
-                   int stride, FloatFinish<Op, T>& floats, Sink& sink) {
+void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, Workspace& space, int stride,
+                   FloatFinish<Op, T>& floats, Sink& sink) {
   const int c = rows.channels, w = rows.width, ax = mask.reachLeft(), rx = mask.reachRight(), ay = mask.anchorY;
   const Border border = rows.border.border;
   const int left = border.inMemory(Side::Left) ? ax : 0, right = border.inMemory(Side::Right) ? rx : 0;
-  T* acc = space.Take<T>(uint64_t(stride), 16);
   T* constant = nullptr;
   if (border.kind() == BorderKind::Const && !(border.inMemory(Side::Top) && border.inMemory(Side::Bottom))) {
     constant = space.Take<T>(uint64_t(stride), 16);
@@ -520,27 +519,29 @@ void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, const Run* run
     if (x >= w + right) return constantSides ? rows.border.value[k] : row[(left + w - 1) * c + k];
     return row[(x + left) * c + k];
   };
-  // An edge column, member by member from the bordered source; the mask's rows are resolved once per row.
-  constexpr int kMostRows = 3;
+  // An edge column, member by member from the bordered source; the members are listed once, row by row, and
+  // the mask's rows resolved once per row.
+  constexpr int kMostRows = 3, kMostMembers = 9;
+  int memberRow[kMostMembers], memberColumn[kMostMembers], members = 0;
+  for (int j = 0; j < mask.height; ++j)
+    for (int i = 0; i < mask.width; ++i)
+      if (mask.member(i, j)) memberRow[members] = j, memberColumn[members++] = i - ax;
   const T* rowAt[kMostRows];
   const auto edge = [&](T* out, int x) {
     for (int k = 0; k < c; ++k) {
-      bool first = true;
       T held{};
-      for (int j = 0; j < mask.height; ++j)
-        for (int i = 0; i < mask.width; ++i) {
-          if (!mask.member(i, j)) continue;
-          const int column = x + i - ax;
-          T v;
-          if (column < -left)
-            v = constantSides ? rows.border.value[k] : rowAt[j][left * c + k];
-          else if (column >= w + right)
-            v = constantSides ? rows.border.value[k] : rowAt[j][(left + w - 1) * c + k];
-          else
-            v = rowAt[j][(column + left) * c + k];
-          held = first ? v : Op::Pick(held, v);
-          first = false;
-        }
+      for (int m = 0; m < members; ++m) {
+        const int column = x + memberColumn[m];
+        const T* row = rowAt[memberRow[m]];
+        T v;
+        if (column < -left)
+          v = constantSides ? rows.border.value[k] : row[left * c + k];
+        else if (column >= w + right)
+          v = constantSides ? rows.border.value[k] : row[(left + w - 1) * c + k];
+        else
+          v = row[(column + left) * c + k];
+        held = m == 0 ? v : Op::Pick(held, v);
+      }
       out[x * c + k] = held;
     }
   };
@@ -549,9 +550,11 @@ void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, const Run* run
     if (floats.engineOrder || floats.tilingOrder)
       for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
     T* out = sink.Row(y);
-    FoldRuns<Op>([&](int j) { return source[y - ay + j] + left * c; }, runs, runCount, acc, out + ax * c, w - ax - rx,
-                 c);
     for (int j = 0; j < mask.height; ++j) rowAt[j] = source[y - ay + j];
+    // The inner columns in one pass over the members: at most nine loads for each vector.
+    const T* member[kMostMembers];
+    for (int m = 0; m < members; ++m) member[m] = rowAt[memberRow[m]] + (left + ax + memberColumn[m]) * c;
+    PickRows<Op>(member, members, out + ax * c, (w - ax - rx) * c);
     for (int x = 0; x < ax; ++x) edge(out, x);
     for (int x = w - rx; x < w; ++x) edge(out, x);
     floats.Row(out, y, y - ay, pixel);
@@ -671,7 +674,7 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
     }
   }
   if (!job.inPlace && runCount > 0 && mask.width <= 3 && mask.height <= 3 && job.roi.width >= mask.width) {
-    detail::GeneralDirect<Op>(rows, mask, runs, runCount, space, stride, floats, sink);
+    detail::GeneralDirect<Op>(rows, mask, space, stride, floats, sink);
     return;
   }
   T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/simd.h"
 #include "core/transform.h"
@@ -56,6 +57,20 @@ struct ErodeOp {
   }
 };
 
+// Whether the last elements of a pass may be redone by one vector that overlaps the vector before it: the pass
+// gives the same bits twice when no row meets `out` but the first, which may be `out` itself (the held operand
+// of every pick, so a second pick keeps it), or any row is `out` for integers, whose extremes are idempotent.
+template <int Count, class T>
+bool TailMayOverlap(const T* const* rows, const T* out, int n) {
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(out), end = begin + sizeof(T) * uintptr_t(n);
+  for (int k = 0; k < Count; ++k) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(rows[k]);
+    if (at == begin && (k == 0 || std::is_integral_v<T>)) continue;
+    if (at < end && begin < at + sizeof(T) * uintptr_t(n)) return false;
+  }
+  return true;
+}
+
 // out[v] = the extreme of rows[0][v], rows[1][v], ... for v < n. A row may be `out` itself or lie ahead of it
 // in the same buffer: every vector is loaded from every row before it is stored.
 template <class Op, int Count, class T>
@@ -77,6 +92,10 @@ void PickRowsOf(const T* const* pointers, T* out, int n) {
     simd::Store(out + v + kLanes, b);
   }
   for (; v + kLanes <= n; v += kLanes) simd::Store(out + v, pick(v));
+  if (v < n && n >= kLanes && TailMayOverlap<Count>(rows, out, n)) {
+    simd::Store(out + n - kLanes, pick(n - kLanes));
+    return;
+  }
   for (; v < n; ++v) {
     T a = rows[0][v];
     for (int k = 1; k < Count; ++k) a = Op::Pick(a, rows[k][v]);
@@ -134,12 +153,15 @@ void PickPairOf(const T* const* pointers, T* first, T* second, int n) {
   const T* rows[Count + 1];
   for (int k = 0; k <= Count; ++k) rows[k] = pointers[k];
   int v = 0;
-  for (; v + kLanes <= n; v += kLanes) {
-    V shared = simd::Load<V>(rows[1] + v);
-    for (int k = 2; k < Count; ++k) shared = Op::Pick(shared, simd::Load<V>(rows[k] + v));
-    simd::Store(first + v, Op::Pick(simd::Load<V>(rows[0] + v), shared));
-    simd::Store(second + v, Op::Pick(shared, simd::Load<V>(rows[Count] + v)));
-  }
+  const auto pair = [&](int at) {
+    V shared = simd::Load<V>(rows[1] + at);
+    for (int k = 2; k < Count; ++k) shared = Op::Pick(shared, simd::Load<V>(rows[k] + at));
+    simd::Store(first + at, Op::Pick(simd::Load<V>(rows[0] + at), shared));
+    simd::Store(second + at, Op::Pick(shared, simd::Load<V>(rows[Count] + at)));
+  };
+  for (; v + kLanes <= n; v += kLanes) pair(v);
+  // The outputs are rows of their own, so the last elements can be redone by an overlapping vector.
+  if (v < n && n >= kLanes) return pair(n - kLanes);
   for (; v < n; ++v) {
     T shared = rows[1][v];
     for (int k = 2; k < Count; ++k) shared = Op::Pick(shared, rows[k][v]);

@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -175,6 +176,95 @@ void CompareWithReference() {
           << trial;
     }
   }
+}
+
+// Every operation at every width up to three vector lengths plus one, the heights at and beside the mask's, each
+// border kind and sides read from memory, on random, extreme and photo-like data, each call run twice with two
+// garbage patterns in its work buffer; whole frames in the long sweep.
+template <class T, int C>
+void SweepOperations(uint32_t seed) {
+  constexpr int kLanes = 16 / int(sizeof(T));
+  const bool full = rukt::FullSweep();
+  Rng rng(seed);
+  const struct {
+    int W, H;
+    std::vector<uint8_t> mask;
+  } shapes[] = {{3, 3, std::vector<uint8_t>(9, 1)},
+                {5, 5, std::vector<uint8_t>(25, 1)},
+                {3, 3, {0, 1, 0, 1, 1, 1, 0, 1, 0}},
+                {2, 2, std::vector<uint8_t>(4, 1)},
+                {4, 3, {1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1}}};
+  const int words[] = {1, 0, 6, 0x11 | 0x40, 0x20 | 0x80};
+  const auto fill = [&](Image<T>& backing, int mode) {
+    if (mode == 2)
+      return backing.PhotoLike(rng, std::is_floating_point_v<T> ? -100.0 : double(std::numeric_limits<T>::min()),
+                               std::is_floating_point_v<T> ? 100.0 : double(std::numeric_limits<T>::max()));
+    backing.Fill([&](int, int, int) {
+      if constexpr (std::is_floating_point_v<T>) {
+        const T extremes[] = {FLT_MAX, -FLT_MAX, std::numeric_limits<T>::denorm_min(), T(0)};
+        return mode == 1 && rng.Chance(0.3) ? extremes[rng.Int(0, 3)] : T(rng.Int(-60, 60));
+      } else {
+        const T extremes[] = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+        return mode == 1 && rng.Chance(0.3)
+                   ? extremes[rng.Int(0, 1)]
+                   : T(rng.Int(int(std::numeric_limits<T>::min()), int(std::numeric_limits<T>::max())));
+      }
+    });
+  };
+  const auto check = [&](const auto& shape, int w, int h, int turn) {
+    const RoiSize init = {w + turn % 2, h};
+    int stateSize = 0, bufferSize = 0;
+    ASSERT_EQ((Api<T, C>::GetSize(init, {shape.W, shape.H}, &stateSize, &bufferSize)), StatusOk);
+    Block state(size_t(stateSize), size_t(rng.Int(0, 7))), buffer(size_t(bufferSize), size_t(rng.Int(0, 31)));
+    ASSERT_EQ((Api<T, C>::Init(init, shape.mask.data(), {shape.W, shape.H},
+                               reinterpret_cast<MorphAdvState*>(state.data()), buffer.bytes())),
+              StatusOk);
+    const auto* s = reinterpret_cast<const MorphAdvState*>(state.data());
+    const int margin = 6;
+    Image<T> backing(w + 2 * margin, h + 2 * margin, C, rng.Int(0, 2) * int(sizeof(T)));
+    fill(backing, turn % 3);
+    const T* src = &backing.at(margin, margin);
+    T value[4];
+    for (T& v : value) v = backing.at(rng.Int(0, w - 1) + margin, margin);
+    const Op op = Op(turn % 5);
+    const int word = words[(turn / 5) % std::size(words)];
+    const Image<T> expected = Reference<T, C>(op, backing, margin, w, h, word, value, shape.mask, shape.W, shape.H);
+    for (int pattern = 1; pattern <= 2; ++pattern) {
+      rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+      Image<T> dst(w, h, C, rng.Int(0, 2) * int(sizeof(T)));
+      const Status status =
+          Api<T, C>::Run(op, src, backing.step(), dst.data(), dst.step(), {w, h}, word, value, s, buffer.bytes());
+      ASSERT_EQ(status, StatusOk);
+      ASSERT_TRUE(rukt::SameImage(dst, expected))
+          << "op " << op << " word 0x" << std::hex << word << std::dec << " mask " << shape.W << "x" << shape.H
+          << " region " << w << "x" << h << " garbage pattern " << pattern;
+    }
+  };
+  int turn = 0;
+  for (const auto& shape : shapes)
+    for (int w : rukt::EveryWidthUpTo(kLanes))
+      for (int h : rukt::AroundCuts({1, shape.H, 2 * shape.H}, 2 * shape.H + 1)) {
+        if (!full && (w + h) % 3 != 0) continue;
+        check(shape, w, h, turn++);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+  if (!full) return;
+  for (const RoiSize frame : rukt::kWholeFrames)
+    for (int n = 0; n < 5; ++n) {
+      check(shapes[n % 3], frame.width, frame.height, turn++);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(MorphAdvanced, OperationsMatchTheDefinitionAtEveryCut) {
+  SweepOperations<uint8_t, 1>(61);
+  SweepOperations<uint8_t, 3>(62);
+  SweepOperations<uint8_t, 4>(63);
+  SweepOperations<uint16_t, 1>(64);
+  SweepOperations<int16_t, 1>(65);
+  SweepOperations<float, 1>(66);
+  SweepOperations<float, 3>(67);
+  SweepOperations<float, 4>(68);
 }
 
 TEST(MorphAdvanced, MatchesTheDefinitionForEveryVariantAndBorder) {

@@ -70,6 +70,64 @@ void CompareWithReference(GetSize getSize, Init init, Dilate dilate, Erode erode
   }
 }
 
+// The vector columns between the edge columns, four vectors at a time and the overlapping last one, and the
+// batches of 256 positions: every width up to three vector lengths plus one (and the width where the inner
+// columns first fill a vector), elements one batch long and one position either side, on extreme and
+// photo-like data; whole frames in the long sweep.
+template <class T, class V, class GetSize, class Init, class Dilate, class Erode>
+void SweepCuts(GetSize getSize, Init init, Dilate dilate, Erode erode) {
+  constexpr int kLanes = 16 / int(sizeof(T));
+  const bool full = rukt::FullSweep();
+  Rng rng(32);
+  const struct { int W, H; } shapes[] = {{1, 1}, {3, 3}, {5, 5}, {16, 16}, {257, 1}, {15, 17}};
+  const auto check = [&](int W, int H, RoiSize roi, bool photo) {
+    const Point anchor = {rng.Int(0, W - 1), rng.Int(0, H - 1)};
+    std::vector<V> values(size_t(W) * H);
+    for (auto& v : values) v = V(rng.Int(-40, 40));
+    int size = 0;
+    ASSERT_EQ(getSize(roi, values.data(), RoiSize{W, H}, &size), StatusOk);
+    Block state(size_t(size), size_t(rng.Int(0, 7)));
+    ASSERT_EQ(init(reinterpret_cast<MorphGrayState*>(state.data()), roi, values.data(), RoiSize{W, H}, anchor),
+              StatusOk);
+    Image<T> src(roi.width, roi.height, 1, rng.Int(0, 3) * int(sizeof(T)));
+    if (photo)
+      src.PhotoLike(rng, std::is_same_v<T, float> ? -500.0 : 0.0, 255.0);
+    else
+      src.Randomize(rng, true);
+    for (bool dilation : {true, false}) {
+      Image<T> dst(roi.width, roi.height, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T));
+      const auto* s = reinterpret_cast<const MorphGrayState*>(state.data());
+      ASSERT_EQ((dilation ? dilate : erode)(src.data(), src.step(), dst.data(), dst.step(), roi, 1, s), StatusOk);
+      ASSERT_TRUE(rukt::SameImage(dst, Reference(src, values, W, H, anchor, dilation)))
+          << (dilation ? "dilation " : "erosion ") << W << "x" << H << " anchor " << anchor.x << "," << anchor.y
+          << " region " << roi.width << "x" << roi.height;
+    }
+  };
+  int turn = 0;
+  for (const auto& shape : shapes) {
+    std::vector<int> widths = rukt::EveryWidthUpTo(kLanes);
+    for (int w : rukt::AroundCuts({shape.W - 1 + kLanes, shape.W - 1 + 4 * kLanes}, 1 << 20)) widths.push_back(w);
+    for (int w : widths) {
+      if (!full && shape.W * shape.H > 9 && (w + turn) % 4 != 0) continue;
+      check(shape.W, shape.H, {w, 1 + turn % 3}, turn % 2 == 0);
+      ++turn;
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  if (!full) return;
+  for (const RoiSize frame : rukt::kWholeFrames) {
+    check(5, 5, frame, true);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(GrayMorphology, MatchesTheDefinitionAtEveryCut) {
+  SweepCuts<uint8_t, int32_t>(rukiMorphGrayGetSize_8u_C1R, rukiMorphGrayInit_8u_C1R, rukiGrayDilateBorder_8u_C1R,
+                              rukiGrayErodeBorder_8u_C1R);
+  SweepCuts<float, float>(rukiMorphGrayGetSize_32f_C1R, rukiMorphGrayInit_32f_C1R, rukiGrayDilateBorder_32f_C1R,
+                          rukiGrayErodeBorder_32f_C1R);
+}
+
 TEST(GrayMorphology, MatchesTheDefinition) {
   CompareWithReference<uint8_t, int32_t>(rukiMorphGrayGetSize_8u_C1R, rukiMorphGrayInit_8u_C1R,
                                          rukiGrayDilateBorder_8u_C1R, rukiGrayErodeBorder_8u_C1R);
