@@ -184,6 +184,8 @@ constexpr int TypeCode() {
     return ElementType32f;
 }
 
+constexpr int kBandRows = 4;
+
 template <class T, int Channels>
 Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, const T* value, const void* specMemory,
                       void* buffer) {
@@ -204,24 +206,33 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
   const int width = dst.width(), height = dst.height(), r = k / 2;
   const Border border{header.borderType};
 
+  // Bands of up to four output rows: the ring holds their k + band - 1 lines, which the buffer's ring of
+  // k + min(k, h) rows covers, and each stage runs once per band.
+  const int band = std::min({kBandRows, k, height});
   Workspace workspace(buffer);
-  const RowRing<Row> ring(workspace, k, ((width + k) * Channels + 7) & ~7);
+  const RowRing<Row> ring(workspace, k + band - 1, ((width + k) * Channels + 7) & ~7);
   const StageSizes stages = StageSizesOf(TypeCode<T>(), Channels);
   void* rowScratch = workspace.Take<uint8_t>(ByteCount(stages.rowPerTap * uint64_t(k) + stages.rowFixed), 16);
-  const auto produce = [&](int line, Row* row) {
-    int from = line;
-    if (line < 0 || line >= height) {
-      const BorderKind rule = border.on(line < 0 ? Side::Top : Side::Bottom);
-      if (rule == BorderKind::Const) {  // the value itself, not filtered
-        for (int x = 0; x < width; ++x)
-          for (int c = 0; c < Channels; ++c) row[x * Channels + c] = Row(value[c]);
-        return;
-      }
-      if (rule != BorderKind::InMemory) from = std::clamp(line, 0, height - 1);
+  // Lines inside the region, and beyond it on a side read from memory, are filtered where they lie; the others
+  // repeat the edge line or are the constant itself, not filtered.
+  const auto inPlace = [&](int line) {
+    return (line >= 0 && line < height) || border.on(line < 0 ? Side::Top : Side::Bottom) == BorderKind::InMemory;
+  };
+  const auto filter = [&](int line, int count) {
+    RowBorderFilter<Types::kRows, Channels>(RowCall<T, Tap, Row>{src.row(line), src.step(), ring.window(line), width,
+                                                                 count, taps, k, r, header.borderType, value, divisor,
+                                                                 rowScratch});
+  };
+  const auto produce = [&](int line) {
+    if (border.on(line < 0 ? Side::Top : Side::Bottom) == BorderKind::Const) {
+      Row* row = ring[line];
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < Channels; ++c) row[x * Channels + c] = Row(value[c]);
+    } else {  // a copy of the edge line's row, filtered first when it is the top edge
+      const int edge = line < 0 ? 0 : height - 1;
+      if (line < 0) filter(edge, 1);
+      std::memcpy(ring[line], ring[edge], sizeof(Row) * size_t(width) * Channels);
     }
-    Row* rows[1] = {row};
-    RowBorderFilter<Types::kRows, Channels>(RowCall<T, Tap, Row>{src.row(from), src.step(), rows, width, 1, taps, k, r,
-                                                                 header.borderType, value, divisor, rowScratch});
   };
   // An 8-bit image's rows stay within 255 times the taps' sum over the divisor (and the border value), and the
   // taps are not negative, so neither are the rows. 16-bit rows take their type's whole range, with no scan.
@@ -231,11 +242,23 @@ Status GaussianFilter(ConstView<T, Channels> src, ImageView<T, Channels> dst, co
     for (int j = 0; j < k; ++j) sum += double(taps[j]);
     rowBound = std::min(32768, int(255.0 * sum / divisor) + 1);
   }
-  const auto consume = [&](int y, Row* const* rows) {
-    ColumnFilter<Types::kColumns>(ColumnCall<Row, Tap, T>{rows, dst.row(y), dst.step(), width * Channels, 1, taps, k,
-                                                          divisor, rowBound, std::is_same_v<T, uint8_t>});
-  };
-  StreamRows(ring, height, k, r, produce, consume);
+  int next = -r;  // the next line to filter
+  for (int y = 0; y < height; y += band) {
+    const int count = std::min(band, height - y), last = y + count - 1 + r;
+    while (next <= last) {
+      if (!inPlace(next)) {
+        produce(next++);
+        continue;
+      }
+      int run = 1;
+      while (next + run <= last && inPlace(next + run) && run < k + band - 1) ++run;
+      filter(next, run);
+      next += run;
+    }
+    ColumnFilter<Types::kColumns>(ColumnCall<Row, Tap, T>{ring.window(y - r), dst.row(y), dst.step(), width * Channels,
+                                                          count, taps, k, divisor, rowBound,
+                                                          std::is_same_v<T, uint8_t>});
+  }
   return StatusOk;
 }
 

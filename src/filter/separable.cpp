@@ -218,6 +218,36 @@ struct VectorSum {
     }
     return e;
   }
+
+  // Float rows of the row stage: the vector outputs of one row whose taps lie C elements apart, from `start`.
+  template <int K, int C>
+  int RunWindows(int e, int end, const Src* start, Dst* out) const {
+    using namespace simd;
+    static_assert(kFloat && K > 0);
+    TapPairs local;
+    local.CopyFrom(*prepared, K);
+    constexpr DoubleOrder order = Form == SumForm::DoubleFirstLast  ? DoubleOrder::FirstLast
+                                  : Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero
+                                                                    : DoubleOrder::FromFirst;
+    for (; e + kLanes <= end; e += kLanes) DoubleWindowSums<order, K, C>(local.doubles, start + e, out + e);
+    return e;
+  }
+
+  // Float rows only: the vector outputs of `Rows` output rows at once, four at a time, from element `e` while
+  // four fit before `end`. row(i) is the address of row i of the k + Rows - 1 rows under their windows.
+  template <int K, int Rows, class RowAt>
+  int RunRows(int e, int end, RowAt row, Dst* const* out) const {
+    using namespace simd;
+    static_assert(kFloat);
+    const int k = K > 0 ? K : this->k;
+    TapPairs local;
+    local.CopyFrom(*prepared, k);
+    constexpr DoubleOrder order = Form == SumForm::DoubleFromZero ? DoubleOrder::FromZero : DoubleOrder::FromFirst;
+    for (; e + 4 <= end; e += 4)
+      DoubleRowSums<order, Rows>(
+          local.doubles, k, [&](int i) __attribute__((always_inline)) { return row(i) + e; }, out, e);
+    return e;
+  }
 };
 
 // The largest magnitude of an element: 255, 32768 or 65535.
@@ -247,8 +277,11 @@ void FilterRow(const Src* row, int width, int k, int anchor, const RowEnds<Src, 
   int e = anchor * C;
   if (vector.usable)
     vector.Dispatch([&](auto size) {
-      e = vector.template Run<size()>(
-          e, end, [start](int j, int at) __attribute__((always_inline)) { return start + at + j * C; }, out);
+      if constexpr (std::is_same_v<Src, float> && size() > 0)
+        e = vector.template RunWindows<size(), C>(e, end, start, out);
+      else
+        e = vector.template Run<size()>(
+            e, end, [start](int j, int at) __attribute__((always_inline)) { return start + at + j * Channels; }, out);
     });
   for (; e < end; ++e) out[e] = sum(Strided(start + e));
   ends.Copy(row, width, width - k + 1, k - 1 + right, block);
@@ -373,19 +406,19 @@ struct ValueRange {
 
 // The range of `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter bounds of
 // the vector sums.
-ValueRange RangeOfRows(const int16_t* const* rows, int count, int elements) {
+ValueRange RangeOfRows(const int16_t* const* rows, int count, int begin, int end) {
   using namespace simd;
   i16x8 high = i16x8{} + int16_t(-32768), low = i16x8{} + int16_t(32767);
   int scalarHigh = -32768, scalarLow = 32767;
   for (int i = 0; i < count; ++i) {
     const int16_t* row = rows[i];
-    int x = 0;
-    for (; x + 8 <= elements; x += 8) {
+    int x = begin;
+    for (; x + 8 <= end; x += 8) {
       const i16x8 v = Load<i16x8>(row + x);
       high = Max(high, v);
       low = Min(low, v);
     }
-    for (; x < elements; ++x) {
+    for (; x < end; ++x) {
       scalarHigh = std::max(scalarHigh, int(row[x]));
       scalarLow = std::min(scalarLow, int(row[x]));
     }
@@ -397,31 +430,60 @@ ValueRange RangeOfRows(const int16_t* const* rows, int count, int elements) {
   return {std::max(std::abs(double(scalarHigh)), std::abs(double(scalarLow))), scalarLow >= 0};
 }
 
+// Rows whose bound is found by a scan are taken in strips of this many elements, so that a strip's rows are
+// still in the first-level cache when the sums read them after the scan; each strip takes the path its own
+// values allow.
+constexpr int kScannedStrip = 256;
+
 template <SumForm Form, class Row, class Tap, class Dst>
 void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
+  const bool scan = std::is_same_v<Row, int16_t> && call.rowBound == 0;
+  const int strip = scan ? kScannedStrip : call.elements;
   simd::TapPairs prepared;
-  ValueRange range{call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
-                   std::is_unsigned_v<Row> || (call.rowBound > 0 && call.rowsPositive)};
-  if constexpr (std::is_same_v<Row, int16_t>)
-    if (call.rowBound == 0) range = RangeOfRows(call.rows, call.height + call.kernelSize - 1, call.elements);
-  const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, range.largest, range.positive,
-                                              prepared);
-  for (int y = 0; y < call.height; ++y) {
-    Dst* out = dst.row(y);
-    const Row* const* window = call.rows + y;
-    int x = 0;
-    if (vector.usable) {
-      const Row* local[simd::TapPairs::kMaxTaps];  // see VectorSum::Run
-      for (int j = 0; j < call.kernelSize; ++j) local[j] = window[j];
-      vector.Dispatch([&](auto size) {
-        x = vector.template Run<size()>(
-            0, call.elements, [&local](int j, int at) __attribute__((always_inline)) { return local[j] + at; }, out);
-      });
+  for (int begin = 0; begin < call.elements; begin += strip) {
+    const int end = std::min(call.elements, begin + strip);
+    ValueRange range{call.rowBound > 0 ? double(call.rowBound) : LargestMagnitude<Row>(),
+                     std::is_unsigned_v<Row> || (call.rowBound > 0 && call.rowsPositive)};
+    if constexpr (std::is_same_v<Row, int16_t>)
+      if (scan) range = RangeOfRows(call.rows, call.height + call.kernelSize - 1, begin, end);
+    const VectorSum<Form, Row, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, range.largest,
+                                                range.positive, prepared);
+    int y = 0;
+    if constexpr (std::is_same_v<Row, float>) {
+      // Float rows are widened to doubles once for four output rows, whose windows share all but one of them.
+      constexpr int kRows = 4;
+      if (vector.usable)
+        for (; y + kRows <= call.height; y += kRows) {
+          const Row* local[simd::TapPairs::kMaxTaps + kRows];  // see VectorSum::Run
+          for (int i = 0; i < call.kernelSize + kRows - 1; ++i) local[i] = call.rows[y + i];
+          Dst* out[kRows];
+          for (int r = 0; r < kRows; ++r) out[r] = dst.row(y + r);
+          int x = begin;
+          vector.Dispatch([&](auto size) {
+            x = vector.template RunRows<size(), kRows>(
+                begin, end, [&local](int i) __attribute__((always_inline)) { return local[i]; }, out);
+          });
+          for (int r = 0; r < kRows; ++r)
+            for (int e = x; e < end; ++e) out[r][e] = sum([&](int j) { return local[r + j][e]; });
+        }
     }
-    for (; x < call.elements; ++x) out[x] = sum([&](int j) { return window[j][x]; });
+    for (; y < call.height; ++y) {
+      Dst* out = dst.row(y);
+      const Row* const* window = call.rows + y;
+      int x = begin;
+      if (vector.usable) {
+        const Row* local[simd::TapPairs::kMaxTaps];  // see VectorSum::Run
+        for (int j = 0; j < call.kernelSize; ++j) local[j] = window[j];
+        vector.Dispatch([&](auto size) {
+          x = vector.template Run<size()>(
+              begin, end, [&local](int j, int at) __attribute__((always_inline)) { return local[j] + at; }, out);
+        });
+      }
+      for (; x < end; ++x) out[x] = sum([&](int j) { return window[j][x]; });
+    }
   }
 }
 

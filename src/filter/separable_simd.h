@@ -269,6 +269,71 @@ template <DoubleOrder Order, class Lanes>
   Store(out + 4, ToFloat(s[2], s[3]));
 }
 
+// The same for eight outputs of a row whose taps lie C elements apart, with K taps known at compile time: the
+// (K - 1) * C + 8 values under the windows are widened to doubles once, and a pair at an odd offset is joined
+// from its two neighbours, so each value is converted once rather than once for every tap.
+template <DoubleOrder Order, int K, int C>
+[[gnu::always_inline]] inline void DoubleWindowSums(const f64x2* taps, const float* p, float* out) {
+  static_assert(K % 2 == 1, "an even span of values");
+  constexpr int kPairs = ((K - 1) * C + 8) / 2;
+  f64x2 d[kPairs];
+#pragma GCC unroll 32
+  for (int m = 0; m < kPairs; ++m) d[m] = LoadTwoAsDouble(p + 2 * m);
+  const auto pair = [&](int offset) __attribute__((always_inline)) {
+    return offset % 2 == 0 ? d[offset / 2] : __builtin_shufflevector(d[offset / 2], d[offset / 2 + 1], 1, 2);
+  };
+  f64x2 s[4];
+  const auto add = [&](int j, bool first) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      const f64x2 product = pair(j * C + 2 * i) * taps[j];
+      s[i] = first ? product : s[i] + product;
+    }
+  };
+  if constexpr (Order == DoubleOrder::FirstLast) {
+    add(1, true);
+#pragma GCC unroll 16
+    for (int j = 2; j < K; ++j) add(j, false);
+    add(0, false);
+  } else if constexpr (Order == DoubleOrder::FromFirst) {
+    add(0, true);
+#pragma GCC unroll 16
+    for (int j = 1; j < K; ++j) add(j, false);
+  } else {
+    for (f64x2& v : s) v = f64x2{};
+#pragma GCC unroll 16
+    for (int j = 0; j < K; ++j) add(j, false);
+  }
+  Store(out, ToFloat(s[0], s[1]));
+  Store(out + 4, ToFloat(s[2], s[3]));
+}
+
+// Four float outputs in each of `Rows` consecutive output rows, from the k + Rows - 1 rows that their windows
+// cover: each row is widened to doubles once and serves every output whose window holds it, and each output
+// still adds its products in its own order of taps. rows(i) is the address of the four values of row i.
+template <DoubleOrder Order, int Rows, class RowAt>
+[[gnu::always_inline]] inline void DoubleRowSums(const f64x2* taps, int k, RowAt rows, float* const* out, int at) {
+  static_assert(Order != DoubleOrder::FirstLast, "columns take their taps in order");
+  f64x2 s[Rows][2] = {};  // FromFirst replaces these with the first products
+#pragma GCC unroll 16
+  for (int i = 0; i < k + Rows - 1; ++i) {
+    const float* p = rows(i);
+    const f64x2 a = LoadTwoAsDouble(p), b = LoadTwoAsDouble(p + 2);
+#pragma GCC unroll 4
+    for (int r = 0; r < Rows; ++r) {
+      const int j = i - r;  // the tap under row i in output row r
+      if (j < 0 || j >= k) continue;
+      const f64x2 pa = a * taps[j], pb = b * taps[j];
+      if (Order == DoubleOrder::FromFirst && j == 0) {
+        s[r][0] = pa, s[r][1] = pb;
+      } else {
+        s[r][0] += pa, s[r][1] += pb;
+      }
+    }
+  }
+  for (int r = 0; r < Rows; ++r) Store(out[r] + at, ToFloat(s[r][0], s[r][1]));
+}
+
 // Unsigned 16-bit values as signed lanes less 32768; the sums add 32768 times the taps' sum back, modulo 2^32.
 [[gnu::always_inline]] inline i16x8 LoadBiased(const uint16_t* p) {
   return As<i16x8>(Load<u16x8>(p) ^ uint16_t(0x8000));

@@ -264,7 +264,8 @@ TEST(GaussianBorder, BothPassesOverTheExtendedImage) {
   }
 }
 
-// Every width to three vector lengths plus one, the heights around the ring's length and its multiples, and
+// Every width to three vector lengths plus one, the heights around the ring's length, its multiples and the bands of
+// four output rows, and
 // whole frames in the long sweep, on photo-like, random and extreme pictures, each call twice with different
 // garbage in the work buffer.
 template <class T>
@@ -276,7 +277,7 @@ void Sweep(int ch) {
   for (int k : {3, 5, 7, 11, 13}) {
     const int r = k / 2;
     std::vector<RoiSize> sizes;
-    const std::vector<int> heights = rukt::AroundCuts({1, r, k, 2 * k, 3 * k}, 1 << 20);
+    const std::vector<int> heights = rukt::AroundCuts({1, r, k, 2 * k, 3 * k, 4, 8}, 1 << 20);  // bands of 4
     for (int w : rukt::EveryWidthUpTo(8))
       for (size_t i = 0; i < heights.size(); ++i)
         if (rukt::FullSweep() || i % 5 == size_t(w) % 5) sizes.push_back({w, heights[i]});

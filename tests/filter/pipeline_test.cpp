@@ -662,7 +662,7 @@ template <class Row, class Tap, class Dst>
 ::testing::AssertionResult ColumnsMatch(const ColumnCase<Row, Tap, Dst>& c, Rng& rng, const std::vector<Tap>& taps,
                                         int divisor, int w, int h, const ColumnBound& bound, Data data) {
   const double largest = bound.largest;
-  const int k = int(taps.size()), ch = c.channels, lines = std::min(h + k - 1, 6);
+  const int k = int(taps.size()), ch = c.channels, lines = std::min(h + k - 1, 12);
   Image<Row> rows(w, lines, ch, int(sizeof(Row)) * rng.Int(0, 2), sizeof(Row) * size_t(rng.Int(0, 7)));
   FillRows(rows, rng, data, largest, bound.positive);
   if (largest > 0 && !std::is_floating_point_v<Row>) {
@@ -711,7 +711,11 @@ void SweepColumns(const ColumnCase<Row, Tap, Dst>& c, const std::vector<ColumnBo
           if (taps.empty()) continue;
         }
         std::vector<RoiSize> sizes;
-        for (int w : rukt::EveryWidthUpTo(8)) sizes.push_back({w, 1 + trial % 3});
+        // Float rows are taken four output rows at a time, scanned rows in strips of 256 elements.
+        const int kHeights[] = {1, 2, 3, 4, 5, 7, 8, 9};
+        for (int w : rukt::EveryWidthUpTo(8)) sizes.push_back({w, kHeights[(trial + w) % 8]});
+        for (int w : c.channels == 1 ? rukt::AroundCuts({256, 512}, 600) : rukt::AroundCuts({85, 86, 171}, 200))
+          sizes.push_back({w, kHeights[(trial + w) % 8]});
         if (rukt::FullSweep() && (k == 5 || k == 11) && divisor == divisors.front() && &bound == &bounds.front())
           for (RoiSize frame : rukt::kWholeFrames) sizes.push_back(frame);
         for (const auto [w, h] : sizes) {
