@@ -449,7 +449,9 @@ void SweepElementwise() {
         ASSERT_TRUE(rukt::SameBits(dst[i], expected[i]))
             << "length " << len << ", place " << place << ", at " << i << ": got " << rukt::Show(dst[i])
             << ", expected " << rukt::Show(expected[i]);
-      if (place == 0) ASSERT_TRUE(rukt::SameBits(d[len + 1], before)) << "past the end, length " << len;
+      if (place == 0) {
+        ASSERT_TRUE(rukt::SameBits(d[len + 1], before)) << "past the end, length " << len;
+      }
     }
 }
 
