@@ -60,6 +60,7 @@ struct VectorSum {
   bool biased = false;     // unsigned values through pmaddwd
   bool positive = false;   // no sum can be negative
   bool small = false;      // every sum lies within 2^24
+  int multiplier = 0;      // Fixed: 16384 / divisor
   int32_t bias = 0;        // 32768 times the taps' sum, modulo 2^32
   const simd::TapPairs* prepared;
 
@@ -91,6 +92,10 @@ struct VectorSum {
         for (int j = 0; j < k; ++j) tapSum += uint32_t(taps[j]);
         bias = int32_t(tapSum << 15);
       }
+    } else if constexpr (kInteger && (Form == SumForm::Fixed || Form == SumForm::Wrap)) {
+      // The low-precision sums wrap modulo 2^32, as pmaddwd and the 32-bit additions do: any taps and values.
+      usable = narrowTaps && fits;
+      if (usable) storage.Pair(taps, k);
     } else if constexpr (kInteger) {
       // Below 2^31 - 128 the sum's float stays below 2^31 too, so its scaled value truncates into 32-bit lanes.
       const bool exact =
@@ -180,6 +185,24 @@ struct VectorSum {
         UnsignedSums(
             t, k, [&](int j) __attribute__((always_inline)) { return Load<u16x8>(at(j, e)); }, low, high);
         StoreNarrow(out + e, ScaleTruncate<Dst>(low, scale), ScaleTruncate<Dst>(high, scale));
+      }
+    } else if constexpr (kInteger && (Form == SumForm::Fixed || Form == SumForm::Wrap)) {
+      local.CopyFrom(*prepared, (k + 1) / 2);
+      const uint32_t m = uint32_t(multiplier);
+      const double r = double(scaling.reciprocal);
+      for (; e + kLanes <= end; e += kLanes) {
+        i32x4 low, high;
+        IntegerSums(
+            local, k, [&](int j) __attribute__((always_inline)) { return LoadLanes(at(j, e)); }, low, high);
+        if constexpr (Form == SumForm::Fixed) {  // bits 14 to 29 of the wrapped product with the multiplier
+          low = As<i32x4>((As<u32x4>(low) * m) << 2) >> 16;
+          high = As<i32x4>((As<u32x4>(high) * m) << 2) >> 16;
+        } else {  // the wrapped sum's float times the reciprocal, truncated, and its low 16 bits
+          const f32x4 a = ToFloat(low), b = ToFloat(high);
+          low = As<i32x4>(As<u32x4>(Truncate(ToDoubleLow(a) * r, ToDoubleHigh(a) * r)) << 16) >> 16;
+          high = As<i32x4>(As<u32x4>(Truncate(ToDoubleLow(b) * r, ToDoubleHigh(b) * r)) << 16) >> 16;
+        }
+        StoreNarrow(out + e, low, high);
       }
     } else if constexpr (kInteger) {
       const Scaling scale = scaling;
@@ -296,8 +319,9 @@ Status FilterRows(const RowCall<Src, Tap, Dst>& call, WeightedSum<Form, Src, Tap
   Src* block = workspace.Take<Src>(ByteCount::Signed(2 * int64_t(call.kernelSize) * Channels), 16);
   const ConstView<Src, Channels> src(call.src, call.srcStep, {call.width, call.height});
   simd::TapPairs prepared;
-  const VectorSum<Form, Src, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, LargestMagnitude<Src>(),
-                                              std::is_unsigned_v<Src>, prepared);
+  VectorSum<Form, Src, Tap, Dst> vector(call.taps, call.kernelSize, sum.reciprocal, LargestMagnitude<Src>(),
+                                        std::is_unsigned_v<Src>, prepared);
+  vector.multiplier = sum.multiplier;
   for (int y = 0; y < call.height; ++y) {
     if (call.rows[y] == nullptr) return StatusNullPointer;
     FilterRow<Channels>(src.row(y), call.width, call.kernelSize, call.anchor, ends, block, sum, vector, call.rows[y]);
@@ -440,7 +464,7 @@ void RunColumns(const ColumnCall<Row, Tap, Dst>& call) {
   WeightedSum<Form, Row, Tap, Dst> sum{call.taps, call.kernelSize, 0.0f, 0, nullptr};
   if constexpr (Form != SumForm::Double && Form != SumForm::DoubleFromZero) sum.reciprocal = Reciprocal(call.divisor);
   const ImageView<Dst> dst(call.dst, call.dstStep, {call.elements, call.height});
-  const bool scan = std::is_same_v<Row, int16_t> && call.rowBound == 0;
+  const bool scan = std::is_same_v<Row, int16_t> && call.rowBound == 0 && Form != SumForm::Wrap;  // no bound needed
   const int strip = scan ? kScannedStrip : call.elements;
   simd::TapPairs prepared;
   for (int begin = 0; begin < call.elements; begin += strip) {

@@ -640,13 +640,14 @@ TEST(RowPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
   SweepRows<float, float, float>({Family::F32f, 3, rukiFilterRowBorderPipelineGetBufferSize_32f_C3R,
                                   ROW_32F_C3(rukiFilterRowBorderPipeline_32f_C3R)},
                                  floats, {0});
-  const std::vector<TapBound> low = {{0, false}, {300, true}};
+  // Low precision: sums that wrap, multipliers of 16384 / divisor down to 0 past 16384.
+  const std::vector<TapBound> low = {{0, false}, {300, true}, {65536, false}};
   SweepRows<int16_t, int16_t, int16_t>({Family::Low, 1, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R,
                                         ROW_C1(rukiFilterRowBorderPipeline_Low_16s_C1R)},
-                                       low, {1, 5, -3});
+                                       low, {1, 5, -3, -1, 16384, 16385});
   SweepRows<int16_t, int16_t, int16_t>({Family::Low, 3, rukiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R,
                                         ROW_C3(rukiFilterRowBorderPipeline_Low_16s_C3R)},
-                                       low, {1, 5, -3});
+                                       low, {1, 5, -3, -1, 16384, 16385});
 }
 
 // Column stages read their bound from the rows: `largest` is the greatest magnitude in them (0: the type's range),
@@ -774,5 +775,8 @@ TEST(ColumnPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
                                     {{0, false, 0}}, {0});
   SweepColumns<int16_t, int16_t, int16_t>(
       {ColumnFamily::Low, 1, rukiFilterColumnPipelineGetBufferSize_Low_16s_C1R, rukiFilterColumnPipeline_Low_16s_C1R},
-      {{0, false, 0}, {300, true, 0}}, {1, 5, -3});
+      {{0, false, 0}, {300, true, 0}, {65536, false, 0}}, {1, 5, -3, -1, 1 << 20});
+  SweepColumns<int16_t, int16_t, int16_t>(
+      {ColumnFamily::Low, 3, rukiFilterColumnPipelineGetBufferSize_Low_16s_C3R, rukiFilterColumnPipeline_Low_16s_C3R},
+      {{0, false, 0}, {65536, true, 0}}, {1, 7, -1});
 }
