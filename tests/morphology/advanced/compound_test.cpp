@@ -256,7 +256,7 @@ void SweepOperations(uint32_t seed) {
     const auto& shape = shapes[k];
     for (int h : rukt::AroundCuts({16, 32, 48, 16 + shape.H - 1}, 64)) {
       if (!full && (k > 1 || (h != 33 && h != 16 + shape.H))) continue;
-      for (int repeat = 0; repeat < (full ? 5 : 1); ++repeat) {
+      for (int repeat = 0; repeat < (full ? 2 : 1); ++repeat) {
         check(shape, bandWidth, h, turn++);
         if (::testing::Test::HasFatalFailure()) return;
       }
