@@ -29,9 +29,12 @@ int MaskSide(Input& in) {
   }
 }
 
-// A region side for Init and the calls: mostly small, sometimes larger, sometimes refused.
+// A region side for Init and the calls: mostly small, sometimes larger, up to 2048 so that the two passes of an
+// operation are cut into several bands, sometimes refused.
 int RegionSide(Input& in) {
   switch (in.Byte() % 16) {
+    case 11:
+      return in.Int(301, 2048);
     case 15:
       return in.Byte() % 2 ? 0 : -in.Int(1, 3);
     case 14:

@@ -129,6 +129,53 @@ bool InRectangleOrder(int word, MorphMaskKind kind) {
   return std::is_floating_point_v<T> && (word & 15) == 1 && (word & 0xF0) == 0 && kind == MorphMaskKind::Rectangle;
 }
 
+// Rows of the temporary image held in a band of the buffer: row y lives `y - first` rows after `base`.
+template <class T>
+struct BandSink {
+  T* base;
+  int step;
+  int first;
+  T* Row(int y) const { return OffsetBytes(base, std::ptrdiff_t(y - first) * step); }
+  void Finished(int) const {}
+};
+
+// The job of one flat pass, set up as the exported dilation and erosion set theirs up.
+template <class T>
+MorphJob<T> PassJob(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind,
+                    int word, const T* value) {
+  MorphSpecHeader header;
+  header.kind = kind;
+  header.maskWidth = mask.width, header.maskHeight = mask.height;
+  header.anchorX = mask.anchorX, header.anchorY = mask.anchorY;
+  if (InRectangleOrder<T>(word, kind) && channels == 1)  // the rectangle itself, for the leading columns
+    MorphClassifyMask(mask.bytes, mask.width, mask.height, false, &header.rect);
+  return FlatPassJob(src, srcStep, roi, channels, header, mask.bytes, word, value, false);
+}
+
+// Whether a pass copies its source: an empty mask, or a 1 x 1 mask with constant or in-memory borders.
+inline bool PassCopies(const Mask& mask, MorphMaskKind kind, int word) {
+  return kind == MorphMaskKind::Empty || (Border{word}.kindBits() != 1 && mask.width == 1 && mask.height == 1);
+}
+
+// Output rows [first, end) of one flat pass over the region, source row r lying `r - base` rows after src: the
+// rows that Pass gives them. Answers false when the pass must run over the whole image instead (the rectangle
+// order of a float image that holds NaN or -0.0).
+template <class Op, class T, class Sink>
+bool BandPass(const T* src, int srcStep, int base, RoiSize roi, int first, int end, int channels, const Mask& mask,
+              MorphMaskKind kind, int word, const T* value, void* work, Sink& sink) {
+  if (PassCopies(mask, kind, word)) {
+    for (int y = first; y < end; ++y) {
+      std::memmove(sink.Row(y), OffsetBytes(src, std::ptrdiff_t(y - base) * srcStep),
+                   sizeof(T) * size_t(roi.width) * size_t(channels));
+      sink.Finished(y);
+    }
+    return true;
+  }
+  MorphJob<T> job = PassJob(src, srcStep, roi, channels, mask, kind, word, value);
+  job.banded = true, job.firstRow = first, job.endRow = end, job.rowBase = base;
+  return MorphApply<Op>(job, work, sink);
+}
+
 // One flat pass, set up as the exported dilation and erosion set theirs up, so that each pass gives their bits:
 // an empty mask, and a 1 x 1 mask with constant or in-memory borders, copy; float folds from the identity stay
 // finite except on the replicated rectangle path (and its leading columns on small one-channel regions);
@@ -139,9 +186,7 @@ bool InRectangleOrder(int word, MorphMaskKind kind) {
 template <class Op, class T, class Sink>
 void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask, MorphMaskKind kind, int word,
           const T* value, void* work, Sink& sink) {
-  const Border border{word};
-  const bool engine = border.kindBits() != 1;
-  if (kind == MorphMaskKind::Empty || (engine && mask.width == 1 && mask.height == 1)) {
+  if (PassCopies(mask, kind, word)) {
     for (int y = 0; y < roi.height; ++y) {
       std::memmove(sink.Row(y), OffsetBytes(src, std::ptrdiff_t(y) * srcStep),
                    sizeof(T) * size_t(roi.width) * size_t(channels));
@@ -149,13 +194,7 @@ void Pass(const T* src, int srcStep, RoiSize roi, int channels, const Mask& mask
     }
     return;
   }
-  MorphSpecHeader header;
-  header.kind = kind;
-  header.maskWidth = mask.width, header.maskHeight = mask.height;
-  header.anchorX = mask.anchorX, header.anchorY = mask.anchorY;
-  if (InRectangleOrder<T>(word, kind) && channels == 1)  // the rectangle itself, for the leading columns
-    MorphClassifyMask(mask.bytes, mask.width, mask.height, false, &header.rect);
-  MorphJob<T> job = FlatPassJob(src, srcStep, roi, channels, header, mask.bytes, word, value, false);
+  MorphJob<T> job = PassJob(src, srcStep, roi, channels, mask, kind, word, value);
   if constexpr (std::is_floating_point_v<T> && !std::is_same_v<Sink, ImageSink<T>>) {
     if (job.rectangleOrder) {
       ImageSink<T> whole = sink.Whole();
@@ -255,9 +294,38 @@ struct Call {
     const T* origin = OffsetBytes(pSrc, -std::ptrdiff_t(addTop) * srcStep) - std::ptrdiff_t(addLeft) * Channels;
     const Mask mask{AdvancedState::Mask(pState), W, H, ax, ay};
     const Mask reflected{state.Reflected(pState), W, H, axR, ayR};
+    DifferenceSink<T, Channels> sink{{pDst, dstStep}, {pSrc, srcStep, roi}, compound, roi.width};
+    // Band by band, so that the second pass reads the first pass's rows while they are in cache: the band holds
+    // the temporary rows that the second pass's window spans, the rows both bands need move to its top, and each
+    // band computes only the rows it adds. Temporary row t is region row t; the first pass names it t + addTop.
+    const int up = ayR, down = H - 1 - ayR;
+    constexpr int64_t kBandBytes = 96 * 1024;
+    const int bandRows = int(std::max<int64_t>(16, kBandBytes / tempStep - (H - 1)));
+    if (pSrc != pDst && bandRows < roi.height && bandRows + H - 1 <= enlarged.height) {
+      int bufferFirst = -addTop, computed = -addTop;
+      bool banded = true;
+      for (int y0 = 0; banded && y0 < roi.height; y0 += bandRows) {
+        const int y1 = std::min(roi.height, y0 + bandRows);
+        const int need0 = std::max(y0 - up, -addTop), need1 = std::min(y1 + down, roi.height + addBottom);
+        if (need0 > bufferFirst) {
+          std::memmove(temp, OffsetBytes(temp, std::ptrdiff_t(need0 - bufferFirst) * tempStep),
+                       size_t(computed - need0) * size_t(tempStep));
+          bufferFirst = need0;
+        }
+        if (need1 > computed) {
+          BandSink<T> band{temp, tempStep, bufferFirst + addTop};
+          banded = BandPass<First>(origin, srcStep, 0, enlarged, computed + addTop, need1 + addTop, Channels, mask,
+                                   state.kind, passWord, value, work, band);
+          computed = need1;
+        }
+        const T* rows = temp + std::ptrdiff_t(addLeft) * Channels;
+        banded = banded && BandPass<Second>(rows, tempStep, bufferFirst, roi, y0, y1, Channels, reflected, state.kind,
+                                            passWord, value, work, sink);
+      }
+      if (banded) return StatusOk;
+    }
     ImageSink<T> tempSink{temp, tempStep};
     Pass<First>(origin, srcStep, enlarged, Channels, mask, state.kind, passWord, value, work, tempSink);
-    DifferenceSink<T, Channels> sink{{pDst, dstStep}, {pSrc, srcStep, roi}, compound, roi.width};
     const T* inner = OffsetBytes(temp, std::ptrdiff_t(addTop) * tempStep) + std::ptrdiff_t(addLeft) * Channels;
     Pass<Second>(inner, tempStep, roi, Channels, reflected, state.kind, passWord, value, work, sink);
     return StatusOk;

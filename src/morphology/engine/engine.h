@@ -111,6 +111,9 @@ struct BorderedRows {
   int width, height, channels;
   MorphBorder<T> border;
   int left, right;
+  // The output rows to compute, and the row that src points at: rows outside [first, end) of the output need
+  // not be readable beyond the mask's reach.
+  int first = 0, end = 0, base = 0;
 
   int elements() const { return (left + width + right) * channels; }
 
@@ -126,7 +129,7 @@ struct BorderedRows {
         r = r < 0 ? 0 : height - 1;
       }
     }
-    const T* row = OffsetBytes(src, std::ptrdiff_t(r) * step);
+    const T* row = OffsetBytes(src, std::ptrdiff_t(r - base) * step);
     const int c = channels;
     std::memcpy(out + left * c, row, sizeof(T) * size_t(width) * size_t(c));
     const auto side = [&](Side s, T* to, const T* from, const T* edge, int pixels) {
@@ -336,8 +339,8 @@ void GeneralRows(const BorderedRows<T>& rows, const Mask& mask, const Run* runs,
     finish.Note(r, bordered[r], rows.elements());
   };
   const auto pixel = [&](int x, int r, int k) { return bordered[r][(x + mask.reachLeft()) * c + k]; };
-  for (int r = -ay; r < -ay + mask.height - 1; ++r) build(r);
-  for (int y = 0; y < rows.height; ++y) {
+  for (int r = rows.first - ay; r < rows.first - ay + mask.height - 1; ++r) build(r);
+  for (int y = rows.first; y < rows.end; ++y) {
     build(y - ay + mask.height - 1);
     T* out = sink.Row(y);
     if (runCount < 0) {
@@ -372,8 +375,8 @@ void RectangleRows(const BorderedRows<T>& rows, const Mask& mask, int x0, int y0
     rows.Build(r, line);
     Widen<Op>(line + x0 * c, line + x0 * c, filtered[r], n, rw - 1, c);
   };
-  for (int r = first; r < first + rh - 1; ++r) filter(r);
-  for (int y = 0; y < rows.height; ++y) {
+  for (int r = first + rows.first; r < first + rows.first + rh - 1; ++r) filter(r);
+  for (int y = rows.first; y < rows.end; ++y) {
     filter(y + first + rh - 1);
     T* out = sink.Row(y);
     if (rh == 1)
@@ -396,6 +399,7 @@ struct DirectRows {
   int step, height, channels, left;
   Border border;
   const T* constant;
+  int base = 0;  // the row that src points at
 
   const T* operator[](int r) const {
     if (r < 0 || r >= height) {
@@ -404,7 +408,7 @@ struct DirectRows {
         r = r < 0 ? 0 : height - 1;
       }
     }
-    return OffsetBytes(src, std::ptrdiff_t(r) * step) - std::ptrdiff_t(left) * channels;
+    return OffsetBytes(src, std::ptrdiff_t(r - base) * step) - std::ptrdiff_t(left) * channels;
   }
 };
 
@@ -424,10 +428,10 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     constant = space.Take<T>(uint64_t(stride), 16);
     rows.Fill(constant, left + w + right);
   }
-  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant, rows.base};
   T* column = line + (ax - left) * c;  // the column stage's result, in place inside the bordered row
   const int k0 = y0 - mask.anchorY;    // the first source row of output row 0
-  int noted = k0;
+  int noted = k0 + rows.first;
   const bool constantSides = border.kind() == BorderKind::Const;
   const auto pixel = [&](int x, int r, int k) {
     if (x < -left) return constantSides ? rows.border.value[k] : source[r][left * c + k];
@@ -457,14 +461,14 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     T* second = space.Take<T>(uint64_t(stride), 16);
     T* secondColumn = second + (ax - left) * c;
     const T* picked[kDirectRows + 1];
-    int y = 0;
-    for (; rh > 1 && y + 1 < rows.height; y += 2) {
+    int y = rows.first;
+    for (; rh > 1 && y + 1 < rows.end; y += 2) {
       for (int j = 0; j <= rh; ++j) picked[j] = source[y + k0 + j];
       PickPair<Op>(picked, rh, column, secondColumn, n);
       finishFrom(y, line);
       finishFrom(y + 1, second);
     }
-    for (; y < rows.height; ++y) {
+    for (; y < rows.end; ++y) {
       for (int j = 0; j < rh; ++j) picked[j] = source[y + k0 + j];
       PickRows<Op>(picked, rh, column, n);
       finish(y);
@@ -474,7 +478,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
   T* running = space.Take<T>(uint64_t(stride), 16);
   T* suffix = space.Take<T>(uint64_t(stride) * uint64_t(rh - 2), 16);
   const T* suffixRow[kMaxRuns];
-  for (int s = k0; s - k0 < rows.height; s += rh) {
+  for (int s = k0 + rows.first; s - k0 < rows.end; s += rh) {
     // suffixRow[m] = the extreme of source rows s + m ... s + rh - 1; the first goes straight to the column.
     suffixRow[rh - 1] = source[s + rh - 1];
     for (int m = rh - 2; m >= 0; --m) {
@@ -484,7 +488,7 @@ void RectangleDirect(const BorderedRows<T>& rows, const Mask& mask, int x0, int 
     }
     finish(s - k0);
     const T* ahead = nullptr;  // the extreme of source rows s + rh ... s + rh + m - 1
-    for (int m = 1; m < rh && s - k0 + m < rows.height; ++m) {
+    for (int m = 1; m < rh && s - k0 + m < rows.end; ++m) {
       const T* next = source[s + rh + m - 1];
       if (m == 1) {
         ahead = next;
@@ -511,7 +515,7 @@ void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, Workspace& spa
     constant = space.Take<T>(uint64_t(stride), 16);
     rows.Fill(constant, left + w + right);
   }
-  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant};
+  const DirectRows<T> source{rows.src, rows.step, rows.height, c, left, border, constant, rows.base};
   const bool constantSides = border.kind() == BorderKind::Const;
   const auto pixel = [&](int x, int r, int k) {
     const T* row = source[r];
@@ -545,8 +549,8 @@ void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, Workspace& spa
       out[x * c + k] = held;
     }
   };
-  int noted = -ay;
-  for (int y = 0; y < rows.height; ++y) {
+  int noted = rows.first - ay;
+  for (int y = rows.first; y < rows.end; ++y) {
     if (floats.engineOrder || floats.tilingOrder)
       for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
     T* out = sink.Row(y);
@@ -584,6 +588,11 @@ struct MorphJob {
   bool tilingOrder = false;
   // 32f rectangles with replicated borders: images with NaN or -0.0 take the rectangle path's own order.
   bool rectangleOrder = false;
+  // A band of the image: output rows [firstRow, endRow) (endRow -1 for the last row), with src pointing at
+  // source row rowBase. Every other setting is that of the whole image, so a band gives the rows that the whole
+  // image would; only the rectangle path's own order, which rewrites the whole image, is left to the caller.
+  bool banded = false;
+  int firstRow = 0, endRow = -1, rowBase = 0;
 };
 
 // The bytes the rectangle path's own order needs for float rows: 2 x the rectangle height rows of the region
@@ -612,12 +621,15 @@ void RectangleInOrder(const MorphJob<float>& job, const Run& first, int rows, Wo
 // Computes the job into the sink, using `work` as scratch (any alignment; at least MorphWorkBytes bytes, and for
 // 32f rectangles with replicated borders MorphRectangleOrderBytes too, both within what GetSize reports). The
 // mask must have a member: an empty mask is a copy, which the callers make themselves. Only an ImageSink gets
-// the rectangle path's own order on 32f images with NaN or -0.0; other sinks get the plain extreme there.
+// the rectangle path's own order on 32f images with NaN or -0.0; other sinks get the plain extreme there. A
+// banded job in that order answers false when its rows held a NaN or -0.0, and the caller must then compute the
+// whole image unbanded; every other call answers true.
 template <class Op, class T, class Sink>
-void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
+bool MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   const Mask& mask = job.mask;
-  const detail::BorderedRows<T> rows{job.src,      job.srcStep, job.roi.width,    job.roi.height,
-                                     job.channels, job.border,  mask.reachLeft(), mask.reachRight()};
+  detail::BorderedRows<T> rows{job.src,      job.srcStep, job.roi.width,    job.roi.height,
+                               job.channels, job.border,  mask.reachLeft(), mask.reachRight()};
+  rows.first = job.firstRow, rows.end = job.endRow < 0 ? job.roi.height : job.endRow, rows.base = job.rowBase;
   const int stride = detail::RowStride<T>(rows.elements());
   Workspace space(work);
   detail::Run runs[detail::kMaxRuns];
@@ -633,6 +645,13 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
   if (floats.engineOrder && job.border.border.kind() == BorderKind::Const)
     for (int c = 0; c < job.channels; ++c)
       floats.alwaysExact = floats.alwaysExact || floats.Special(job.border.value[c]);
+  if (std::is_floating_point_v<T> && job.banded && job.rectangleOrder && runCount > 0) {
+    if (job.inPlace || runCount > detail::kMaxRuns) return false;
+    floats.rectangleOrder = true;
+    detail::RectangleDirect<Op>(rows, mask, runs[0].start, runs[0].row, runs[0].length, runCount, space, stride, floats,
+                                sink);
+    return !floats.SawSpecial();
+  }
   if constexpr (std::is_same_v<Sink, ImageSink<float>>) {
     if (job.rectangleOrder && runCount > 0) {
       // Not in place, the rows are tested as the columns read them and the image is redone in order when one
@@ -645,13 +664,16 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
           Workspace again(work);
           detail::RectangleInOrder<Op>(job, runs[0], runCount, again, sink);
         }
-        return;
+        return true;
       }
       bool special = false;
       for (int y = 0; y < job.roi.height && !special; ++y)
         special =
             floats.HasSpecial(OffsetBytes(job.src, std::ptrdiff_t(y) * job.srcStep), job.roi.width * job.channels);
-      if (special) return detail::RectangleInOrder<Op>(job, runs[0], runCount, space, sink);
+      if (special) {
+        detail::RectangleInOrder<Op>(job, runs[0], runCount, space, sink);
+        return true;
+      }
     }
   }
   // A rectangle that ends above the anchor row would write a row before reading it, so in place it goes the
@@ -663,23 +685,24 @@ void MorphApply(const MorphJob<T>& job, void* work, Sink& sink) {
     rh = runCount;
     if (rectangle && !job.inPlace && rh <= detail::kMaxRuns) {
       detail::RectangleDirect<Op>(rows, mask, x0, y0, runs[0].length, rh, space, stride, floats, sink);
-      return;
+      return true;
     }
     if (rectangle && y0 + rh - 1 >= mask.anchorY && !floats.engineOrder && !floats.tilingOrder) {
       T* line = space.Take<T>(uint64_t(stride), 16);
       const int plain = detail::RowStride<T>(job.roi.width * job.channels);
       T* ring = space.Take<T>(uint64_t(plain) * uint64_t(rh), 16);
       detail::RectangleRows<Op>(rows, mask, x0, y0, runs[0].length, rh, line, ring, plain, floats, sink);
-      return;
+      return true;
     }
   }
   if (!job.inPlace && runCount > 0 && mask.width <= 3 && mask.height <= 3 && job.roi.width >= mask.width) {
     detail::GeneralDirect<Op>(rows, mask, space, stride, floats, sink);
-    return;
+    return true;
   }
   T* ring = space.Take<T>(uint64_t(stride) * uint64_t(mask.height), 16);
   T* acc = space.Take<T>(uint64_t(stride), 16);
   detail::GeneralRows<Op>(rows, mask, runs, runCount, ring, acc, stride, floats, sink);
+  return true;
 }
 
 }  // namespace ruk::morph

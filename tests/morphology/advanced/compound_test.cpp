@@ -248,6 +248,20 @@ void SweepOperations(uint32_t seed) {
         check(shape, w, h, turn++);
         if (::testing::Test::HasFatalFailure()) return;
       }
+  // The two passes run band by band when the region is taller than a band: 96 KiB of temporary rows less the
+  // mask's height, and at least 16 rows, so temporary rows of 6144 bytes are cut every 16 rows. The heights meet
+  // each cut, one row either side, a last band of one row and the smallest region that is cut at all.
+  const int bandWidth = 6144 / (C * int(sizeof(T)));
+  for (size_t k = 0; k < std::size(shapes); ++k) {
+    const auto& shape = shapes[k];
+    for (int h : rukt::AroundCuts({16, 32, 48, 16 + shape.H - 1}, 64)) {
+      if (!full && (k > 1 || (h != 33 && h != 16 + shape.H))) continue;
+      for (int repeat = 0; repeat < (full ? 2 : 1); ++repeat) {
+        check(shape, bandWidth, h, turn++);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
   if (!full) return;
   for (const RoiSize frame : rukt::kWholeFrames)
     for (int n = 0; n < 5; ++n) {

@@ -132,12 +132,62 @@ Image<float> Composed(Op op, const Image<float>& backing, int margin, int w, int
   return out;
 }
 
+// Every operation on one region and mask, for each border word, against the exported passes composed.
 template <int C>
-void CompareWithComposedPasses() {
-  Rng rng(5 + C);
+void CheckRegion(Rng& rng, RoiSize m, const std::vector<uint8_t>& mask, RoiSize r, const int* words, int wordCount) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   // Few distinct values, so that windows tie often, and every special value of a float.
   const float values[] = {-1.0f, 0.0f, -0.0f, 1.0f, 2.0f, nan, -nan, inf, -inf, 3.5f};
+  const int W = m.width, H = m.height;
+  const int w = r.width, h = r.height, margin = 16;
+  int stateSize = 0, bufferSize = 0;
+  ASSERT_EQ(Api<C>::AdvSize(r, m, &stateSize, &bufferSize), StatusOk);
+  rukt::Block state(size_t(stateSize), size_t(rng.Int(0, 7))), buffer(size_t(bufferSize), size_t(rng.Int(0, 31)));
+  const auto* s = reinterpret_cast<const MorphAdvState*>(state.data());
+  ASSERT_EQ(Api<C>::AdvInit(r, mask.data(), m, reinterpret_cast<MorphAdvState*>(state.data()), buffer.bytes()),
+            StatusOk);
+  Image<float> backing(w + 2 * margin, h + 2 * margin, C);
+  // Some images hold no special value at all, some only in their last rows, some are mostly infinities, so that
+  // whole windows hold one and the finite clamps show.
+  const double special = rng.Chance(0.2) ? 0.0 : rng.Real(0.01, 0.2);
+  const bool infinite = rng.Chance(0.3), late = rng.Chance(0.3);
+  for (int y = 0; y < backing.height(); ++y)
+    for (int x = 0; x < backing.width(); ++x)
+      for (int c = 0; c < C; ++c) {
+        float v = float(rng.Int(-3, 3));
+        if (infinite)
+          v = rng.Chance(0.9) ? (rng.Chance(0.5) ? inf : -inf) : v;
+        else if (!late || y >= backing.height() - margin - 2)
+          v = rng.Chance(special) ? values[rng.Int(0, int(std::size(values)) - 1)] : v;
+        backing.at(x, y, c) = v;
+      }
+  float value[4] = {0.5f, -0.0f, 1.0f, -2.0f};
+  for (int k = 0; k < wordCount; ++k) {
+    const int word = words[k];
+    // Replicated sides with flags, or with a general mask, order an even mask's window by the mask's own
+    // extent, which a centred spec of the padded mask does not share: those cases are the definition's test
+    // alone.
+    const bool even = W % 2 == 0 || H % 2 == 0;
+    const bool general = std::find(mask.begin(), mask.end(), uint8_t(0)) != mask.end();
+    if ((word & 15) == 1 && ((word & 0xF0) != 0 || general) && even) continue;
+    for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+      for (int pattern = 1; pattern <= 2; ++pattern) {
+        rukt::FillGarbage(buffer.bytes(), buffer.size(), pattern);
+        Image<float> dst(w, h, C);
+        ASSERT_EQ(Api<C>::Run(op, &backing.at(margin, margin), backing.step(), dst.data(), dst.step(), r, word, value,
+                              s, buffer.bytes()),
+                  StatusOk);
+        ASSERT_TRUE(rukt::SameImage(dst, Composed<C>(op, backing, margin, w, h, word, value, mask, W, H)))
+            << "op " << op << " word 0x" << std::hex << word << std::dec << " mask " << W << "x" << H << " region " << w
+            << "x" << h << " channels " << C << " garbage pattern " << pattern;
+      }
+    }
+  }
+}
+
+template <int C>
+void CompareWithComposedPasses() {
+  Rng rng(5 + C);
   const int words[] = {0, 1, 6, 0x11, 0x41, 0x81, 0xF1};
   // Rectangles, and (15 wide) a rectangle of 8 columns ending at the anchor, which small one-channel regions
   // serve with a shorter row kernel.
@@ -149,37 +199,30 @@ void CompareWithComposedPasses() {
     if (W == 15)
       for (int j = 0; j < H; ++j) std::fill(mask.begin() + j * W + 8, mask.begin() + (j + 1) * W, uint8_t(0));
     for (const RoiSize r : regions) {
-      const int w = r.width, h = r.height, margin = 16;
-      int stateSize = 0, bufferSize = 0;
-      ASSERT_EQ(Api<C>::AdvSize(r, m, &stateSize, &bufferSize), StatusOk);
-      rukt::Block state(size_t(stateSize), size_t(rng.Int(0, 7))), buffer(size_t(bufferSize), size_t(rng.Int(0, 31)));
-      const auto* s = reinterpret_cast<const MorphAdvState*>(state.data());
-      ASSERT_EQ(Api<C>::AdvInit(r, mask.data(), m, reinterpret_cast<MorphAdvState*>(state.data()), buffer.bytes()),
-                StatusOk);
-      Image<float> backing(w + 2 * margin, h + 2 * margin, C);
-      const double special = rng.Real(0.01, 0.2);
-      // Some images are mostly infinities, so that whole windows hold one and the finite clamps show.
-      const bool infinite = rng.Chance(0.3);
-      backing.Fill([&](int, int, int) {
-        if (infinite) return rng.Chance(0.9) ? (rng.Chance(0.5) ? inf : -inf) : float(rng.Int(-3, 3));
-        return rng.Chance(special) ? values[rng.Int(0, int(std::size(values)) - 1)] : float(rng.Int(-3, 3));
-      });
-      float value[4] = {0.5f, -0.0f, 1.0f, -2.0f};
-      for (int word : words) {
-        // Replicated sides with flags order an even mask's window by the mask's own extent, which a centred
-        // spec of the padded mask does not share: those cases are the definition's test alone.
-        const bool even = W % 2 == 0 || H % 2 == 0;
-        if ((word & 15) == 1 && (word & 0xF0) != 0 && even) continue;
-        for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
-          Image<float> dst(w, h, C);
-          ASSERT_EQ(Api<C>::Run(op, &backing.at(margin, margin), backing.step(), dst.data(), dst.step(), r, word, value,
-                                s, buffer.bytes()),
-                    StatusOk);
-          ASSERT_TRUE(rukt::SameImage(dst, Composed<C>(op, backing, margin, w, h, word, value, mask, W, H)))
-              << "op " << op << " word 0x" << std::hex << word << std::dec << " mask " << W << "x" << H << " region "
-              << w << "x" << h << " channels " << C;
-        }
-      }
+      CheckRegion<C>(rng, m, mask, r, words, int(std::size(words)));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+// The compound operations run their two passes band by band when the region is taller than a band: 96 KiB of
+// temporary rows less the mask's height, and at least 16 rows. Regions whose temporary rows are 6144 bytes are
+// cut every 16 rows; the heights meet each cut, one row either side, a last band of one row, and the smallest
+// region that is cut at all; NaN, -0.0 and infinities fall in any band or only in the last.
+template <int C>
+void CompareBandsWithComposedPasses() {
+  Rng rng(15 + C);
+  const int words[] = {1, 0, 6, 0x11, 0x81, 0x31};
+  const int w = 6144 / (4 * C);
+  const RoiSize masks[] = {{3, 3}, {5, 5}, {2, 2}, {1, 5}, {4, 3}};
+  for (size_t k = 0; k < std::size(masks); ++k) {
+    const RoiSize m = masks[k];
+    std::vector<uint8_t> mask(size_t(m.width) * m.height, 1);
+    if (m.width == 4) mask[1] = mask[6] = 0;  // a general mask
+    for (int h : rukt::AroundCuts({16, 32, 48, 16 + m.height - 1}, 64)) {
+      if (!rukt::FullSweep() && (k > 1 || (h != 33 && h != 16 + m.height))) continue;
+      CheckRegion<C>(rng, m, mask, {w, h}, words, int(std::size(words)));
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
@@ -188,6 +231,12 @@ TEST(MorphAdvanced, FloatOperationsAreTheExportedPassesBitForBit) {
   CompareWithComposedPasses<1>();
   CompareWithComposedPasses<3>();
   CompareWithComposedPasses<4>();
+}
+
+TEST(MorphAdvanced, FloatBandsAreTheExportedPassesBitForBit) {
+  CompareBandsWithComposedPasses<1>();
+  CompareBandsWithComposedPasses<3>();
+  CompareBandsWithComposedPasses<4>();
 }
 
 }  // namespace
