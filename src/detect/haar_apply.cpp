@@ -1,6 +1,6 @@
 // Running one Haar stage over a region; every pixel's stage sum grows in the state's order. A short stage (an
-// integer one while its sums stay exact in double) is made ready once and runs whole on each group of four
-// neighbouring pixels, their corners read as vectors.
+// integer one while its sums stay exact in double) is made ready once and runs whole on each group of four or
+// eight neighbouring pixels, their corners read as vectors.
 // Any other stage cuts the region into strips of a row and takes its classifiers one after another, each over
 // every masked pixel of the strip.
 #include <cstddef>
