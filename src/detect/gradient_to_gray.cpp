@@ -221,8 +221,12 @@ void MeanSquares(const T* p, float* out, int n) {
   if constexpr (!std::is_same_v<T, float>) {
     constexpr int kBlock = 32 / int(sizeof(T));
     const f64x2 third = Splat<f64x2>(3.0);
-    auto store = [&](i32x4 squares, float* at) {  // exact integer sums of squares, below 2^31
-      Store(at, ToFloat(ToDoubleLow(squares) / third, ToDoubleHigh(squares) / third));
+    // 8u sums of squares stay below 3 * 255^2 < 2^18, where x * (1/3) rounded to float is float(x / 3): x / 3 is
+    // an integer, exact as a float, or lies at least 2^-26 of its size from every point where rounding to float
+    // turns, far beyond the product's error of 2^-52 of its size.
+    const f64x2 oneThird = Splat<f64x2>(1.0 / 3.0);
+    auto store = [&](i32x4 squares, float* at) {
+      Store(at, ToFloat(ToDoubleLow(squares) * oneThird, ToDoubleHigh(squares) * oneThird));
     };
     auto storeWide = [&](u32x4 c0, u32x4 c1, u32x4 c2, float* at) {  // squares of up to 65535, exact in double
       auto square = [](f64x2 c) { return c * c; };

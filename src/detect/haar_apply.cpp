@@ -1,6 +1,6 @@
 // Running one Haar stage over a region; every pixel's stage sum grows in the state's order. A short stage (an
-// integer one while its sums stay exact in double) is made ready once and runs whole on each group of four
-// neighbouring pixels, their corners read as vectors.
+// integer one while its sums stay exact in double) is made ready once and runs whole on each group of four or
+// eight neighbouring pixels, their corners read as vectors.
 // Any other stage cuts the region into strips of a row and takes its classifiers one after another, each over
 // every masked pixel of the strip.
 #include <cstddef>
@@ -349,47 +349,54 @@ bool Prepare(const State& state, const Tables& tables, int shift, ShortStage<K>&
   return true;
 }
 
-// One run of classifiers with kRects rectangles each over four pixels, adding their values to the stage sums.
-template <class K, int kRects, bool kMixed>
-void Run4(const ReadyClassifier<K>* c, const ReadyClassifier<K>* end, const unsigned char* upright,
-          const unsigned char* tilted, f64x2 normLow, f64x2 normHigh, f64x2& low, f64x2& high) {
+// One run of classifiers with kRects rectangles each over kGroups groups of four pixels, adding their values to
+// the groups' stage sums; a classifier's constants are read once for all the groups.
+template <class K, int kRects, bool kMixed, int kGroups>
+void RunGroups(const ReadyClassifier<K>* c, const ReadyClassifier<K>* end, const unsigned char* upright,
+               const unsigned char* tilted, const f64x2 (&norms)[kGroups][2], f64x2 (&sums)[kGroups][2]) {
   for (; c != end; ++c) {
     const unsigned char* p = kMixed && c->tilted ? tilted : upright;
-    f64x2 sumLow{}, sumHigh{};
-    for (int k = 0; k < kRects; ++k) {
-      f64x2 dLow, dHigh;
-      RectDiff4<K>(p, c->corners[k], dLow, dHigh);
-      sumLow += dLow * c->weightPairs[k];
-      sumHigh += dHigh * c->weightPairs[k];
+    for (int g = 0; g < kGroups; ++g) {
+      f64x2 sumLow{}, sumHigh{};
+      for (int k = 0; k < kRects; ++k) {
+        f64x2 dLow, dHigh;
+        RectDiff4<K>(p + 16 * g, c->corners[k], dLow, dHigh);
+        sumLow += dLow * c->weightPairs[k];
+        sumHigh += dHigh * c->weightPairs[k];
+      }
+      // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
+      sums[g][0] += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumLow < c->thresholdPair * norms[g][0]) & c->flipBits));
+      sums[g][1] += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumHigh < c->thresholdPair * norms[g][1]) & c->flipBits));
     }
-    // val1 where the sum is below threshold times norm, else val2: val2's bits with those of val1 ^ val2 laid in.
-    low += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumLow < c->thresholdPair * normLow) & c->flipBits));
-    high += As<f64x2>(c->val2Bits ^ (As<u64x2>(sumHigh < c->thresholdPair * normHigh) & c->flipBits));
   }
 }
 
-// The stage sums of four neighbouring pixels.
-template <class K, bool kMixed>
-void StageSums4(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
-                const typename K::Norm* norm, f64x2& low, f64x2& high) {
+// The stage sums of kGroups groups of four neighbouring pixels.
+template <class K, bool kMixed, int kGroups>
+void StageSums(const ShortStage<K>& stage, const unsigned char* upright, const unsigned char* tilted,
+               const typename K::Norm* norm, f64x2 (&sums)[kGroups][2]) {
   using NormLanes = std::conditional_t<K::kInteger, i32x4, f32x4>;
-  const NormLanes n = Load<NormLanes>(norm);
-  const f64x2 normLow = ToDoubleLow(n), normHigh = ToDoubleHigh(n);
-  low = f64x2{};
-  high = f64x2{};
+  f64x2 norms[kGroups][2];
+  for (int g = 0; g < kGroups; ++g) {
+    const NormLanes n = Load<NormLanes>(norm + 4 * g);
+    norms[g][0] = ToDoubleLow(n);
+    norms[g][1] = ToDoubleHigh(n);
+    sums[g][0] = f64x2{};
+    sums[g][1] = f64x2{};
+  }
   int first = 0;
   for (int r = 0; r < stage.runCount; ++r) {
     const ReadyClassifier<K>* begin = stage.classifiers + first;
     const ReadyClassifier<K>* end = stage.classifiers + stage.runs[r].end;
     switch (stage.runs[r].rects) {
       case 1:
-        Run4<K, 1, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        RunGroups<K, 1, kMixed, kGroups>(begin, end, upright, tilted, norms, sums);
         break;
       case 2:
-        Run4<K, 2, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        RunGroups<K, 2, kMixed, kGroups>(begin, end, upright, tilted, norms, sums);
         break;
       default:
-        Run4<K, 3, kMixed>(begin, end, upright, tilted, normLow, normHigh, low, high);
+        RunGroups<K, 3, kMixed, kGroups>(begin, end, upright, tilted, norms, sums);
         break;
     }
     first = stage.runs[r].end;
@@ -428,6 +435,15 @@ int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<ty
     uint8_t* m = mask.row(r);
     const typename K::Norm* n = norm.row(r);
     int x = 0;
+    // Eight pixels at once where both their groups of four hold more than one masked pixel.
+    for (; x + 8 <= mask.width() && MaskedInFour(m + x) > 1 && MaskedInFour(m + x + 4) > 1; x += 8) {
+      f64x2 sums[2][2];
+      StageSums<K, kMixed, 2>(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, sums);
+      const double s[8] = {sums[0][0][0], sums[0][0][1], sums[0][1][0], sums[0][1][1],
+                           sums[1][0][0], sums[1][0][1], sums[1][1][0], sums[1][1][1]};
+      for (int i = 0; i < 8; ++i)
+        if (m[x + i] != 0) decide(m[x + i], s[i]);
+    }
     for (; x + 4 <= mask.width(); x += 4) {
       const int masked = MaskedInFour(m + x);
       if (masked == 0) continue;
@@ -436,9 +452,9 @@ int RunShortStage(const ShortStage<K>& stage, const Tables& tables, ConstView<ty
           if (m[i] != 0) decide(m[i], StageSum(stage, upright + 4 * i, tilted + 4 * i, n[i]));
         continue;
       }
-      f64x2 low, high;
-      StageSums4<K, kMixed>(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, low, high);
-      const double s[4] = {low[0], low[1], high[0], high[1]};
+      f64x2 sums[1][2];
+      StageSums<K, kMixed, 1>(stage, upright + 4 * std::ptrdiff_t(x), tilted + 4 * std::ptrdiff_t(x), n + x, sums);
+      const double s[4] = {sums[0][0][0], sums[0][0][1], sums[0][1][0], sums[0][1][1]};
       for (int i = 0; i < 4; ++i)
         if (m[x + i] != 0) decide(m[x + i], s[i]);
     }

@@ -321,7 +321,7 @@ void SweepMask(Image<uint8_t>& mask, Rng& rng, int kind) {
   });
 }
 
-// The whole stage or its strips over every width around the groups of four pixels and the strips' cuts, on
+// The whole stage or its strips over every width around the groups of four and eight pixels and the strips' cuts, on
 // integrals of photographs and on tables of extreme values, with the state's work area full of two different
 // garbage patterns. Every member, upright and mixed.
 template <class Table, class Norm, class Value>
@@ -331,7 +331,7 @@ void SweepMember(uint32_t seed, bool mixed) {
   constexpr bool kInteger = std::is_same_v<Value, int32_t>;
   const int margin = 26;
   int round = 0;
-  for (const RoiSize size : rukt::detect::SweepSizes(4, {256, 512}, {1, 2})) {
+  for (const RoiSize size : rukt::detect::SweepSizes(8, {256, 512}, {1, 2})) {
     const bool frame = size.width > 1000;
     for (Shape shape : kShapes) {
       if (frame && shape != Shape::kNineTwoRect) continue;

@@ -22,4 +22,11 @@ TEST(ConvertVectorScaled, ClampsAndRoundsHalfToEven) {
   EXPECT_EQ(ruk::ConvertVector_32f_Sfs(in, small, 0), StatusBadSize);
 }
 
+// The 8u root mean square multiplies its sums of squares by a third: every sum it can meet gives the float of
+// the division.
+TEST(GradientToGray, AThirdOfEvery8uSumOfSquaresRoundsAsTheDivision) {
+  const double oneThird = 1.0 / 3.0;
+  for (int x = 0; x <= 3 * 255 * 255; ++x) ASSERT_EQ(float(double(x) * oneThird), float(double(x) / 3.0)) << x;
+}
+
 }  // namespace
