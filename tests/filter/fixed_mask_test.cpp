@@ -246,10 +246,12 @@ void FillData(Image<T>& image, Data data, Filter f, int k, Rng& rng) {
       }
     case Data::MixedRows: {  // small integers, with a row of fractions, of a too large integer, of -0.0, or
                              // with one fraction somewhere, here and there
-      const int kind = rng.Int(0, 3), column = rng.Int(0, image.width() - 1);
+      const int kind = rng.Int(0, 3);
+      std::vector<int> column(size_t(image.height()));
+      for (int& c : column) c = rng.Int(0, image.width() - 1);
       return image.Fill([&](int x, int y, int) -> double {
         if (std::is_same_v<T, float> && y % 5 == 2) {
-          if (kind == 3) return x == column ? rng.Real(-300, 300) : rng.Int(0, 255);
+          if (kind == 3) return x == column[size_t(y)] ? rng.Real(-300, 300) : rng.Int(0, 255);
           return kind == 0 ? rng.Real(-300, 300) : kind == 1 ? double(limit + 1) : -0.0;
         }
         return rng.Int(0, 255);
@@ -335,8 +337,10 @@ void Sweep(std::initializer_list<FixedMaskExport<T, D>> exports) {
       for (int w : widths)
         for (size_t hi = 0; hi < heights.size(); ++hi)
           for (size_t bi = 0; bi < std::size(kBorders); ++bi) {
-            const bool quick = (hi == size_t(w) % heights.size() || hi == size_t(3 * w + 1) % heights.size()) &&
-                               bi == (hi + size_t(w * 7 + k)) % std::size(kBorders);
+            const bool quick = (hi == size_t(w) % heights.size() || hi == size_t(3 * w + 1) % heights.size() ||
+                                hi == size_t(5 * w + 2) % heights.size()) &&
+                               (bi == (hi + size_t(w * 7 + k)) % std::size(kBorders) ||
+                                bi == (hi + size_t(w * 3 + 5)) % std::size(kBorders));
             if (!full && !quick) continue;
             const Data data = kData[size_t(turn++) % std::size(kData)];
             ASSERT_TRUE(SweepCase(e, k, w, heights[hi], kBorders[bi], data, rng));
