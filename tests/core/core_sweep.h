@@ -23,11 +23,4 @@ inline std::vector<RoiSize> CoreSizes(Rng& rng, int trials, int maxWidth, int ma
   return sizes;
 }
 
-// Writes garbage over the pixels of an image, row by row, leaving its padding alone.
-template <class T>
-void Garble(Image<T>& image, int pattern) {
-  for (int y = 0; y < image.height(); ++y)
-    FillGarbage(image.row(y), size_t(image.width()) * image.channels() * sizeof(T), pattern);
-}
-
 }  // namespace rukt

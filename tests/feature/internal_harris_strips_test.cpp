@@ -23,7 +23,7 @@ struct Row {
   bool bytes, suppression;
 };
 
-bool SameOrBothNaN(float a, float b) { return rukt::SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
+using rukt::SameOrBothNaN;
 
 void Check(Rng& rng, const Row& row, int w, int h, bool extreme) {
   const Operator& s = row.s;

@@ -115,14 +115,7 @@ float Reference32f(Filter f, int k, const Extended<float>& e, int x, int y) {
   return float(VerticalPass(f, k, r, q));
 }
 
-// Values equal bit for bit, any NaN equal to any other: which operand's NaN an addition passes on is the
-// compiler's choice.
-template <class T>
-bool Same(T a, T b) {
-  if constexpr (std::is_floating_point_v<T>)
-    if (std::isnan(a) && std::isnan(b)) return true;
-  return rukt::SameBits(a, b);
-}
+using rukt::SameOrBothNaN;
 
 const int kBorders[] = {0, 1, 6, 0x11, 0x20, 0x41, 0x80, 0xC0, 0xF0, 0xF1, 0x116, 0x10000, 0x31};
 
@@ -172,7 +165,7 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
         << what;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        ASSERT_TRUE(Same(dst.at(x, y), expected.at(x, y)))
+        ASSERT_TRUE(SameOrBothNaN(dst.at(x, y), expected.at(x, y)))
             << what << " at (" << x << ", " << y << "): " << rukt::Show(dst.at(x, y)) << " expected "
             << rukt::Show(expected.at(x, y));
     ASSERT_TRUE(dst.PaddingIntact()) << what;
@@ -185,7 +178,7 @@ void CompareWithDefinition(Filter f, Status(RUK_CALL* size)(RoiSize, int, int*),
       for (int y = -2; y < h + 2; ++y)
         for (int x = -2; x < w + 2; ++x) {
           const bool inside = x >= 0 && y >= 0 && x < w && y < h;
-          ASSERT_TRUE(Same(copy.at(x + 2, y + 2), inside ? expected.at(x, y) : whole.at(x + 2, y + 2)))
+          ASSERT_TRUE(SameOrBothNaN(copy.at(x + 2, y + 2), inside ? expected.at(x, y) : whole.at(x + 2, y + 2)))
               << what << " in place at (" << x << ", " << y << ")";
         }
     }
@@ -301,7 +294,7 @@ template <class T, class D>
       return ::testing::AssertionFailure() << what << ": refused";
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        if (!Same(dst.at(x, y), expected.at(x, y)))
+        if (!SameOrBothNaN(dst.at(x, y), expected.at(x, y)))
           return ::testing::AssertionFailure()
                  << what << ", garbage " << pattern << ": at (" << x << ", " << y << ") " << rukt::Show(dst.at(x, y))
                  << ", expected " << rukt::Show(expected.at(x, y));
@@ -316,7 +309,7 @@ template <class T, class D>
     for (int y = -2; y < h + 2; ++y)
       for (int x = -2; x < w + 2; ++x) {
         const bool inside = x >= 0 && y >= 0 && x < w && y < h;
-        if (!Same(copy.at(x + 2, y + 2), inside ? expected.at(x, y) : whole.at(x + 2, y + 2)))
+        if (!SameOrBothNaN(copy.at(x + 2, y + 2), inside ? expected.at(x, y) : whole.at(x + 2, y + 2)))
           return ::testing::AssertionFailure() << what << ": in place differs at (" << x << ", " << y << ")";
       }
   }

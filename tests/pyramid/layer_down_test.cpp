@@ -315,7 +315,7 @@ void SweepLayerDown(uint32_t seed) {
             ASSERT_EQ(Api<T>::Init(ch, &st, roi, rate, k.data(), K, 2, state.data(), initBuf.data()), StatusOk);
             Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * int(n % 2));
             ASSERT_EQ(Api<T>::Down(ch, src.data(), src.step(), roi, dst.data(), dst.step(), d, st), StatusOk);
-            ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+            ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
                 << roi.width << "x" << roi.height << " channels " << ch << " K " << K << " first tap " << +k[0]
                 << " rate " << rate << " " << rukt::Name(picture) << " garbage " << pattern;
           }

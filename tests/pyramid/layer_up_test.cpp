@@ -348,7 +348,7 @@ void SweepLayerUp(uint32_t seed) {
             ASSERT_EQ(UpApi<T>::Init(ch, &st, d, row.rate, row.k.data(), K, 2, state.data()), StatusOk);
             Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * int(n % 2));
             ASSERT_EQ(UpApi<T>::Up(ch, in.data(), in.step(), src, dst.data(), dst.step(), d, st), StatusOk);
-            ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+            ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
                 << src.width << "x" << src.height << " to " << d.width << "x" << d.height << " channels " << ch << " K "
                 << K << " rate " << row.rate << " " << rukt::Name(picture) << " garbage " << pattern;
           }

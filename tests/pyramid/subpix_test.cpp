@@ -133,7 +133,7 @@ void SweepCopy(Call call) {
         }
       }
     }
-    ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+    ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
         << w << "x" << h << " dx " << dx << " dy " << dy << " sf " << sf << " " << rukt::Name(picture);
   }
 }
@@ -320,7 +320,7 @@ void SweepWindow(Call call) {
     const double cx = double(centre.x) - (win.width - 1) * 0.5, cy = double(centre.y) - (win.height - 1) * 0.5;
     Image<D> expected(win.width, win.height);
     expected.Fill([&](int i, int j, int) { return WindowSample<S, D>(src, cx, cy, i, j, sf); });
-    ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected))
+    ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
         << w << "x" << h << " window " << win.width << "x" << win.height << " at " << centre.x << ", " << centre.y
         << " " << rukt::Name(picture);
   }

@@ -52,25 +52,4 @@ inline const char* Name(Picture p) {
   return p == Picture::Random ? "random" : p == Picture::Photo ? "photo-like" : "extremes";
 }
 
-// SameImage, except that any NaN matches any NaN: which of two NaN operands an addition passes on is the
-// compiler's choice of operand order, and no result here specifies a NaN's sign or payload.
-template <class T>
-::testing::AssertionResult SameUpToNaNs(const Image<T>& actual, const Image<T>& expected) {
-  if constexpr (std::is_floating_point_v<T>) {
-    for (int y = 0; y < expected.height(); ++y)
-      for (int x = 0; x < expected.width(); ++x)
-        for (int c = 0; c < expected.channels(); ++c) {
-          const T a = actual.at(x, y, c), e = expected.at(x, y, c);
-          if (!(std::isnan(a) && std::isnan(e)) && !SameBits(a, e))
-            return ::testing::AssertionFailure()
-                   << "first difference at (" << x << ", " << y << ") channel " << c << ": got " << Show(a)
-                   << ", expected " << Show(e) << " in " << expected.width() << "x" << expected.height();
-        }
-    if (!actual.PaddingIntact()) return ::testing::AssertionFailure() << "the row padding was written";
-    return ::testing::AssertionSuccess();
-  } else {
-    return SameImage(actual, expected);
-  }
-}
-
 }  // namespace rukt

@@ -187,8 +187,9 @@ void SweepRadial(Call call) {
       Image<T> dst(roi.width, roi.height, C, int(sizeof(T)) * int(n % 2));
       dst.Fill([](int, int, int) { return T(7); });
       ASSERT_EQ(call(src, dst, l, pattern == 0 ? nullptr : buffer.bytes()), StatusOk);
-      ASSERT_TRUE(rukt::SameUpToNaNs(dst, expected)) << roi.width << "x" << roi.height << " channels " << C << " lens "
-                                                     << n % 3 << " " << rukt::Name(picture) << " buffer " << pattern;
+      ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
+          << roi.width << "x" << roi.height << " channels " << C << " lens " << n % 3 << " " << rukt::Name(picture)
+          << " buffer " << pattern;
     }
   }
 }

@@ -287,6 +287,37 @@ template <class T, class U>
   return ::testing::AssertionSuccess();
 }
 
+// Bitwise equality, except that any NaN matches any NaN: which of two NaN operands an addition passes on is the
+// compiler's choice of operand order, and no result specifies a NaN's sign or payload.
+template <class T>
+bool SameOrBothNaN(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>)
+    if (std::isnan(a) && std::isnan(b)) return true;
+  return SameBits(a, b);
+}
+
+// SameImage under SameOrBothNaN.
+template <class T>
+::testing::AssertionResult SameImageUpToNaNs(const Image<T>& actual, const Image<T>& expected) {
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      for (int c = 0; c < expected.channels(); ++c)
+        if (!SameOrBothNaN(actual.at(x, y, c), expected.at(x, y, c)))
+          return ::testing::AssertionFailure()
+                 << "first difference at (" << x << ", " << y << ") channel " << c << ": got "
+                 << Show(actual.at(x, y, c)) << ", expected " << Show(expected.at(x, y, c)) << " in "
+                 << expected.width() << "x" << expected.height();
+  if (!actual.PaddingIntact()) return ::testing::AssertionFailure() << "the row padding was written";
+  return ::testing::AssertionSuccess();
+}
+
+// Writes garbage pattern `pattern` over the pixels of an image, row by row, leaving its padding alone.
+template <class T>
+void Garble(Image<T>& image, int pattern) {
+  for (int y = 0; y < image.height(); ++y)
+    FillGarbage(image.row(y), size_t(image.width()) * image.channels() * sizeof(T), pattern);
+}
+
 inline std::string Bits(double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
