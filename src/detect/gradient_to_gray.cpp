@@ -89,6 +89,29 @@ void Deinterleave3(const void* src, V (&v)[6]) {
   }
 }
 
+// Norm 0 of an 8u row, 32 pixels at a time. Five rounds of interleaving the first three vectors with the last
+// three take 96 interleaved bytes apart into the three channels, each of 32 pixels in order; then two maxima.
+void LargestChannelRow_8u(const uint8_t* src, uint8_t* dst, int width) {
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    u8x16 v[6];
+    for (int k = 0; k < 6; ++k) v[k] = Load<u8x16>(src + 3 * x + 16 * k);
+    for (int round = 0; round < 5; ++round) {
+      const u8x16 a[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+      for (int k = 0; k < 3; ++k) {
+        v[2 * k] = InterleaveLow(a[k], a[k + 3]);
+        v[2 * k + 1] = InterleaveHigh(a[k], a[k + 3]);
+      }
+    }
+    Store(dst + x, Max(Max(v[0], v[2]), v[4]));
+    Store(dst + x + 16, Max(Max(v[1], v[3]), v[5]));
+  }
+  for (; x < width; ++x) {
+    const uint8_t* p = src + 3 * x;
+    dst[x] = Max(Max(p[0], p[1]), p[2]);
+  }
+}
+
 // The fixed-point third of eight 8u channel sums (at most 765): (sum * 1365 + 2048) >> 12 is the high half of
 // sum * 21840, plus one where its low half reaches 2^15.
 inline u16x8 Third_8u(u16x8 sum) {
@@ -97,15 +120,15 @@ inline u16x8 Third_8u(u16x8 sum) {
 }
 
 // Norms 0 and 1 of a row of integer pixels, two vectors of pixels at a time; the scalar tail does the same.
-template <class T>
-void IntegerRow(const T* src, T* dst, int width, int norm) {
+template <int kNorm, class T>
+void IntegerRow(const T* src, T* dst, int width) {
   constexpr int kBlock = 32 / int(sizeof(T));
   int x = 0;
   for (; x + kBlock <= width; x += kBlock) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       u8x16 v[6];
       Deinterleave3(src + 3 * x, v);
-      if (norm == 0) {
+      if constexpr (kNorm == 0) {
         Store(dst + x, Max(Max(v[0], v[2]), v[4]));
         Store(dst + x + 16, Max(Max(v[1], v[3]), v[5]));
       } else {
@@ -120,7 +143,7 @@ void IntegerRow(const T* src, T* dst, int width, int norm) {
       Deinterleave3(src + 3 * x, v);
       for (int half = 0; half < 2; ++half) {
         const u16x8 c0 = As<u16x8>(v[half]), c1 = As<u16x8>(v[2 + half]), c2 = As<u16x8>(v[4 + half]);
-        if (norm == 0) {
+        if constexpr (kNorm == 0) {
           Store(dst + x + 8 * half, Max(Max(c0, c1), c2));
         } else {
           // In unsigned 32-bit lanes: the sum times 5461 stays below 2^31.
@@ -136,7 +159,7 @@ void IntegerRow(const T* src, T* dst, int width, int norm) {
   }
   for (; x < width; ++x) {
     const T* p = src + 3 * x;
-    if (norm == 0) {
+    if constexpr (kNorm == 0) {
       dst[x] = Max(Max(p[0], p[1]), p[2]);
     } else {
       const uint32_t sum = uint32_t(p[0]) + p[1] + p[2];
@@ -183,8 +206,10 @@ void GradientToGrayC(const T* src, int srcStep, T* dst, int dstStep, int width, 
         const float m = a < b ? b : a;
         d[x] = m < c ? c : m;
       }
+    } else if constexpr (std::is_same_v<T, uint8_t>) {
+      LargestChannelRow_8u(s, d, width);
     } else {
-      IntegerRow(s, d, width, 0);
+      IntegerRow<0>(s, d, width);
     }
   }
 }
@@ -203,7 +228,7 @@ void GradientToGrayL1(const T* src, int srcStep, T* dst, int dstStep, int width,
         d[x] = float(
             ((double(simd::Abs(s[3 * x])) + double(simd::Abs(s[3 * x + 1]))) + double(simd::Abs(s[3 * x + 2]))) / 3.0);
     } else {
-      IntegerRow(s, d, width, 1);
+      IntegerRow<1>(s, d, width);
     }
   }
 }
