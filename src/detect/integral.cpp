@@ -20,10 +20,10 @@ using namespace simd;
 // No squared table.
 struct NoTable {};
 
-// The element below `above` for a row sum `sum`: 32s tables wrap, 32f tables add in double and round once,
-// 64f squares add the exact integer sum in double.
+// The element below `above` for a row sum `sum`: 32s tables wrap; 32f tables take the integer sum as a float,
+// add it in double and round once; 64f squares add the exact integer sum in double.
 inline int32_t AddRowSum(int32_t above, uint32_t sum) { return int32_t(uint32_t(above) + sum); }
-inline float AddRowSum(float above, double sum) { return float(sum + double(above)); }
+inline float AddRowSum(float above, double sum) { return float(double(float(sum)) + double(above)); }
 inline double AddRowSum(double above, double sum) { return sum + above; }
 
 // Four elements below `above`: the block's running sums plus `carry`, the row sum before the block. Double sums
@@ -32,8 +32,7 @@ inline void StoreSums(const int32_t* above, int32_t* out, i32x4 sums, u32x4 carr
   Store(out, Load<u32x4>(above) + (As<u32x4>(sums) + carry));
 }
 inline void StoreSums(const float* above, float* out, i32x4 sums, i32x4 carry) {
-  const i32x4 total = sums + carry;
-  const f32x4 up = Load<f32x4>(above);
+  const f32x4 total = ToFloat(sums + carry), up = Load<f32x4>(above);
   Store(out, ToFloat(ToDoubleLow(total) + ToDoubleLow(up), ToDoubleHigh(total) + ToDoubleHigh(up)));
 }
 // The same while every row sum is below 2^24: the sum is an exact float, and one float addition rounds the exact

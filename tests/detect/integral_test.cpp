@@ -34,6 +34,8 @@ double Float(float s) { return s; }
 
 int32_t Wrap(int32_t above, uint32_t sum) { return int32_t(uint32_t(above) + sum); }
 float Round(float above, double sum) { return float(sum + double(above)); }
+// 8u sources: the integer row sum is taken as a float first, which rounds it once it passes 2^24.
+float RoundFloatSum(float above, double sum) { return float(double(float(sum)) + double(above)); }
 double Exact(double above, double sum) { return sum + above; }
 
 struct Trial {
@@ -68,7 +70,7 @@ TEST(Integral, PlainTablesMatchTheRecurrence) {
     Image<float> d32f = Table<float>(rng, t.w, t.h);
     ASSERT_EQ(rukiIntegral_8u32f_C1R(t.src.data(), t.src.step(), d32f.data(), d32f.step(), t.src.size(), fval),
               StatusOk);
-    ASSERT_TRUE(rukt::SameImage(d32f, Reference<float>(t.src, fval, PlainD, Round))) << "8u32f trial " << trial;
+    ASSERT_TRUE(rukt::SameImage(d32f, Reference<float>(t.src, fval, PlainD, RoundFloatSum))) << "8u32f trial " << trial;
 
     Image<float> fsrc(t.w, t.h, 1, 4 * rng.Int(0, 2));
     // Photo-like values, whose running sums are exact in any grouping, and values of every magnitude.
@@ -109,7 +111,7 @@ TEST(Integral, SquaredTablesMatchTheRecurrence) {
     ASSERT_EQ(rukiSqrIntegral_8u32f64f_C1R(t.src.data(), t.src.step(), e.data(), e.step(), f.data(), f.step(),
                                            t.src.size(), fval, dSqr),
               StatusOk);
-    ASSERT_TRUE(rukt::SameImage(e, Reference<float>(t.src, fval, PlainD, Round))) << trial;
+    ASSERT_TRUE(rukt::SameImage(e, Reference<float>(t.src, fval, PlainD, RoundFloatSum))) << trial;
     ASSERT_TRUE(rukt::SameImage(f, Reference<double>(t.src, dSqr, SquareD, Exact))) << trial;
   }
 }
@@ -122,6 +124,19 @@ void ExpectTwice(Image<Out>& table, const Image<Out>& expected, const std::strin
     ASSERT_EQ(call(), StatusOk) << what;
     ASSERT_TRUE(rukt::SameImage(table, expected)) << what << ", garbage " << pattern;
   }
+}
+
+// A float table takes the integer row sum as a float before it adds the element above: past 2^24 the sum rounds
+// first. Row sum 16777469 is a tie between 16777468 and 16777470, and goes to the even 16777468; the exact sum
+// plus 0.25 would round to 16777470.
+TEST(Integral, FloatTablesRoundTheRowSumToFloatFirst) {
+  const int w = 65794;
+  std::vector<uint8_t> src(w, 255);
+  src[0] = 254;
+  std::vector<float> table(2 * size_t(w + 1));
+  ASSERT_EQ(rukiIntegral_8u32f_C1R(src.data(), w, table.data(), 4 * (w + 1), {w, 1}, 0.25f), StatusOk);
+  EXPECT_EQ(table[2 * size_t(w) + 1], 16777468.0f);
+  EXPECT_EQ(table[size_t(w) + 1 + 65793], float(0.25 + 255.0 * 65793 - 1)) << "below 2^24 the sums are exact";
 }
 
 // The 8u rows run sixteen pixels at a time, then four, then one by one; the 32f rows four at a time from a width
@@ -149,7 +164,7 @@ TEST(Integral, FastPathsMatchTheRecurrenceAtEveryCut) {
       const double dval = dvals[(r / 3) % 3];
       const Image<int32_t> sums = Reference<int32_t>(src, val, Plain, Wrap);
       const Image<int32_t> squares = Reference<int32_t>(src, valSqr, Square, Wrap);
-      const Image<float> fsums = Reference<float>(src, fval, PlainD, Round);
+      const Image<float> fsums = Reference<float>(src, fval, PlainD, RoundFloatSum);
       const Image<double> dsquares = Reference<double>(src, dval, SquareD, Exact);
       Image<int32_t> a = Table<int32_t>(rng, w, h), b = Table<int32_t>(rng, w, h);
       Image<float> f = Table<float>(rng, w, h);
