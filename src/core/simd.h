@@ -149,6 +149,8 @@ inline i16x8 PackSigned(i32x4 low, i32x4 high) { return i16x8(_mm_packs_epi32(I(
 // The lanes of the low or high halves of `a` and `b`, alternating: a0 b0 a1 b1 ...
 inline i16x8 InterleaveLow(i16x8 a, i16x8 b) { return i16x8(_mm_unpacklo_epi16(I(a), I(b))); }
 inline i16x8 InterleaveHigh(i16x8 a, i16x8 b) { return i16x8(_mm_unpackhi_epi16(I(a), I(b))); }
+inline i32x4 InterleaveLow(i32x4 a, i32x4 b) { return i32x4(_mm_unpacklo_epi32(I(a), I(b))); }
+inline i32x4 InterleaveHigh(i32x4 a, i32x4 b) { return i32x4(_mm_unpackhi_epi32(I(a), I(b))); }
 inline u8x16 InterleaveLow(u8x16 a, u8x16 b) { return u8x16(_mm_unpacklo_epi8(I(a), I(b))); }
 inline u8x16 InterleaveHigh(u8x16 a, u8x16 b) { return u8x16(_mm_unpackhi_epi8(I(a), I(b))); }
 // Signed 16-bit lanes to signed bytes clamped to -128 .. 127; low from `low`, high from `high`.

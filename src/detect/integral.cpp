@@ -76,8 +76,6 @@ inline void PrefixSums16(u8x16 v, u16x8& low, u16x8& high) {
 }
 
 // The low or the high two lanes of `a` and `b`, interleaved.
-inline i32x4 InterleaveLow32(i32x4 a, i32x4 b) { return i32x4(_mm_unpacklo_epi32(__m128i(a), __m128i(b))); }
-inline i32x4 InterleaveHigh32(i32x4 a, i32x4 b) { return i32x4(_mm_unpackhi_epi32(__m128i(a), __m128i(b))); }
 
 template <class Out>
 using CarryOf = std::conditional_t<std::is_same_v<Out, double>, f64x2,
@@ -149,8 +147,8 @@ void IntegralRow_8u(const uint8_t* src, int width, const Out* above, Out* out, c
       const i16x8 p = As<i16x8>(pixels);
       const i32x4 sums = PrefixSum(MulAddPairs(p, p));
       const i32x4 even = sums - MulAddPairs(As<i16x8>(As<u32x4>(pixels) & 0xFFFF0000u), p);
-      StoreSums(aboveSqr + at, sqr + at, InterleaveLow32(even, sums), carrySqr);
-      StoreSums(aboveSqr + at + 4, sqr + at + 4, InterleaveHigh32(even, sums), carrySqr);
+      StoreSums(aboveSqr + at, sqr + at, InterleaveLow(even, sums), carrySqr);
+      StoreSums(aboveSqr + at + 4, sqr + at + 4, InterleaveHigh(even, sums), carrySqr);
       carrySqr = Advance(carrySqr, sums);
     }
   };
