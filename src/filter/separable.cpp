@@ -82,7 +82,7 @@ struct VectorSum {
       usable = fits && (Form == SumForm::Double || Form == SumForm::DoubleFirstLast || Form == SumForm::DoubleFromZero);
       if (usable) storage.Widen(taps, k);
     } else if constexpr (kUnsigned) {
-      usable = Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0);
+      usable = fits && (Form == SumForm::Once || (Form == SumForm::Running && bound <= 16777216.0));
       // Taps below 2^15 and sums below 2^32: pmaddwd on values biased by -32768 forms the sum modulo 2^32.
       biased = usable && narrowTaps && fits && bound < 4294967296.0;
       shifts = scaling.powerOfTwo && reciprocal > 0 && small;

@@ -667,7 +667,8 @@ template <class Row, class Tap, class Dst>
   Image<Row> rows(w, lines, ch, int(sizeof(Row)) * rng.Int(0, 2), sizeof(Row) * size_t(rng.Int(0, 7)));
   FillRows(rows, rng, data, largest, bound.positive);
   if (largest > 0 && !std::is_floating_point_v<Row>) {
-    const double v = rng.Chance(0.5) || std::is_unsigned_v<Row> || bound.positive ? largest : -largest;
+    double v = rng.Chance(0.5) || std::is_unsigned_v<Row> || bound.positive ? largest : -largest;
+    if (v > double(std::numeric_limits<Row>::max())) v = -v;  // 32768 only as -32768
     rows.at(rng.Int(0, w - 1), rng.Int(0, lines - 1), rng.Int(0, ch - 1)) = Row(v);
   }
   std::vector<const Row*> list;  // a few distinct rows, repeated as a border repeats them
