@@ -222,9 +222,11 @@ TEST(VectorUtilities, SquareRootMatchesTheDoubleRootAtEveryLength) {
       const std::vector<float> before(storage);
       ASSERT_EQ(ruk::SqrtVectorInPlace_32f(v, len), marked ? StatusNegativeSquareRoot : StatusOk) << len;
       for (int i = 0; i < len; ++i) ASSERT_EQ(BitsOf(v[i]), BitsOf(expected[i])) << "length " << len << " at " << i;
-      for (size_t i = 0; i < storage.size(); ++i)
-        if (storage.data() + i < v || storage.data() + i >= v + len)
+      for (size_t i = 0; i < storage.size(); ++i) {
+        if (storage.data() + i < v || storage.data() + i >= v + len) {
           ASSERT_EQ(BitsOf(storage[i]), BitsOf(before[i])) << "outside the vector, length " << len;
+        }
+      }
     }
 }
 
