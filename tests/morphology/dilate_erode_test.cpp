@@ -379,12 +379,17 @@ void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceA
         if (!full && (hi + size_t(w)) % 3 != 0) continue;
         for (size_t b = 0; b < std::size(borders); ++b) {
           if (!full && (b + hi + size_t(w)) % std::size(borders) != 0) continue;
-          Case k;
-          k.w = w, k.h = heights[hi], k.initW = w + int(turn % 3), k.initH = 1;
-          k.W = shape.W, k.H = shape.H, k.mask = shape.mask, k.border = borders[b];
-          k.dilate = turn % 2 == 0;
-          k.inPlace = inPlaceAllowed && turn % 5 == 1;
-          k.data = Case::Data(turn % 3);
+          const Case k{w,
+                       heights[hi],
+                       w + int(turn % 3),
+                       1,
+                       shape.W,
+                       shape.H,
+                       shape.mask,
+                       borders[b],
+                       turn % 2 == 0,
+                       inPlaceAllowed && turn % 5 == 1,
+                       Case::Data(turn % 3)};
           ++turn;
           CheckCase(family, k, rng);
           if (::testing::Test::HasFatalFailure()) {
