@@ -56,7 +56,7 @@ void CompareWithReference(const std::vector<Call<S>>& calls) {
         return float(Reference(call.kind, d, double(a.at(x, y)), double(b.at(x, y)), alpha));
       });
       ASSERT_EQ(call.run(a, b, mask, acc, alpha), StatusOk) << call.name;
-      ASSERT_TRUE(rukt::SameImage(acc, expected)) << call.name << " " << w << "x" << h << " alpha " << alpha;
+      ASSERT_TRUE(rukt::SameImageUpToNaNs(acc, expected)) << call.name << " " << w << "x" << h << " alpha " << alpha;
     }
 }
 
@@ -147,10 +147,10 @@ TEST(Accumulate, WeightedAverageOfTwoImages) {
   });
   ASSERT_EQ(rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst.data(), dst.step(), dst.size(), 0.3f),
             StatusOk);
-  EXPECT_TRUE(rukt::SameImage(dst, expected));
+  EXPECT_TRUE(rukt::SameImageUpToNaNs(dst, expected));
   ASSERT_EQ(rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), b.data(), b.step(), b.size(), 0.3f),
             StatusOk);
-  EXPECT_TRUE(rukt::SameImage(b, expected)) << "in place on the second source";
+  EXPECT_TRUE(rukt::SameImageUpToNaNs(b, expected)) << "in place on the second source";
   const float ten = 10, two = 2;
   float out;
   ASSERT_EQ(rukiAddWeighted_32f_C1R(&ten, 4, &two, 4, &out, 4, {1, 1}, 0.5f), StatusOk);
@@ -175,7 +175,8 @@ TEST(Accumulate, WeightedAverageAtEveryCut) {
       ASSERT_EQ(
           rukiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst.data(), dst.step(), dst.size(), alpha),
           StatusOk);
-      ASSERT_TRUE(rukt::SameImage(dst, expected)) << size.width << "x" << size.height << ", garbage " << pattern;
+      ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
+          << size.width << "x" << size.height << ", garbage " << pattern;
     }
   }
 }
