@@ -90,6 +90,7 @@ struct DifferenceSink {
   int width;
 
   T* Row(int y) const { return dst.Row(y); }
+  bool RowsApart() const { return dst.RowsApart(); }
   ImageSink<T> Whole() const { return dst; }
   void Finished(int y) const {
     if (compound == Compound::Open || compound == Compound::Close) return;
