@@ -338,6 +338,12 @@ struct Shape {
 
 std::vector<Shape> SweepShapes() {
   const auto filled = [](int W, int H) { return std::vector<uint8_t>(size_t(W) * H, 1); };
+  const auto checker = [](int W, int H) {
+    std::vector<uint8_t> mask(size_t(W) * H, 0);
+    for (int j = 0; j < H; ++j)
+      for (int i = (j % 2); i < W; i += 2) mask[size_t(j) * W + i] = 1;
+    return mask;
+  };
   const auto corner = [](int W, int H, int x0, int y0, int rw, int rh) {
     std::vector<uint8_t> mask(size_t(W) * H, 0);
     for (int j = y0; j < y0 + rh; ++j)
@@ -359,6 +365,8 @@ std::vector<Shape> SweepShapes() {
       {"general 9 x 4", 9, 4, {1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0,
                                0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1}},
       {"one member", 3, 3, corner(3, 3, 2, 0, 1, 1)},
+      {"row 9", 9, 1, filled(9, 1)},  // widened in two passes of at most eight loads
+      {"more runs than are gathered", 64, 17, checker(64, 17)},
   };
 }
 
@@ -374,9 +382,11 @@ void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceA
   int turn = 0;
   for (const Shape& shape : SweepShapes()) {
     const std::vector<int> heights = rukt::AroundCuts({1, shape.H, 2 * shape.H, 3 * shape.H}, 3 * shape.H + 1);
+    const bool large = shape.W * shape.H > 100;  // a slow reference: fewer cases
     for (int w : rukt::EveryWidthUpTo(kLanes))
       for (size_t hi = 0; hi < heights.size(); ++hi) {
         if (!full && (hi + size_t(w)) % 3 != 0) continue;
+        if (large && (hi > 4 || (w % 8 != 1 && w != 3 * kLanes + 1))) continue;
         for (size_t b = 0; b < std::size(borders); ++b) {
           if (!full && (b + hi + size_t(w)) % std::size(borders) != 0) continue;
           const Case k{w,
@@ -414,10 +424,12 @@ void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceA
   for (const RoiSize frame : rukt::kWholeFrames)
     for (const Shape& shape : SweepShapes()) {
       if (shape.W > 7) continue;
-      Case k;
-      k.w = frame.width, k.h = frame.height, k.initW = frame.width, k.initH = frame.height;
-      k.W = shape.W, k.H = shape.H, k.mask = shape.mask, k.border = borders[turn % std::size(borders)];
-      k.dilate = turn % 2 == 0, k.inPlace = inPlaceAllowed && turn % 4 == 3, k.data = Case::kPhoto;
+      const Case k{frame.width,   frame.height,
+                   frame.width,   frame.height,
+                   shape.W,       shape.H,
+                   shape.mask,    borders[turn % std::size(borders)],
+                   turn % 2 == 0, inPlaceAllowed && turn % 4 == 3,
+                   Case::kPhoto};
       ++turn;
       CheckCase(family, k, rng);
       if (::testing::Test::HasFatalFailure()) {

@@ -90,6 +90,7 @@ struct DifferenceSink {
   int width;
 
   T* Row(int y) const { return dst.Row(y); }
+  bool RowsApart() const { return dst.RowsApart(); }
   ImageSink<T> Whole() const { return dst; }
   void Finished(int y) const {
     if (compound == Compound::Open || compound == Compound::Close) return;
@@ -299,8 +300,9 @@ struct Call {
     // the temporary rows that the second pass's window spans, the rows both bands need move to its top, and each
     // band computes only the rows it adds. Temporary row t is region row t; the first pass names it t + addTop.
     const int up = ayR, down = H - 1 - ayR;
+    // A band is at least four times the rows that move, so that moving them costs little beside computing it.
     constexpr int64_t kBandBytes = 96 * 1024;
-    const int bandRows = int(std::max<int64_t>(16, kBandBytes / tempStep - (H - 1)));
+    const int bandRows = int(std::max<int64_t>({16, 4 * (int64_t(H) - 1), kBandBytes / tempStep - (H - 1)}));
     if (pSrc != pDst && bandRows < roi.height && bandRows + H - 1 <= enlarged.height) {
       int bufferFirst = -addTop, computed = -addTop;
       bool banded = true;

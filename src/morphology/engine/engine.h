@@ -44,14 +44,24 @@ struct MorphBorder {
 };
 
 // Where finished rows go. Row(y) is the destination of output row y; the engine writes it whole, in increasing
-// order of y, and then calls Finished(y).
+// order of y, and then calls Finished(y). A sink whose RowsApart() is true keeps every row at its own address,
+// so the engine may ask for row y + 1 and write it before it finishes row y.
 template <class T>
 struct ImageSink {
   T* data;
   int step;
   T* Row(int y) const { return OffsetBytes(data, std::ptrdiff_t(y) * step); }
   void Finished(int) const {}
+  bool RowsApart() const { return step != 0; }
 };
+
+template <class Sink>
+bool RowsApart(const Sink& sink) {
+  if constexpr (requires { sink.RowsApart(); })
+    return sink.RowsApart();
+  else
+    return false;
+}
 
 // The bytes the engine may need for a region `width` pixels wide, whatever its height: the ring of bordered
 // rows and an accumulator, or a bordered row and a ring of filtered rows.
@@ -550,19 +560,53 @@ void GeneralDirect(const BorderedRows<T>& rows, const Mask& mask, Workspace& spa
     }
   };
   int noted = rows.first - ay;
-  for (int y = rows.first; y < rows.end; ++y) {
-    if (floats.engineOrder || floats.tilingOrder)
-      for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
-    T* out = sink.Row(y);
+  const int inner = (w - ax - rx) * c;
+  const auto at = [&](int r, int i) { return source[r] + (left + ax + i) * c; };
+  const auto finish = [&](int y, T* out) {
     for (int j = 0; j < mask.height; ++j) rowAt[j] = source[y - ay + j];
-    // The inner columns in one pass over the members: at most nine loads for each vector.
-    const T* member[kMostMembers];
-    for (int m = 0; m < members; ++m) member[m] = rowAt[memberRow[m]] + (left + ax + memberColumn[m]) * c;
-    PickRows<Op>(member, members, out + ax * c, (w - ax - rx) * c);
     for (int x = 0; x < ax; ++x) edge(out, x);
     for (int x = w - rx; x < w; ++x) edge(out, x);
+    if (floats.engineOrder || floats.tilingOrder)
+      for (; noted <= y + mask.reachDown(); ++noted) floats.Note(noted, source[noted], (left + w + right) * c);
     floats.Row(out, y, y - ay, pixel);
     sink.Finished(y);
+  };
+  // Two rows at a time: the positions that both windows hold are loaded once. A member (i, j) of row y is one
+  // of row y + 1 when (i, j - 1) is a member too.
+  int sharedRow[kMostMembers], sharedColumn[kMostMembers], shared = 0;
+  int ownRow[2 * kMostMembers], ownColumn[2 * kMostMembers], own = 0;
+  for (int m = 0; m < members; ++m) {
+    const int j = memberRow[m], i = memberColumn[m] + ax;
+    if (j > 0 && mask.member(i, j - 1))
+      sharedRow[shared] = j, sharedColumn[shared++] = memberColumn[m];
+    else
+      ownRow[own] = j, ownColumn[own++] = memberColumn[m];
+  }
+  for (int m = 0, k = own; m < members; ++m) {
+    const int j = memberRow[m], i = memberColumn[m] + ax;
+    if (j == mask.height - 1 || !mask.member(i, j + 1)) ownRow[k] = j + 1, ownColumn[k++] = memberColumn[m];
+  }
+  int y = rows.first;
+  if (RowsApart(sink) && shared > 0 && own <= 4 && shared <= 4) {
+    const T* sharedPointer[kMostMembers];
+    const T* ownPointer[2 * kMostMembers];
+    for (; y + 1 < rows.end; y += 2) {
+      for (int m = 0; m < shared; ++m) sharedPointer[m] = at(y - ay + sharedRow[m], sharedColumn[m]);
+      for (int m = 0; m < 2 * own; ++m) ownPointer[m] = at(y - ay + ownRow[m], ownColumn[m]);
+      T* first = sink.Row(y);
+      T* second = sink.Row(y + 1);
+      PickSharedPair<Op>(sharedPointer, shared, ownPointer, own, first + ax * c, second + ax * c, inner);
+      finish(y, first);
+      finish(y + 1, second);
+    }
+  }
+  for (; y < rows.end; ++y) {
+    T* out = sink.Row(y);
+    // The inner columns in one pass over the members: at most nine loads for each vector.
+    const T* member[kMostMembers];
+    for (int m = 0; m < members; ++m) member[m] = at(y - ay + memberRow[m], memberColumn[m]);
+    PickRows<Op>(member, members, out + ax * c, inner);
+    finish(y, out);
   }
 }
 

@@ -190,6 +190,76 @@ void PickPair(const T* const* rows, int count, T* first, T* second, int n) {
   }
 }
 
+// Two outputs that share some of their rows: first[v] = the extreme of shared[0 .. Shared - 1][v] and
+// own[0 .. Own - 1][v], second[v] that of the shared rows and own[Own .. 2 Own - 1][v]. The outputs are rows of
+// their own, apart from every row they read, so the last elements are redone by an overlapping vector.
+template <class Op, int Shared, int Own, class T>
+void PickSharedPairOf(const T* const* sharedRows, const T* const* ownRows, T* first, T* second, int n) {
+  using V = VectorOf<T>;
+  constexpr int kLanes = simd::kLanes<V>;
+  const T* shared[Shared > 0 ? Shared : 1];
+  const T* own[2 * Own];
+  for (int k = 0; k < Shared; ++k) shared[k] = sharedRows[k];
+  for (int k = 0; k < 2 * Own; ++k) own[k] = ownRows[k];
+  const auto pair = [&](int at) {
+    V a = simd::Load<V>(own[0] + at), b = simd::Load<V>(own[Own] + at);
+    for (int k = 1; k < Own; ++k) {
+      a = Op::Pick(a, simd::Load<V>(own[k] + at));
+      b = Op::Pick(b, simd::Load<V>(own[Own + k] + at));
+    }
+    if constexpr (Shared > 0) {
+      V s = simd::Load<V>(shared[0] + at);
+      for (int k = 1; k < Shared; ++k) s = Op::Pick(s, simd::Load<V>(shared[k] + at));
+      a = Op::Pick(a, s), b = Op::Pick(b, s);
+    }
+    simd::Store(first + at, a);
+    simd::Store(second + at, b);
+  };
+  int v = 0;
+  for (; v + kLanes <= n; v += kLanes) pair(v);
+  if (v < n && n >= kLanes) return pair(n - kLanes);
+  for (; v < n; ++v) {
+    T a = own[0][v], b = own[Own][v];
+    for (int k = 1; k < Own; ++k) a = Op::Pick(a, own[k][v]), b = Op::Pick(b, own[Own + k][v]);
+    for (int k = 0; k < Shared; ++k) a = Op::Pick(a, shared[k][v]), b = Op::Pick(b, shared[k][v]);
+    first[v] = a, second[v] = b;
+  }
+}
+
+// PickSharedPairOf for up to four shared and four own rows each; answers false for other counts.
+template <class Op, class T>
+bool PickSharedPair(const T* const* shared, int sharedCount, const T* const* own, int ownCount, T* first, T* second,
+                    int n) {
+  const auto with = [&]<int S>() {
+    switch (ownCount) {
+      case 1:
+        return PickSharedPairOf<Op, S, 1>(shared, own, first, second, n), true;
+      case 2:
+        return PickSharedPairOf<Op, S, 2>(shared, own, first, second, n), true;
+      case 3:
+        return PickSharedPairOf<Op, S, 3>(shared, own, first, second, n), true;
+      case 4:
+        return PickSharedPairOf<Op, S, 4>(shared, own, first, second, n), true;
+      default:
+        return false;
+    }
+  };
+  switch (sharedCount) {
+    case 0:
+      return with.template operator()<0>();
+    case 1:
+      return with.template operator()<1>();
+    case 2:
+      return with.template operator()<2>();
+    case 3:
+      return with.template operator()<3>();
+    case 4:
+      return with.template operator()<4>();
+    default:
+      return false;
+  }
+}
+
 // out[v] = the extreme of in[v], in[v + d1], ... (Loads distances), for v < n elements; `in` may be `out`.
 template <class Op, int Loads, class T>
 void PickPass(const T* in, T* out, int n, int d1, int d2, int d3) {
