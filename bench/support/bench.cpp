@@ -115,7 +115,7 @@ class CopiesReporter : public benchmark::ConsoleReporter {
       std::string photos;
       for (const std::string& photo : PhotosUsed()[name]) photos += (photos.empty() ? "" : ", ") + photo;
       std::printf("%-58s %10.3f %8.2f %8.1f  %s%s\n", name.c_str(), seconds * 1e3, copies, target,
-                  photos.empty() ? "generated" : photos.c_str(), target > 0 && copies > target ? "  (over)" : "");
+                  photos.empty() ? "(no photograph)" : photos.c_str(), target > 0 && copies > target ? "  (over)" : "");
     }
     std::printf("%-58s %10.3f\n", "one memcpy of 1920x1080 8u", baseline->second * 1e3);
     for (const auto& [name, why] : Failures()) std::printf("FAILED %s: %s\n", name.c_str(), why.c_str());
