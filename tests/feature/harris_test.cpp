@@ -117,6 +117,34 @@ TEST(HarrisCorner, RampsWindowsAndSteps) {
     for (int x = 0; x < 40; ++x) ASSERT_EQ(out.at(x, y), 0.0f) << x << "," << y;
 }
 
+// k and scale enter the response's products as they are: a flat window gives (+0.0 - 0 * k*0 - 0) * scale, whose
+// sign is the scale's, and a NaN or an infinity in either makes a NaN.
+TEST(HarrisCorner, SignedZeroAndNonFiniteConstants) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float k, scale, flat, ramp;  // the flat image's response and the ramp's inner one (-51.84 at k 0.04, scale 1)
+  } cases[] = {
+      {0.04f, -0.0f, -0.0f, 0.0f}, {-0.0f, 1, 0.0f, 0.0f}, {0.04f, kInf, NAN, -kInf},
+      {kInf, 1, NAN, -kInf},       {0.04f, NAN, NAN, NAN}, {NAN, 1, NAN, NAN},
+  };
+  Image<uint8_t> flat(20, 12), ramp(20, 12);
+  flat.Fill([](int, int, int) { return 9; });
+  ramp.Fill([](int x, int, int) { return x; });
+  Image<float> dst(20, 12);
+  std::vector<uint8_t> buffer(200000);
+  for (const auto& c : cases)
+    for (const bool isRamp : {false, true}) {
+      const Image<uint8_t>& src = isRamp ? ramp : flat;
+      ASSERT_EQ(rukiHarrisCorner_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), src.size(), 8, 33, 3, c.k,
+                                           c.scale, 1, 0, buffer.data()),
+                StatusOk);
+      const float expected = isRamp ? c.ramp : c.flat;
+      const float got = dst.at(10, 5);
+      EXPECT_TRUE(std::isnan(expected) ? std::isnan(got) : rukt::SameBits(got, expected))
+          << "k " << c.k << " scale " << c.scale << (isRamp ? " ramp " : " flat ") << got;
+    }
+}
+
 TEST(HarrisCorner, LargeWindows) {
   // From a window of 256 on, avgWnd^4 no longer fits 32 bits.
   Framed<uint8_t> b(3, 2, 5);

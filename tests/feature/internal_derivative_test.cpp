@@ -165,11 +165,16 @@ void CheckFilter(Rng& rng, const Filters& f, int mask, int w, int h, int word, b
   const bool integral = rng.Chance(0.3);
   Framed<float> floats(w, h, 3, 1);
   const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-39f, 3e38f, -3e38f};
+  const bool zeros = rng.Chance(extreme ? 0.5 : 0.2);  // only +0.0 and -0.0, where a lost sign shows
   floats.Fill([&] {
+    if (zeros) return rng.Chance(0.5) ? -0.0f : 0.0f;
     if (extreme && rng.Chance(0.2)) return specials[rng.Int(0, 8)];
     return integral ? float(rng.Int(0, 255)) : float(rng.Real(-300, 300));
   });
-  const float fvalue = float(rng.Real(-100, 100));
+  // The border value too: a constant row of -0.0 must keep its sign through the partials.
+  const float fvalue = zeros                        ? (rng.Chance(0.7) ? -0.0f : 0.0f)
+                       : extreme && rng.Chance(0.5) ? specials[rng.Int(0, 8)]
+                                                    : float(rng.Real(-100, 100));
   int size32 = 0;
   ASSERT_EQ(ruk::DerivFilterBorderGetBufferSize(w, h, mask, 13, 13, 1, &size32), StatusOk);
   Block buffer32(size_t(size32), rng.Int(0, 31));

@@ -121,14 +121,18 @@ void CheckGradients(Rng& rng, bool scharr, int mask, int w, int h, int word, int
   const int r = mask == 33 ? 1 : 2;
   const bool integral = rng.Chance(0.5);
   const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-39f, 3e38f, -3e38f};
+  const bool zeros = rng.Chance(extreme ? 0.5 : 0.2);  // only +0.0 and -0.0, where a lost sign shows
   Framed<float> f(w, h, 2);
   f.Fill([&] {
+    if (zeros) return rng.Chance(0.5) ? -0.0f : 0.0f;
     if (extreme && rng.Chance(0.15)) return specials[rng.Int(0, 8)];
     return integral ? float(rng.Int(0, 255)) : float(rng.Real(-100, 100));
   });
   Framed<uint8_t> b(w, h, 2);
   b.Fill([&] { return extreme && rng.Chance(0.7) ? rng.Int(0, 1) * 255 : rng.Int(0, 255); });
-  const float fvalue = float(rng.Real(-50, 50));
+  const float fvalue = zeros                        ? (rng.Chance(0.7) ? -0.0f : 0.0f)
+                       : extreme && rng.Chance(0.5) ? specials[rng.Int(0, 8)]
+                                                    : float(rng.Real(-50, 50));
   const uint8_t bvalue = rng.Byte();
   int size32 = 0, size8 = 0;
   ASSERT_EQ(ruk::GradientPlanesGetBufferSize(w, h, mask, 13, 1, &size32), StatusOk);

@@ -26,7 +26,8 @@ struct Row {
 using rukt::SameOrBothNaN;
 
 void Check(Rng& rng, const Row& row, int w, int h, bool extreme) {
-  const Operator& s = row.s;
+  Operator s = row.s;
+  if (extreme && !row.bytes && (s.word & 15) == 0 && rng.Chance(0.5)) s.value = -0.0;
   const int extra = rng.Int(0, 3);  // an odd byte step for the 8-bit sources
   Framed<uint8_t> b(w, h, 5, extra);
   Framed<float> f(w, h, 5, extra);
@@ -50,13 +51,18 @@ void Check(Rng& rng, const Row& row, int w, int h, bool extreme) {
   Block buffer(size_t(size), size_t(rng.Int(0, 63)));
   Image<uint8_t> feature(w, h);
   feature.Fill([&](int, int, int) { return rng.Int(1, 255); });
-  const float k = 0.04f, scale = 0.5f, threshold = 6.5f;
-  const std::string where = std::string(row.bytes ? "8u" : "32f") + (row.suppression ? " suppression" : "") + " type " +
-                            std::to_string(s.type) + " mask " + std::to_string(s.mask) + " window " +
-                            std::to_string(s.avgWnd) + " word " + std::to_string(s.word) + " " + std::to_string(w) +
-                            "x" + std::to_string(h) + " strip " +
-                            std::to_string(ruk::CornerStripColumns({w, h}, s.type, s.mask, s.avgWnd, row.bytes)) +
-                            (extreme ? " extreme" : "");
+  // k and scale reach the result through products: a scale of -0.0 turns the +0.0 of a flat window into -0.0,
+  // and infinities or NaNs make NaNs.
+  const float specials[] = {-0.0f, 0.0f, NAN, INFINITY, -INFINITY, -1.0f};
+  const float k = extreme && rng.Chance(0.5) ? specials[rng.Int(0, 5)] : 0.04f;
+  const float scale = extreme && rng.Chance(0.5) ? specials[rng.Int(0, 5)] : 0.5f;
+  const float threshold = 6.5f;
+  const std::string where =
+      std::string(row.bytes ? "8u" : "32f") + (row.suppression ? " suppression" : "") + " type " +
+      std::to_string(s.type) + " mask " + std::to_string(s.mask) + " window " + std::to_string(s.avgWnd) + " word " +
+      std::to_string(s.word) + " " + std::to_string(w) + "x" + std::to_string(h) + " strip " +
+      std::to_string(ruk::CornerStripColumns({w, h}, s.type, s.mask, s.avgWnd, row.bytes)) + " value " +
+      rukt::Show(s.value) + " k " + rukt::Show(k) + " scale " + rukt::Show(scale) + (extreme ? " extreme" : "");
   // The model's means of every pixel, once.
   std::vector<float> means(size_t(w) * h * 3);
   if (row.bytes) {

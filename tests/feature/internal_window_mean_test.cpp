@@ -86,10 +86,17 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
     }
     for (const int w : widths) {
       const int h = row.height;
-      const float value = float(rng.Real(-10, 10));
       Framed<float> f(w, h, 16);
       const float specials[] = {0.0f, -0.0f, 1e-45f, -1e-40f, INFINITY, -INFINITY, NAN, 3e38f, -3e38f};
-      f.Fill([&] { return rng.Chance(0.03) ? specials[rng.Int(0, 8)] : float(rng.Real(-100, 100)); });
+      // Some regions hold only +0.0 and -0.0, with a border value of either sign, where a lost sign shows.
+      const bool zeros = rng.Chance(0.25);
+      f.Fill([&] {
+        if (zeros) return rng.Chance(0.7) ? -0.0f : 0.0f;
+        return rng.Chance(0.03) ? specials[rng.Int(0, 8)] : float(rng.Real(-100, 100));
+      });
+      const float value = zeros             ? (rng.Chance(0.7) ? -0.0f : 0.0f)
+                          : rng.Chance(0.2) ? specials[rng.Int(0, 8)]
+                                            : float(rng.Real(-10, 10));
       int size = 0;
       ASSERT_EQ(ruk::WindowMeanBorderGetBufferSize(w, h, row.mw, row.mh, 13, 1, &size), StatusOk);
       rukt::Block buffer(size_t(size), size_t(rng.Int(0, 7)));

@@ -211,8 +211,9 @@ TEST(FixedMask, ByteFiltersFollowTheirMasks) {
 // fetches its rows ahead. The sweep crosses each of those cuts with every border word, extreme values and two
 // different garbage patterns in the work buffer.
 
-enum class Data { Random, Extremes, Photo, AtExactLimit, MixedRows };
-constexpr Data kData[] = {Data::Random, Data::Extremes, Data::Photo, Data::AtExactLimit, Data::MixedRows};
+enum class Data { Random, Extremes, Photo, AtExactLimit, MixedRows, SignedZeros };
+constexpr Data kData[] = {Data::Random,       Data::Extremes,  Data::Photo,
+                          Data::AtExactLimit, Data::MixedRows, Data::SignedZeros};
 
 // The largest integer magnitude with which a float filter's sums stay exact floats, and one past it.
 int ExactLimit(Filter f, int k) { return f != Filter::Lowpass ? 65536 : k == 3 ? 1864135 : 671088; }
@@ -237,6 +238,11 @@ void FillData(Image<T>& image, Data data, Filter f, int k, Rng& rng) {
       } else {
         return image.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : 255; });
       }
+    case Data::SignedZeros:  // +0.0 and -0.0 only: a zero's sign is all that tells a wrong order of operations
+      if constexpr (std::is_same_v<T, float>)
+        return image.Fill([&](int, int, int) { return rng.Chance(0.5) ? -0.0f : 0.0f; });
+      else
+        return image.Randomize(rng, true);
     case Data::MixedRows: {  // small integers, with a row of fractions, of a too large integer, of -0.0, or
                              // with one fraction somewhere, here and there
       const int kind = rng.Int(0, 3);
@@ -270,8 +276,18 @@ template <class T, class D>
   Image<T> whole(w + 4, h + 4, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T) * size_t(rng.Int(0, 3)));
   FillData(whole, data, e.filter, k, rng);
   T value = std::is_same_v<T, float> ? T(rng.Int(-50, 50)) : T(rng.Int(0, 255));
-  if (data == Data::Extremes)
+  if constexpr (std::is_same_v<T, float>) {
+    // A border value reaches the result through the edge outputs and through a constant row, the value times the
+    // taps' sum: 0 * -7 is -0.0 and 0 * infinity a NaN.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float extremes[] = {
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), -0.0f, NAN, kInf, -kInf};
+    const float zeros[] = {-0.0f, 0.0f, -7.0f, 7.0f};
+    if (data == Data::Extremes) value = extremes[rng.Int(0, 5)];
+    if (data == Data::SignedZeros) value = zeros[rng.Int(0, 3)];
+  } else if (data == Data::Extremes) {
     value = rng.Chance(0.5) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
+  }
   const Extended<T> ext{&whole.at(2, 2), whole.step(), w, h, border, value};
   Image<D> expected(w, h);
   expected.Fill([&](int x, int y, int) {
@@ -347,6 +363,7 @@ void Sweep(std::initializer_list<FixedMaskExport<T, D>> exports) {
         ASSERT_TRUE(SweepCase(e, k, s.width, s.height, 0xF1, Data::Photo, rng));
         ASSERT_TRUE(SweepCase(e, k, s.width, s.height, 0, Data::Random, rng));
       }
+      ASSERT_TRUE(SweepCase(e, k, 1021, 767, 0, Data::SignedZeros, rng));
     }
   }
 }
