@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -55,7 +56,8 @@ void CompareConstantWithReference(F call) {
     a.Randomize(rng, true);
     Value value;
     if constexpr (std::is_floating_point_v<T>)
-      value = rng.Chance(0.2) ? (rng.Chance(0.5) ? -INFINITY : NAN) : Value(rng.Real(-2000, 2000));
+      value = rng.Chance(0.3) ? std::array<Value, 5>{-INFINITY, INFINITY, NAN, -0.0f, 0.0f}[rng.Int(0, 4)]
+                              : Value(rng.Real(-2000, 2000));
     else
       value = Value(rng.Int(-300, int(std::numeric_limits<T>::max()) + 300));
     T constant;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "core_sweep.h"
 #include "support/rukcv_test.h"
@@ -26,6 +27,13 @@ double Reference(Kind kind, double d, double s1, double s2, double alpha) {
   return 0;
 }
 
+// A weight for the sweeps: most often an ordinary one, else a signed zero, an infinity or a NaN, which the
+// vector paths must carry into their lanes as they are.
+float SweepWeight(Rng& rng, float usual) {
+  const float extremes[] = {-0.0f, 0.0f, INFINITY, -INFINITY, NAN, usual};
+  return rng.Chance(0.3) ? extremes[rng.Int(0, 5)] : float(rng.Real(-0.5, 1.5));
+}
+
 template <class S>
 struct Call {
   const char* name;
@@ -48,7 +56,7 @@ void CompareWithReference(const std::vector<Call<S>>& calls) {
       b.Randomize(rng, true);
       acc.Randomize(rng, true);
       mask.Fill([&](int, int, int) { return rng.Chance(0.5) ? 0 : rng.Int(1, 255); });
-      const float alpha = rng.Chance(0.2) ? 0.0f : float(rng.Real(-0.5, 1.5));
+      const float alpha = SweepWeight(rng, 0.0f);
       Image<float> expected(w, h);
       expected.Fill([&](int x, int y, int) {
         const float d = acc.at(x, y);
@@ -157,13 +165,45 @@ TEST(Accumulate, WeightedAverageOfTwoImages) {
   EXPECT_EQ(out, 6.0f);
 }
 
+// Where the source equals a zero accumulator, (s - d) * alpha + d is a zero whose sign is decided by alpha's and
+// d's: -0.0 * +0.0 + -0.0 is -0.0, +0.0 * +0.0 + -0.0 is +0.0. Widths reach past the eight-pixel steps.
+TEST(Accumulate, ASignedZeroWeightKeepsItsSign) {
+  for (const float alpha : {-0.0f, 0.0f})
+    for (const int width : {1, 7, 8, 9, 17, 37}) {
+      const std::vector<uint8_t> bytes(width, 0), mask(width, 1);
+      const std::vector<uint16_t> words(width, 0);
+      const std::vector<float> floats(width, 0.0f);
+      const float expected = alpha == 0 && std::signbit(alpha) ? -0.0f : 0.0f;
+      const auto check = [&](const char* what, auto run) {
+        std::vector<float> acc(width, -0.0f);
+        ASSERT_EQ(run(acc.data()), StatusOk) << what;
+        for (int x = 0; x < width; ++x)
+          ASSERT_TRUE(rukt::SameBits(acc[x], expected))
+              << what << " width " << width << " alpha " << alpha << " x " << x;
+      };
+      const RoiSize size{width, 1};
+      check("8u", [&](float* d) { return rukiAddWeighted_8u32f_C1IR(bytes.data(), width, d, 4 * width, size, alpha); });
+      check("8u masked", [&](float* d) {
+        return rukiAddWeighted_8u32f_C1IMR(bytes.data(), width, mask.data(), width, d, 4 * width, size, alpha);
+      });
+      check("16u",
+            [&](float* d) { return rukiAddWeighted_16u32f_C1IR(words.data(), 2 * width, d, 4 * width, size, alpha); });
+      check("32f",
+            [&](float* d) { return rukiAddWeighted_32f_C1IR(floats.data(), 4 * width, d, 4 * width, size, alpha); });
+      check("32f average", [&](float* d) {
+        const std::vector<float> second(width, -0.0f);
+        return rukiAddWeighted_32f_C1R(floats.data(), 4 * width, second.data(), 4 * width, d, 4 * width, size, alpha);
+      });
+    }
+}
+
 TEST(Accumulate, WeightedAverageAtEveryCut) {
   Rng rng(6);
   for (const RoiSize& size : rukt::CoreSizes(rng, 10, 40, 4)) {
     Image<float> a(size.width, size.height, 1, 4 * rng.Int(0, 2), 4), b(size.width, size.height, 1, 4 * rng.Int(0, 2));
     a.Randomize(rng, true);
     b.Randomize(rng, true);
-    const float alpha = rng.Chance(0.2) ? 1.0f : float(rng.Real(-0.5, 1.5));
+    const float alpha = SweepWeight(rng, 1.0f);
     Image<float> expected(size.width, size.height);
     expected.Fill([&](int x, int y, int) {
       const double s1 = a.at(x, y), s2 = b.at(x, y);
