@@ -19,7 +19,8 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
     const int k = rng.Int(1, 5);
     FGMMModel model = rukt::fgmm::DefaultModel(k);
     model.shadowEnabled = uint8_t(trial % 2);
-    model.pruneFactor = trial % 3 == 0 ? 0.0f : 0.05f;
+    model.pruneFactor = trial % 3 == 0 ? 0.0f : trial % 3 == 1 ? 0.05f : -0.0f;
+    if (trial % 4 == 3) model.minVariance = -0.0f, model.maxVariance = INFINITY;
     int bytes = 0;
     ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, k, &bytes), StatusOk);
     rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
@@ -32,8 +33,8 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
     Image<uint8_t> frame(size.width, size.height, 3), mask(size.width, size.height), expected(size.width, size.height);
     for (int t = 0; t < 40; ++t) {
       rukt::fgmm::Scene(frame, rng, t, 60);
-      const double rates[] = {-1.0, 0.0, 0.01, 0.3, 1.0};
-      const double rate = rates[rng.Int(0, 4)];
+      const double rates[] = {-1.0, 0.0, 0.01, 0.3, 1.0, -0.0};  // -0.0 gives new components a weight of -0.0
+      const double rate = rates[rng.Int(0, 5)];
       FGMMModel changed = model;
       changed.componentCount = rng.Int(1, k);
       const FGMMModel* given = rng.Chance(0.1) ? &changed : nullptr;
