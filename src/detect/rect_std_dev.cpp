@@ -99,7 +99,12 @@ struct Divisor {
 
 template <class V>
 V Deviation(V sum, V squares, Divisor n) {
-  const V divisor = V{} + n.value;
+  // n is a positive pixel count or its reciprocal; it is set into the lanes as it stands.
+  V divisor;
+  if constexpr (std::is_same_v<V, double>)
+    divisor = n.value;
+  else
+    divisor = Splat<V>(n.value);
   const V mean = n.reciprocal ? sum * divisor : sum / divisor;
   V var = (n.reciprocal ? squares * divisor : squares / divisor) - mean * mean;
   var = var < 0.0 ? V{} : var;  // a NaN stays

@@ -321,9 +321,29 @@ void SweepMask(Image<uint8_t>& mask, Rng& rng, int kind) {
   });
 }
 
+// Float stages at the extremes: some weights, classifier thresholds, values and the stage threshold become signed
+// zeros, infinities or NaN, so that a product of -0.0 or inf with a rectangle sum of 0, an unordered comparison and
+// a NaN stage sum all take their paths in the lanes.
+template <class Value>
+void MakeExtreme(Stage<Value>& s, Value& stageThreshold, Rng& rng) {
+  if constexpr (std::is_same_v<Value, float>) {
+    const float options[] = {-0.0f, 0.0f, INFINITY, -INFINITY, NAN};
+    auto pick = [&](float& v, double chance) {
+      if (rng.Chance(chance)) v = options[rng.Int(0, 4)];
+    };
+    for (float& w : s.weights) pick(w, 0.3);
+    for (int i = 0; i < s.length(); ++i) {
+      pick(s.thresholds[i], 0.2);
+      pick(s.val1[i], 0.1);
+      pick(s.val2[i], 0.1);
+    }
+    pick(stageThreshold, 0.3);
+  }
+}
+
 // The whole stage or its strips over every width around the groups of four and eight pixels and the strips' cuts, on
-// integrals of photographs and on tables of extreme values, with the state's work area full of two different
-// garbage patterns. Every member, upright and mixed.
+// integrals of photographs and on tables of extreme values (float stages there with extreme constants too), with
+// the state's work area full of two different garbage patterns. Every member, upright and mixed.
 template <class Table, class Norm, class Value>
 void SweepMember(uint32_t seed, bool mixed) {
   using rukt::detect::Picture;
@@ -339,7 +359,9 @@ void SweepMember(uint32_t seed, bool mixed) {
         if (frame && picture != Picture::kPhoto) continue;
         const int r = round++;
         const bool tiltedStage = mixed && shape != Shape::kNineTwoRect && r % 2 == 0;
-        const Stage<Value> s = SweepStage<Value>(rng, shape, tiltedStage);
+        Stage<Value> s = SweepStage<Value>(rng, shape, tiltedStage);
+        Value threshold = RandomValue<Value>(rng, -6, 6);
+        if (picture == Picture::kExtremes) MakeExtreme(s, threshold, rng);
         Block state(size_t(StateSize(s)), size_t(rng.Int(0, 63)));
         ASSERT_EQ(Init(state.data(), s, tiltedStage), StatusOk);
         Image<Table> up(size.width + margin, size.height + margin, 1, 4 * rng.Int(0, 2));
@@ -369,7 +391,6 @@ void SweepMember(uint32_t seed, bool mixed) {
         Image<uint8_t> mask(size.width, size.height, 1, rng.Int(0, 3));
         SweepMask(mask, rng, frame ? 0 : r % 4);
         const Image<uint8_t> given = mask;
-        const Value threshold = RandomValue<Value>(rng, -6, 6);
         const int scaleFactor = kInteger ? -rng.Int(0, 3) : 0;
 
         Image<uint8_t> expected(size.width, size.height);

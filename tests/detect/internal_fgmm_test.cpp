@@ -19,7 +19,8 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
     const int k = rng.Int(1, 5);
     FGMMModel model = rukt::fgmm::DefaultModel(k);
     model.shadowEnabled = uint8_t(trial % 2);
-    model.pruneFactor = trial % 3 == 0 ? 0.0f : 0.05f;
+    model.pruneFactor = trial % 3 == 0 ? 0.0f : trial % 3 == 1 ? 0.05f : -0.0f;
+    if (trial % 4 == 3) model.minVariance = -0.0f, model.maxVariance = INFINITY;
     int bytes = 0;
     ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, k, &bytes), StatusOk);
     rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
@@ -32,8 +33,8 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
     Image<uint8_t> frame(size.width, size.height, 3), mask(size.width, size.height), expected(size.width, size.height);
     for (int t = 0; t < 40; ++t) {
       rukt::fgmm::Scene(frame, rng, t, 60);
-      const double rates[] = {-1.0, 0.0, 0.01, 0.3, 1.0};
-      const double rate = rates[rng.Int(0, 4)];
+      const double rates[] = {-1.0, 0.0, 0.01, 0.3, 1.0, -0.0};  // -0.0 gives new components a weight of -0.0
+      const double rate = rates[rng.Int(0, 5)];
       FGMMModel changed = model;
       changed.componentCount = rng.Int(1, k);
       const FGMMModel* given = rng.Chance(0.1) ? &changed : nullptr;
@@ -59,12 +60,13 @@ TEST(FGMMState, ComponentsMatchTheModelBitForBit) {
 }
 
 // A pixel with one component takes a shortcut, whose weight step for a weight of exactly 1 is made once per
-// frame. Every width, frames of extreme values and of a moving scene at every kind of rate, and each frame run
-// twice from the same state, with two garbage patterns in the state's row buffer: the masks, the background
-// and the state must agree with the model and with each other.
+// frame. Every width, frames of extreme values and of a moving scene at every kind of rate (-0.0 and infinity
+// among them), models with signed zeros, infinities and NaN among their parameters, and each frame run twice
+// from the same state, with two garbage patterns in the state's row buffer: the masks, the background and the
+// state must agree with the model and with each other.
 TEST(FGMMState, FastPathsMatchTheModelAtEveryWidth) {
   Rng rng(63);
-  const double rates[] = {-1.0, 0.0, 0.05, 1.0, NAN, 0.5, 1e-300};
+  const double rates[] = {-1.0, 0.0, 0.05, 1.0, NAN, 0.5, 1e-300, -0.0, INFINITY};
   int round = 0;
   for (const RoiSize size : rukt::detect::SweepSizes(4, {}, {1, 3})) {
     const bool frame = size.width > 1000;
@@ -72,6 +74,19 @@ TEST(FGMMState, FastPathsMatchTheModelAtEveryWidth) {
     FGMMModel model = rukt::fgmm::DefaultModel(k);
     model.shadowEnabled = uint8_t(r % 2);
     model.pruneFactor = r % 3 == 0 ? 0.0f : 0.05f;
+    switch (r % 5) {
+      case 3:
+        model.pruneFactor = -0.0f;
+        model.minVariance = -0.0f;
+        model.maxVariance = INFINITY;
+        model.shadowRatio = -0.0f;
+        break;
+      case 4:
+        model.backgroundWeight = r % 2 ? -0.0f : NAN;
+        model.backgroundFactor = r % 2 ? INFINITY : -0.0f;
+        model.matchFactor = r % 2 ? NAN : INFINITY;
+        break;
+    }
     int bytes = 0;
     ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, k, &bytes), StatusOk);
     rukt::Block buffer(size_t(bytes), size_t(rng.Int(0, 31)));
@@ -97,7 +112,7 @@ TEST(FGMMState, FastPathsMatchTheModelAtEveryWidth) {
         default:
           rukt::fgmm::Scene(src, rng, t, t % 3 == 0 ? 40 : 3);
       }
-      const double rate = t < 2 ? -1.0 : rates[rng.Int(0, 6)];
+      const double rate = t < 2 ? -1.0 : rates[rng.Int(0, 8)];
       std::memcpy(before.data(), buffer.bytes(), buffer.size());
       for (int pattern : {1, 2}) {
         std::memcpy(buffer.bytes(), before.data(), buffer.size());

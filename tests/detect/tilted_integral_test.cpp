@@ -128,8 +128,10 @@ TEST(TiltedIntegral, FastPathsMatchTheRecurrenceAtEveryCut) {
       Image<uint8_t> src(w, h, 1, rng.Int(0, 5), size_t(rng.Int(0, 3)));
       rukt::detect::Paint(src, rng, picture);
       const int32_t val = vals[r % 4], valSqr = vals[(r + 1) % 4];
-      const float fval = r % 2 ? 0.0f : -1.5f;
-      const double dval = r % 3 ? 0.25 : 1e10;
+      const float fvals[] = {0.0f, -1.5f, -0.0f, INFINITY, NAN};
+      const double dvals[] = {0.25, 1e10, -0.0, -INFINITY, NAN};
+      const float fval = fvals[r % 5];
+      const double dval = dvals[(r / 2) % 5];
       const Image<int32_t> sums = WrappingRecurrence(src, val, false), squares = WrappingRecurrence(src, valSqr, true);
       if (w * h <= 400) {
         ASSERT_TRUE(rukt::SameImage(sums, Meaning(src, val, false))) << "the two references differ";

@@ -319,6 +319,12 @@ void CheckFill(Rng& rng, Kind kind, bool eight, const FillCall& call, int w, int
       lower[c] = std::numeric_limits<T>::max();
       if constexpr (std::is_same_v<T, float>) lower[c] = rng.Chance(0.5) ? INFINITY : NAN;
     }
+    if constexpr (std::is_same_v<T, float>) {
+      // Tolerances of -0.0 (a band or a tolerance of nothing) and an infinite or NaN upper one.
+      const float options[] = {-0.0f, INFINITY, NAN};
+      if (data == Data::Extremes && rng.Chance(0.3)) lower[c] = -0.0f;
+      if (data == Data::Extremes && rng.Chance(0.3)) upper[c] = options[rng.Int(0, 2)];
+    }
   }
   Image<T> expected = image;
   const Expected want = Reference<T, C>(kind, eight, expected, seed, value, lower, upper);
@@ -338,6 +344,7 @@ void CheckFill(Rng& rng, Kind kind, bool eight, const FillCall& call, int w, int
     ASSERT_TRUE(rukt::SameImage(work, expected)) << what;
     if (!want.filled) continue;
     ASSERT_EQ(region.area, want.region.area) << what;
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(rukt::Bits(region.value[c]), rukt::Bits(want.region.value[c])) << what;
     ASSERT_EQ(region.rect.x, want.region.rect.x) << what;
     ASSERT_EQ(region.rect.y, want.region.rect.y) << what;
     ASSERT_EQ(region.rect.width, want.region.rect.width) << what;

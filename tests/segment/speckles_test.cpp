@@ -121,6 +121,10 @@ void CheckSpeckles(Rng& rng, int type, Call call, int w, int h, int data) {
   const int maxSize = rng.Int(0, 2) == 0 ? w * h : rng.Int(1, 10);
   T maxDiff = T(rng.Int(0, 3));
   if (data == 2 && rng.Chance(0.3)) maxDiff = std::numeric_limits<T>::max();
+  if constexpr (std::is_floating_point_v<T>) {
+    const T maxima[] = {-0.0f, INFINITY, NAN};  // joins only equal values; every finite step; nothing
+    if (data == 2 && rng.Chance(0.5)) maxDiff = maxima[rng.Int(0, 2)];
+  }
   Image<T> expected = image;
   Reference(expected, speckle, maxSize, maxDiff);
   int bytes = 0;
@@ -162,12 +166,12 @@ TEST(MarkSpeckles, FloatLanesCompareAsNumbers) {
   Rng rng(5);
   const float values[] = {0.0f, -0.0f, 1.0f, 1.5f, 2.25f, -1.0f, INFINITY, -INFINITY, NAN, 1e-45f, 3e38f, -3e38f};
   const float speckles[] = {0.0f, -0.0f, 1.0f, NAN, INFINITY};
-  const float maxima[] = {0.0f, 0.5f, 1.0f, 1.25f, INFINITY, NAN, 1e-45f, -1.0f};
+  const float maxima[] = {0.0f, 0.5f, 1.0f, 1.25f, INFINITY, NAN, 1e-45f, -1.0f, -0.0f};
   for (int trial = 0; trial < 120; ++trial) {
     const int w = rng.Int(1, 40), h = rng.Int(1, 8);
     Image<float> image(w, h, 1, rng.Int(0, 3) * 4);
     image.Fill([&](int, int, int) { return values[rng.Int(0, 11)]; });
-    const float speckle = speckles[rng.Int(0, 4)], maxDiff = maxima[rng.Int(0, 7)];
+    const float speckle = speckles[rng.Int(0, 4)], maxDiff = maxima[rng.Int(0, 8)];
     const int maxSize = rng.Int(0, 6);
     Image<float> expected = image;
     Reference(expected, speckle, maxSize, maxDiff);
