@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -361,6 +362,38 @@ TEST(PyramidLayerUp, FastPathsMatchTheDefinitionAcrossTheirCuts) {
   SweepLayerUp<uint8_t>(51);
   SweepLayerUp<uint16_t>(52);
   SweepLayerUp<float>(53);
+}
+
+}  // namespace
+
+namespace {
+
+// Float taps are symmetric when no mirrored pair differs by more than the least normal float: signed zeros are
+// equal, a NaN difference (infinities of one sign, or a NaN tap) does not count, a difference of exactly 2^-126
+// is not more than it.
+TEST(PyramidLayerUp, FloatSymmetryAllowsTheLeastNormalDifference) {
+  const float inf = INFINITY, least = 0x1p-126f;
+  const struct {
+    float k[3];
+    Status expected;
+  } cases[] = {
+      {{-0.0f, 1, 0.0f}, StatusOk},
+      {{inf, 1, inf}, StatusOk},
+      {{NAN, 1, 5}, StatusOk},
+      {{least, 1, 0}, StatusOk},
+      {{0x1p-149f, 1, -0x1p-149f}, StatusOk},
+      {{inf, 1, -inf}, StatusKernelNotSymmetric},
+      {{2 * least, 1, 0}, StatusKernelNotSymmetric},
+      {{FLT_MAX, 1, -FLT_MAX}, StatusKernelNotSymmetric},
+  };
+  for (const auto& c : cases) {
+    int size = 0;
+    ASSERT_EQ(rukiPyramidLayerUpGetSize_32f_C1R({4, 4}, 2, 3, &size), StatusOk);
+    rukt::Block state(static_cast<size_t>(size));
+    void* st = nullptr;
+    EXPECT_EQ(rukiPyramidLayerUpInit_32f_C1R(&st, {4, 4}, 2, c.k, 3, 2, state.data()), c.expected)
+        << c.k[0] << " " << c.k[2];
+  }
 }
 
 }  // namespace
