@@ -121,7 +121,7 @@ TEST(Undistort, RadialResamplesInsidePixelsOnly) {
 }
 
 // The resampling and the maps, bit for bit: the distortion term formed from the column terms the work buffer
-// holds (xn^2, (k1 + k2 xn^2) xn^2, dx; or xn, xn^2, dx with tangential terms) and the row's, then the Part's
+// holds (xn^2, (k1 + k2 xn^2) xn^2, dx; or xn, xn^2, dx with tangential terms) and the row's, then the definition's
 // interpolation and rounding.
 struct Position {
   double sx, sy;
