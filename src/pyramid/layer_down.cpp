@@ -131,8 +131,10 @@ Status NormaliseDownTaps(const typename DownMember<T>::Tap* k, int K, typename D
     if (q != nullptr) q[j] = q[K - 1 - j] = v;
   };
   if constexpr (std::is_same_v<T, float>) {
-    double sum = k[c];
-    for (int j = 0; j < c; ++j) sum += 2.0 * double(k[j]);
+    // S = k[c] + 2 (k[0] + ... + k[c - 1]): the left half is summed first.
+    double left = k[0];
+    for (int j = 1; j < c; ++j) left += double(k[j]);
+    const double sum = double(k[c]) + 2.0 * left;
     const bool keep = !(std::fabs(sum) > double(std::numeric_limits<float>::min()));
     for (int j = 0; j <= c; ++j) put(j, keep ? k[j] : float(double(k[j]) / sum));
   } else {
@@ -512,8 +514,10 @@ struct FloatArithmetic {
       for (int e = 0; e < n; ++e) out[e] = float(acc[e]);
       return;
     }
-    for (int e = 0; e < n; ++e) acc[e] = 0;
-    for (int j = 0; j < K; ++j) {
+    // The small filter's sums start from the first product (a start from +0.0 would turn a sum of -0.0 products
+    // into +0.0).
+    for (int e = 0; e < n; ++e) acc[e] = double(v[e]) * double(q[0]);
+    for (int j = 1; j < K; ++j) {
       const double t = q[j];
       const float* a = v + j * stride;
       for (int e = 0; e < n; ++e) acc[e] += double(a[e]) * t;
@@ -567,9 +571,10 @@ struct FloatArithmetic {
         const RowValue* b = rows[K - 1 - i] + e0;
         for (int e = 0; e < n; ++e) acc[e] += t * (double(a[e]) + double(b[e]));
       }
-    } else {
-      for (int e = 0; e < n; ++e) acc[e] = 0;
-      for (int i = 0; i < K; ++i) {
+    } else {  // from the first product, as the row sums
+      for (int e = 0; e < n; ++e)
+        acc[e] = large ? double(q[0]) * double(rows[0][e0 + e]) : double(rows[0][e0 + e]) * double(q[0]);
+      for (int i = 1; i < K; ++i) {
         const double t = q[i];
         const RowValue* r = rows[i] + e0;
         if (large)

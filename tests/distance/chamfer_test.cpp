@@ -475,8 +475,11 @@ TEST(Chamfer3x3, SweepsEveryCutOfThePasses) {
       },
       Reference3x3Of<uint8_t, int32_t>);
   SweepAgainst<uint16_t, int32_t>(8, integer, sixteenBit, Reference3x3Of<uint16_t, int32_t>);
+  // Infinite weights: a step that costs infinity never beats S (edge-only with b infinite, the zigzag rule with a).
+  const float inf = INFINITY;
   const std::vector<std::array<float, 3>> real = {{0.955f, 1.3693f, 0},  {1.0f, 0.5f, 0},     {1.0f, 2.0f, 0},
-                                                  {1e-40f, 1.4e-40f, 0}, {3e38f, 3.3e38f, 0}, {0.001f, 0.0014f, 0}};
+                                                  {1e-40f, 1.4e-40f, 0}, {3e38f, 3.3e38f, 0}, {0.001f, 0.0014f, 0},
+                                                  {1.0f, inf, 0},        {inf, 1.0f, 0},      {inf, inf, 0}};
   SweepAgainst<float, float>(
       4, real,
       [](auto& s, auto& d, const float* w) {

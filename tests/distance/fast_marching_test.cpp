@@ -106,7 +106,7 @@ Status March(const Image<uint8_t>& mask, Image<float>& dst, float radius, size_t
 
 TEST(FastMarching, MatchesFullSweeps) {
   Rng rng(31);
-  const float radii[] = {0.0f, 1.0f, 2.5f, 10.0f, 1e6f, NAN, -0.0f};
+  const float radii[] = {0.0f, 1.0f, 2.5f, 10.0f, 1e6f, NAN, -0.0f, INFINITY};
   for (int trial = 0; trial < 120; ++trial) {
     const int w = rng.Int(1, trial < 30 ? 6 : 60), h = rng.Int(1, trial < 30 ? 6 : 30);
     Image<uint8_t> mask(w, h, 1, rng.Int(0, 3));
@@ -119,7 +119,7 @@ TEST(FastMarching, MatchesFullSweeps) {
           if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) mask.at(x, y) = 0;
     }
     if (trial % 13 == 0) mask.Fill([&](int, int, int) { return rng.Int(1, 255); });
-    const float radius = radii[rng.Int(0, 6)];
+    const float radius = radii[rng.Int(0, 7)];
     Image<float> dst(w, h, 1, rng.Int(0, 2) * 4, 4);
     dst.Fill([&](int, int, int) { return rng.Real(-5, 5); });
     ASSERT_EQ(March(mask, dst, radius, size_t(rng.Int(0, 40))), StatusOk);

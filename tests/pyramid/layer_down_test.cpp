@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -75,8 +76,9 @@ std::vector<typename Api<T>::Tap> Normalised(const std::vector<typename Api<T>::
   const int K = int(k.size()), c = K / 2;
   std::vector<typename Api<T>::Tap> q(K);
   if constexpr (std::is_same_v<T, float>) {
-    double s = k[c];
-    for (int j = 0; j < c; ++j) s += 2.0 * k[j];
+    double left = k[0];
+    for (int j = 1; j < c; ++j) left += k[j];
+    const double s = k[c] + 2.0 * left;
     for (int j = 0; j <= c; ++j) q[j] = q[K - 1 - j] = std::fabs(s) > 1.1754944e-38 ? float(k[j] / s) : k[j];
   } else {
     int s = k[c];
@@ -109,8 +111,9 @@ Image<T> Reference(const Image<T>& src, const std::vector<typename Api<T>::Tap>&
               a = double(q[c]) * v[c];
               for (int t = 0; t < c; ++t) a += double(q[t]) * (v[t] + v[K - 1 - t]);
               a = double(float(a));
-            } else {
-              for (int j = 0; j < K; ++j) a += v[j] * double(q[j]);
+            } else {  // the sum starts from the first product, so that -0.0 products give -0.0
+              a = v[0] * double(q[0]);
+              for (int j = 1; j < K; ++j) a += v[j] * double(q[j]);
             }
             rows[i] = a;
           } else {
@@ -131,7 +134,8 @@ Image<T> Reference(const Image<T>& src, const std::vector<typename Api<T>::Tap>&
             b = double(q[c]) * rows[c];
             for (int t = 0; t < c; ++t) b += double(q[t]) * (rows[t] + rows[K - 1 - t]);
           } else {
-            for (int i = 0; i < K; ++i) b += double(q[i]) * rows[i];
+            b = double(q[0]) * rows[0];
+            for (int i = 1; i < K; ++i) b += double(q[i]) * rows[i];
           }
           out = double(float(b));
         } else {
@@ -282,19 +286,33 @@ template <class T>
 void SweepLayerDown(uint32_t seed) {
   using Tap = typename Api<T>::Tap;
   Rng rng(seed);
-  const std::vector<std::vector<Tap>> kernels = {
-      {1, 2, 1}, {1, 4, 6, 4, 1}, {-3, 9, 20, 9, -3}, {1, 6, 15, 20, 15, 6, 1}};
+  struct Kernel {
+    std::vector<Tap> taps;
+    bool wholeFrames;
+  };
+  std::vector<Kernel> kernels = {
+      {{1, 2, 1}, false}, {{1, 4, 6, 4, 1}, true}, {{-3, 9, 20, 9, -3}, true}, {{1, 6, 15, 20, 15, 6, 1}, false}};
+  if constexpr (std::is_same_v<T, float>) {
+    // Signed zeros, infinities and NaNs in the taps. -0.0 stays -0.0 through the normalisation; a kernel whose
+    // sum is NaN, or too small to divide by, is stored as given.
+    const float z = -0.0f, inf = INFINITY, nan = NAN;
+    const std::vector<Kernel> extremes = {
+        {{1, z, 1}, true},       {{z, 1, z}, true},         {{z, z, 1, z, z}, false}, {{z, z, z, 1, z, z, z}, false},
+        {{z, z, z}, false},      {{inf, -inf, inf}, false}, {{1, inf, 1}, false},     {{nan, 1, nan}, false},
+        {{1, 2, z, 2, 1}, false}};
+    kernels.insert(kernels.end(), extremes.begin(), extremes.end());
+  }
   for (int ch : {1, 3})
     for (size_t kernel = 0; kernel < kernels.size(); ++kernel)
       for (const float rate : {2.0f, 1.99999f, 1.5f}) {
-        const std::vector<Tap>& k = kernels[kernel];
+        const std::vector<Tap>& k = kernels[kernel].taps;
         const int K = int(k.size());
         const std::vector<RoiSize> sizes =
             ch == 1 ? rukt::SweepSizes(16, {256, 512, 1024}) : rukt::SweepSizes(16, {86, 171, 342});
         for (size_t n = 0; n < sizes.size(); ++n) {
           RoiSize roi = sizes[n];
           const bool wholeFrame = roi.height > 100;
-          if (wholeFrame && (kernel == 0 || kernel == 3 || rate == 1.99999f)) continue;
+          if (wholeFrame && (!kernels[kernel].wholeFrames || rate == 1.99999f)) continue;
           if (!wholeFrame) {  // heights on both sides of K, down to a single row
             const int heights[] = {1, K - 1, K, K + 1, K + 2, 2 * K + 1};
             roi.height = heights[(n + kernel) % 6];
@@ -316,7 +334,8 @@ void SweepLayerDown(uint32_t seed) {
             Image<T> dst(d.width, d.height, ch, int(sizeof(T)) * int(n % 2));
             ASSERT_EQ(Api<T>::Down(ch, src.data(), src.step(), roi, dst.data(), dst.step(), d, st), StatusOk);
             ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
-                << roi.width << "x" << roi.height << " channels " << ch << " K " << K << " first tap " << +k[0]
+                << roi.width << "x" << roi.height << " channels " << ch << " K " << K << " kernel " << kernel
+                << " (first tap " << +k[0] << ", centre " << +k[K / 2] << ")"
                 << " rate " << rate << " " << rukt::Name(picture) << " garbage " << pattern;
           }
         }
@@ -433,6 +452,98 @@ TEST(PyramidLayerDown, MendedEdges) {
     EXPECT_NE(out.at(2, i), 222);
     EXPECT_NE(out.at(i, 2), 222);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A -0.0 pixel under the only tap that is not -0.0, in a field of ones and away from the edges (where the mirror
+// would bring it under another tap): every product of its window is -0.0, so the sums, which start from their
+// first product, give -0.0, the large filter's column sum over seven taps and more included. (The small filter's
+// sums are held by the sweep above.)
+TEST(PyramidLayerDown, LoneNegativeZerosKeepTheirSign) {
+  const float z = -0.0f;
+  const RoiSize roi{24, 24};
+  for (int K : {3, 5, 7, 9})
+    for (int ch : {1, 3}) {
+      std::vector<float> k(size_t(K), z);
+      k[size_t(K / 2)] = 1;
+      Image<float> src(roi.width, roi.height, ch);
+      const auto inner = [&](int v) { return v % 6 == 4 && v + K / 2 < 24; };
+      const auto lone = [&](int x, int y) { return inner(x) && inner(y); };
+      src.Fill([&](int x, int y, int) { return lone(x, y) ? z : 1.0f; });
+      RoiSize d{};
+      ASSERT_EQ(rukiGetPyramidDownROI(roi, &d, 2.0f), StatusOk);
+      int size = 0, bufSize = 0;
+      ASSERT_EQ(Api<float>::GetSize(ch, roi, 2.0f, K, &size, &bufSize), StatusOk);
+      rukt::Block state(static_cast<size_t>(size), 3), initBuf(4);
+      void* st = nullptr;
+      ASSERT_EQ(Api<float>::Init(ch, &st, roi, 2.0f, k.data(), K, 2, state.data(), initBuf.data()), StatusOk);
+      Image<float> dst(d.width, d.height, ch);
+      ASSERT_EQ(Api<float>::Down(ch, src.data(), src.step(), roi, dst.data(), dst.step(), d, st), StatusOk);
+      for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+          for (int c = 0; c < ch; ++c)
+            ASSERT_TRUE(rukt::SameBits(dst.at(x, y, c), lone(2 * x, 2 * y) ? z : 1.0f))
+                << "(" << x << ", " << y << ") K " << K << " channels " << ch;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Float taps are symmetric when no mirrored pair differs by more than the least normal float: signed zeros are
+// equal, a NaN difference (infinities of one sign, or a NaN tap) does not count, a difference of exactly 2^-126
+// is not more than it.
+TEST(PyramidLayerDown, FloatSymmetryAllowsTheLeastNormalDifference) {
+  const float inf = INFINITY, least = 0x1p-126f;
+  const struct {
+    float k[3];
+    Status expected;
+  } cases[] = {
+      {{-0.0f, 1, 0.0f}, StatusOk},
+      {{inf, 1, inf}, StatusOk},
+      {{NAN, 1, 5}, StatusOk},
+      {{least, 1, 0}, StatusOk},
+      {{0x1p-149f, 1, -0x1p-149f}, StatusOk},
+      {{inf, 1, -inf}, StatusKernelNotSymmetric},
+      {{2 * least, 1, 0}, StatusKernelNotSymmetric},
+      {{FLT_MAX, 1, -FLT_MAX}, StatusKernelNotSymmetric},
+  };
+  for (const auto& c : cases) {
+    int size = 0, b = 0;
+    ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R({4, 4}, 2, 3, &size, &b), StatusOk);
+    rukt::Block state(static_cast<size_t>(size)), initBuf(4);
+    void* st = nullptr;
+    EXPECT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, {4, 4}, 2, c.k, 3, 2, state.data(), initBuf.data()), c.expected)
+        << c.k[0] << " " << c.k[2];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The float kernel's sum is the centre plus twice the sum of the left half: with these taps, summing the doubled
+// taps one by one instead rounds S differently, and the centre tap k[2] / S one unit lower. An impulse shows the
+// centre tap squared.
+TEST(PyramidLayerDown, FloatKernelSumAddsTheLeftHalfFirst) {
+  const float k0 = 0x1.869886p-36f, k1 = 0x1.08ea7cp+1f, k2 = -0x1.dc7d12p+1f;
+  const float k[5] = {k0, k1, k2, k1, k0};
+  const float centre = float(double(k2) / (double(k2) + 2.0 * (double(k0) + double(k1))));
+  ASSERT_EQ(centre, -0x1.1dd6e6p+3f);
+  Image<float> src(12, 12), dst(6, 6);
+  src.Fill([](int x, int y, int) { return x == 6 && y == 6 ? 1.0f : 0.0f; });
+  int size = 0, b = 0;
+  ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R(src.size(), 2, 5, &size, &b), StatusOk);
+  rukt::Block state(static_cast<size_t>(size)), initBuf(4);
+  void* st = nullptr;
+  ASSERT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, src.size(), 2, k, 5, 2, state.data(), initBuf.data()), StatusOk);
+  ASSERT_EQ(rukiPyramidLayerDown_32f_C1R(src.data(), src.step(), src.size(), dst.data(), dst.step(), {6, 6}, st),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameBits(dst.at(3, 3), float(double(centre) * double(centre)))) << dst.at(3, 3);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -317,13 +318,29 @@ template <class T>
 void SweepLayerUp(uint32_t seed) {
   using Tap = typename UpApi<T>::Tap;
   Rng rng(seed);
-  const struct {
+  struct Row {
     std::vector<Tap> k;
     float rate;
-  } rows[] = {{{1, 4, 6, 4, 1}, 2.0f}, {{1, 2, 1}, 1.5f}};
+    bool extreme;  // taps with signed zeros, infinities or NaNs, on every picture as painted
+  };
+  std::vector<Row> rows = {{{1, 4, 6, 4, 1}, 2.0f, false}, {{1, 2, 1}, 1.5f, false}};
+  if constexpr (std::is_floating_point_v<T>) {
+    // -0.0 stays -0.0 through the normalisation, and an outer tap of -0.0 counts as 0 (the exact positions skip
+    // it); 1 -2 1 sums to 0 and is kept, so that weights below 0 turn empty sums into -0.0; a kernel whose sum is
+    // NaN is kept, one whose sum is infinite becomes zeros and NaNs.
+    const float z = -0.0f, inf = INFINITY, nan = NAN;
+    const std::vector<Row> extremes = {{{1, z, 1}, 2.0f, true},       {{z, 1, z}, 1.5f, true},
+                                       {{z, 1, z}, 2.0f, true},       {{1, -2, 1}, 2.0f, true},
+                                       {{1, -2, 1}, 2.5f, true},      {{z, z, z}, 2.0f, true},
+                                       {{1, 2, z, 2, 1}, 1.5f, true}, {{inf, -inf, inf}, 2.0f, true},
+                                       {{nan, 1, nan}, 1.5f, true},   {{1, inf, 1}, 2.0f, true}};
+    rows.insert(rows.end(), extremes.begin(), extremes.end());
+  }
   for (const auto& row : rows)
     for (int ch : {1, 3}) {
       std::vector<RoiSize> sizes = rukt::SweepSizes(8, {}, 4);
+      if (row.extreme)
+        sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](RoiSize s) { return s.height > 100; }), sizes.end());
       if (rukt::FullSweep())
         for (RoiSize& s : sizes)
           if (s.height > 100) s = {(s.width + 1) / 2, (s.height + 1) / 2};
@@ -340,7 +357,8 @@ void SweepLayerUp(uint32_t seed) {
           Image<T> in(src.width, src.height, ch, int(sizeof(T)) * int(n % 3), sizeof(T) * (n % 4));
           rukt::Paint(in, picture, rng);
           if constexpr (std::is_floating_point_v<T>)
-            if (picture != rukt::Picture::Photo) in.Fill([&](int, int, int) { return T(rng.Real(-300, 300)); });
+            if (picture != rukt::Picture::Photo && !row.extreme)
+              in.Fill([&](int, int, int) { return T(rng.Real(-300, 300)); });
           const Image<T> expected = Reference(in, Normalised<T>(row.k), row.rate, d);
           for (int pattern : {1, 2}) {
             rukt::FillGarbage(state.data(), state.size(), pattern + int(n));
@@ -350,7 +368,8 @@ void SweepLayerUp(uint32_t seed) {
             ASSERT_EQ(UpApi<T>::Up(ch, in.data(), in.step(), src, dst.data(), dst.step(), d, st), StatusOk);
             ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
                 << src.width << "x" << src.height << " to " << d.width << "x" << d.height << " channels " << ch << " K "
-                << K << " rate " << row.rate << " " << rukt::Name(picture) << " garbage " << pattern;
+                << K << " (first tap " << +row.k[0] << ", centre " << +row.k[K / 2] << ") rate " << row.rate << " "
+                << rukt::Name(picture) << " garbage " << pattern;
           }
         }
       }
@@ -361,6 +380,38 @@ TEST(PyramidLayerUp, FastPathsMatchTheDefinitionAcrossTheirCuts) {
   SweepLayerUp<uint8_t>(51);
   SweepLayerUp<uint16_t>(52);
   SweepLayerUp<float>(53);
+}
+
+}  // namespace
+
+namespace {
+
+// Float taps are symmetric when no mirrored pair differs by more than the least normal float: signed zeros are
+// equal, a NaN difference (infinities of one sign, or a NaN tap) does not count, a difference of exactly 2^-126
+// is not more than it.
+TEST(PyramidLayerUp, FloatSymmetryAllowsTheLeastNormalDifference) {
+  const float inf = INFINITY, least = 0x1p-126f;
+  const struct {
+    float k[3];
+    Status expected;
+  } cases[] = {
+      {{-0.0f, 1, 0.0f}, StatusOk},
+      {{inf, 1, inf}, StatusOk},
+      {{NAN, 1, 5}, StatusOk},
+      {{least, 1, 0}, StatusOk},
+      {{0x1p-149f, 1, -0x1p-149f}, StatusOk},
+      {{inf, 1, -inf}, StatusKernelNotSymmetric},
+      {{2 * least, 1, 0}, StatusKernelNotSymmetric},
+      {{FLT_MAX, 1, -FLT_MAX}, StatusKernelNotSymmetric},
+  };
+  for (const auto& c : cases) {
+    int size = 0;
+    ASSERT_EQ(rukiPyramidLayerUpGetSize_32f_C1R({4, 4}, 2, 3, &size), StatusOk);
+    rukt::Block state(static_cast<size_t>(size));
+    void* st = nullptr;
+    EXPECT_EQ(rukiPyramidLayerUpInit_32f_C1R(&st, {4, 4}, 2, c.k, 3, 2, state.data()), c.expected)
+        << c.k[0] << " " << c.k[2];
+  }
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(MotionHistory, DecaysOldPixelsAndStampsMarkedOnes) {
       {nan, 3, 1, nan, nan},
       {-nan, 3, 1, 0.0f, -nan},
       {2.0f, 3, nan, 0.0f, 2.0f},
+      // Signed zeros in the time stamp and the duration: -0.0 - 0 is -0.0, and 0 - -0.0 is +0.0.
+      {-0.0f, -0.0f, 0, -0.0f, -0.0f},
+      {-0.0f, 0, -0.0f, 0.0f, -0.0f},
+      {5.0f, 6, INFINITY, 5.0f, 5.0f},
+      {-INFINITY, 6, 1e38f, 0.0f, 0.0f},
   };
   for (const auto& c : cases) {
     float m8 = c.history, m16 = c.history, m32 = c.history;
@@ -37,6 +42,17 @@ TEST(MotionHistory, DecaysOldPixelsAndStampsMarkedOnes) {
     EXPECT_TRUE(Same(m8, c.expected8)) << c.history << " at " << c.ts << " - " << c.duration << ": " << m8;
     EXPECT_TRUE(Same(m16, c.expected8)) << c.history << ": " << m16;
     EXPECT_TRUE(Same(m32, c.expected32)) << c.history << " at " << c.ts << " - " << c.duration << ": " << m32;
+  }
+  // A marked pixel takes the time stamp bit for bit.
+  for (const float ts : {-0.0f, nan, -nan, -INFINITY, 0x1p-149f}) {
+    float m8 = 7, m16 = 7, m32 = 7;
+    const uint8_t s8 = 1;
+    const uint16_t s16 = 1;
+    const float s32 = 1;
+    ASSERT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(&s8, 1, &m8, 4, {1, 1}, ts, 0), StatusOk);
+    ASSERT_EQ(rukiUpdateMotionHistory_16u32f_C1IR(&s16, 2, &m16, 4, {1, 1}, ts, 0), StatusOk);
+    ASSERT_EQ(rukiUpdateMotionHistory_32f_C1IR(&s32, 4, &m32, 4, {1, 1}, ts, 0), StatusOk);
+    EXPECT_TRUE(Same(m8, ts) && Same(m16, ts) && Same(m32, ts)) << ts;
   }
 }
 

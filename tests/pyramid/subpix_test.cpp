@@ -104,7 +104,9 @@ TEST(CopySubpix, MatchesTheDefinitionForEveryMember) {
 template <class S, class D, class Call>
 void SweepCopy(Call call) {
   Rng rng(23);
-  const float offsets[] = {0.0f, 0.5f, -0.25f, 7.75f, 1e-7f, 0.99999f, -1.0f, 0.3f, NAN, INFINITY, 0.0625f};
+  const float offsets[] = {0.0f, 0.5f, -0.25f,   7.75f,   1e-7f, 0.99999f,  -1.0f,
+                           0.3f, NAN,  INFINITY, 0.0625f, -0.0f, -INFINITY, -1e-7f};
+  constexpr size_t kOffsets = sizeof offsets / sizeof offsets[0];
   const std::vector<RoiSize> sizes = rukt::SweepSizes(16);
   for (size_t n = 0; n < sizes.size(); ++n) {
     const int w = sizes[n].width, h = sizes[n].height;
@@ -112,7 +114,7 @@ void SweepCopy(Call call) {
     Image<S> src(w + 1, h + 1, 1, int(sizeof(S)) * int(n % 3), sizeof(S) * (n % 5));
     rukt::Paint(src, picture, rng);
     Image<D> dst(w, h, 1, int(sizeof(D)) * int(n % 2));
-    const float dx = offsets[n % 11], dy = offsets[(n / 11 + n) % 11];
+    const float dx = offsets[n % kOffsets], dy = offsets[(n / kOffsets + n) % kOffsets];
     const int sf = int(n % 17) - 8;
     ASSERT_EQ(call(src, dst, dx, dy, sf), StatusOk);
     Image<D> expected(w, h);

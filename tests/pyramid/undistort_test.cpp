@@ -121,7 +121,7 @@ TEST(Undistort, RadialResamplesInsidePixelsOnly) {
 }
 
 // The resampling and the maps, bit for bit: the distortion term formed from the column terms the work buffer
-// holds (xn^2, (k1 + k2 xn^2) xn^2, dx; or xn, xn^2, dx with tangential terms) and the row's, then the Part's
+// holds (xn^2, (k1 + k2 xn^2) xn^2, dx; or xn, xn^2, dx with tangential terms) and the row's, then the definition's
 // interpolation and rounding.
 struct Position {
   double sx, sy;
@@ -169,10 +169,14 @@ void SweepRadial(Call call) {
   for (size_t n = 0; n < sizes.size(); ++n) {
     const RoiSize roi{sizes[n].width, sizes[n].height + 1};
     const float span = float(std::max(roi.width, roi.height));
+    // Then signed zeros, an infinite focal length (whose normalised columns are all zero) and a NaN coefficient.
     const Lens lenses[] = {{span, span * 1.1f, roi.width * 0.5f, roi.height * 0.45f, 0.2f, -0.05f, 0, 0},
                            {span * 0.8f, span, roi.width * 0.55f, roi.height * 0.5f, -0.3f, 0.1f, 0, 0},
-                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0, 0, 0, 0}};
-    const Lens& l = lenses[n % 3];
+                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0, 0, 0, 0},
+                           {span, span, -0.0f, -0.0f, -0.0f, -0.0f, 0, 0},
+                           {INFINITY, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, -0.05f, 0, 0},
+                           {span, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, NAN, 0, 0}};
+    const Lens& l = lenses[n % 6];
     const rukt::Picture picture = rukt::kPictures[n % 3];
     Image<T> src(roi.width, roi.height, C, int(sizeof(T)) * int(n % 3), sizeof(T) * (n % 4));
     rukt::Paint(src, picture, rng);
@@ -188,7 +192,7 @@ void SweepRadial(Call call) {
       dst.Fill([](int, int, int) { return T(7); });
       ASSERT_EQ(call(src, dst, l, pattern == 0 ? nullptr : buffer.bytes()), StatusOk);
       ASSERT_TRUE(rukt::SameImageUpToNaNs(dst, expected))
-          << roi.width << "x" << roi.height << " channels " << C << " lens " << n % 3 << " " << rukt::Name(picture)
+          << roi.width << "x" << roi.height << " channels " << C << " lens " << n % 6 << " " << rukt::Name(picture)
           << " buffer " << pattern;
     }
   }
@@ -208,10 +212,15 @@ TEST(Undistort, MapsMatchThePlainPositionsAcrossTheirRuns) {
   for (size_t n = 0; n < sizes.size(); ++n) {
     const RoiSize roi = sizes[n];
     const float span = float(std::max(roi.width, roi.height));
+    // Then signed zeros (a tangential coefficient of -0.0 counts as 0), infinities and a NaN.
     const Lens lenses[] = {{span, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, -0.05f, 0, 0},
                            {span, span * 0.9f, roi.width * 0.4f, roi.height * 0.6f, -0.3f, 0.1f, 0.01f, -0.02f},
-                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0.1f, 0, 0, 0.03f}};
-    const Lens& l = lenses[n % 3];
+                           {-span, span, roi.width * 0.5f, roi.height * 0.5f, 0.1f, 0, 0, 0.03f},
+                           {span, span, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+                           {span, span, roi.width * 0.5f, roi.height * 0.5f, 0.1f, 0, -0.0f, 0.02f},
+                           {INFINITY, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, -0.05f, 0.01f, 0},
+                           {span, span, roi.width * 0.5f, roi.height * 0.5f, 0.2f, 0, NAN, INFINITY}};
+    const Lens& l = lenses[n % 7];
     Image<float> ex(roi.width, roi.height), ey(roi.width, roi.height);
     for (int y = 0; y < roi.height; ++y)
       for (int x = 0; x < roi.width; ++x) {
@@ -229,8 +238,8 @@ TEST(Undistort, MapsMatchThePlainPositionsAcrossTheirRuns) {
           rukiCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), roi, l.fx, l.fy, l.cx, l.cy,
                                                l.k1, l.k2, l.p1, l.p2, pattern == 0 ? nullptr : buffer.bytes()),
           StatusOk);
-      ASSERT_TRUE(rukt::SameImage(mx, ex)) << roi.width << "x" << roi.height << " lens " << n % 3;
-      ASSERT_TRUE(rukt::SameImage(my, ey)) << roi.width << "x" << roi.height << " lens " << n % 3;
+      ASSERT_TRUE(rukt::SameImageUpToNaNs(mx, ex)) << roi.width << "x" << roi.height << " lens " << n % 7;
+      ASSERT_TRUE(rukt::SameImageUpToNaNs(my, ey)) << roi.width << "x" << roi.height << " lens " << n % 7;
     }
   }
 }
