@@ -15,7 +15,8 @@ RUK_EXTERN_C_BEGIN
  * sides read from memory; flags 64 and 128 read the left or right side from memory with kinds 0 and 1 (xAnchor
  * pixels before the row, kernelSize - 1 - xAnchor after it); flags 16 and 32 are accepted without effect.
  * Arithmetic (R = the float nearest to 1 / divisor; saturation to the row type; truncation toward zero):
- *   8u16s: the exact integer sum, rounded to float, times R.
+ *   8u16s: the exact integer sum, rounded to float, times R. The sum is exact at every kernel size: past 257 taps
+ *          it can leave the 32-bit range, and it then saturates (or scales) as any other sum does, never wrapping.
  *   16s:   kernel sizes 3 and 5, and C3: the same; other C1 sizes: a float sum rounded after every tap of
  *          pixel times float(tap * R).
  *   16u:   kernel sizes 3 and 5: the exact sum rounded to float, times R; other sizes: a float sum rounded after

@@ -76,8 +76,8 @@ struct TapPairs {
   template <class Tap>
   void Widen(const Tap* taps, int k) {
     for (int j = 0; j < k; ++j) {
-      doubles[j] = f64x2{} + double(taps[j]);
-      zero[j] = false;  // a zero tap still turns an infinity into a NaN
+      doubles[j] = simd::Splat<f64x2>(double(taps[j]));  // bit for bit: a tap of -0.0 keeps its sign
+      zero[j] = false;                                   // a zero tap still turns an infinity into a NaN
     }
   }
 };

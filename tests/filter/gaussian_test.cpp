@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "filter/separable_reference.h"
@@ -294,6 +295,16 @@ void Sweep(int ch) {
         whole.Randomize(rng, trial % 3 == 2);
       T value[3];
       for (T& v : value) v = whole.at(rng.Int(0, w - 1), 0, 0);
+      if constexpr (std::is_floating_point_v<T>) {
+        // Zeros of both signs, so that the sign of a sum of zeros shows, and constant borders of -0.0, NaN and
+        // infinities.
+        using L = std::numeric_limits<T>;
+        if (rng.Chance(0.3))
+          whole.Fill([&](int, int, int) { return rng.Chance(0.8) ? T(-0.0) : rng.Chance(0.5) ? T(0.0) : T(1); });
+        const T specials[] = {T(-0.0), L::quiet_NaN(), L::infinity(), -L::infinity()};
+        if (rng.Chance(0.5))
+          for (T& v : value) v = specials[rng.Int(0, 3)];
+      }
       int specSize = 0, bytes = 0;
       ASSERT_EQ(rukiFilterGaussianGetBufferSize({w, h}, unsigned(k), G::kType, ch, &specSize, &bytes), StatusOk);
       Block spec(size_t(specSize), size_t(rng.Int(0, 15))), buffer(size_t(bytes), size_t(rng.Int(0, 15)));

@@ -304,6 +304,75 @@ TEST(RowPipeline, RoundingPointsOfTheFamilies) {
   EXPECT_EQ(floor[2], 1);
 }
 
+// The 8u16s sums are exact at every kernel size: past 257 taps of the largest magnitude a sum leaves the 32-bit
+// range, and it saturates or scales as any other sum does rather than wrapping around.
+TEST(RowPipeline, EightBitSumsStayExactPastTheThirtyTwoBitRange) {
+  const struct {
+    int k;
+    int16_t tap;
+    int divisor;
+    int16_t expected;
+  } cases[] = {
+      {257, -32768, 1, -32768}, {257, -32768, 7, -32768}, {257, -32768, 1 << 17, -16383},
+      {258, -32768, 1, -32768}, {258, -32768, 7, -32768}, {258, -32768, 1 << 17, -16447},
+      {257, 32767, 1, 32767},   {257, 32767, 7, 32767},   {257, 32767, 1 << 17, 16383},
+      {258, 32767, 1, 32767},   {258, 32767, 7, 32767},   {258, 32767, 1 << 17, 16446},
+  };
+  for (const auto& c : cases)
+    for (int ch : {1, 3})
+      for (int w : {3, 300}) {
+        const std::vector<int16_t> taps(size_t(c.k), c.tap);
+        const std::vector<uint8_t> white(size_t(w) * ch, 255);
+        const auto out = ch == 1 ? OneRow<uint8_t, int16_t, int16_t>(ROW_C1(rukiFilterRowBorderPipeline_8u16s_C1R),
+                                                                     white, 1, taps, c.k / 2, c.divisor)
+                                 : OneRow<uint8_t, int16_t, int16_t>(ROW_C3(rukiFilterRowBorderPipeline_8u16s_C3R),
+                                                                     white, 3, taps, c.k / 2, c.divisor);
+        for (size_t e = 0; e < out.size(); ++e)
+          ASSERT_EQ(out[e], c.expected) << "k " << c.k << " taps " << c.tap << " divisor " << c.divisor << " C" << ch
+                                        << " width " << w << " at " << e;
+      }
+}
+
+// With 3 and 5 taps a float sum starts from its first product, so a window whose products are all -0.0 gives
+// -0.0: a zero tap keeps its sign in the vector lanes of wide rows as in the plain sums of narrow ones.
+TEST(FloatPipelines, KeepTheSignOfAZeroTap) {
+  const auto negativeZero = [](float v) { return v == 0 && std::signbit(v); };
+  for (int ch : {1, 3})
+    for (const std::vector<float>& taps : {std::vector<float>{1, -0.0f, 1}, std::vector<float>{1, 1, -0.0f, 1, 1}}) {
+      const int k = int(taps.size()), w = k == 3 ? 10 : 16;
+      // A row of -0.0 read from memory on both sides, with 1.0 under the zero tap of output 0 (anchor 0).
+      std::vector<float> source(size_t(w + k) * ch, -0.0f), out(size_t(w) * ch, 1.0f);
+      for (int c = 0; c < ch; ++c) source[size_t((k / 2) * ch + c)] = 1.0f;
+      float* rows[1] = {out.data()};
+      int bytes = 0;
+      ASSERT_EQ(rukiFilterRowBorderPipelineGetBufferSize_32f_C3R({w, 1}, k, &bytes), StatusOk);
+      std::vector<uint8_t> buffer(static_cast<size_t>(bytes));
+      const float value[3] = {};
+      const int step = int(source.size() * sizeof(float));
+      ASSERT_EQ(ch == 1 ? rukiFilterRowBorderPipeline_32f_C1R(source.data(), step, rows, {w, 1}, taps.data(), k, 0, 6,
+                                                              0.0f, buffer.data())
+                        : rukiFilterRowBorderPipeline_32f_C3R(source.data(), step, rows, {w, 1}, taps.data(), k, 0, 6,
+                                                              value, buffer.data()),
+                StatusOk);
+      for (int c = 0; c < ch; ++c) EXPECT_TRUE(negativeZero(out[size_t(c)])) << "row C" << ch << " k " << k;
+      // Columns: rows of -0.0 with a row of 1.0 under the zero tap of output row 0, one and four rows at a time.
+      const std::vector<float> zeros(size_t(w) * ch, -0.0f), ones(size_t(w) * ch, 1.0f);
+      for (int h : {1, 4}) {
+        std::vector<const float*> list(size_t(h + k - 1), zeros.data());
+        list[size_t(k / 2)] = ones.data();
+        std::vector<float> dst(size_t(w) * ch * size_t(h), 1.0f);
+        const int dstStep = w * ch * int(sizeof(float));
+        ASSERT_EQ(ch == 1 ? rukiFilterColumnPipeline_32f_C1R(list.data(), dst.data(), dstStep, {w, h}, taps.data(), k,
+                                                             buffer.data())
+                          : rukiFilterColumnPipeline_32f_C3R(list.data(), dst.data(), dstStep, {w, h}, taps.data(), k,
+                                                             buffer.data()),
+                  StatusOk);
+        for (int e = 0; e < w * ch; ++e)
+          ASSERT_TRUE(negativeZero(dst[size_t(e)])) << "column C" << ch << " k " << k << " height " << h << " at " << e;
+      }
+    }
+}
+
 TEST(RowPipeline, ReportsTheFirstBadArgument) {
   int16_t src[8] = {}, row[8], taps[3] = {1, 2, 1};
   int16_t* rows[2] = {row, nullptr};
@@ -523,9 +592,29 @@ std::vector<int> SweepWidths(int k, int channels) {
   return widths;
 }
 
+// Float taps of a sweep: random ones, or random ones among zeros of both signs, or the extremes too.
+enum class FloatTaps { Random, SignedZeros, Extremes };
+
+// Float taps of kind `kind`; symmetric ones when `symmetric`.
+std::vector<float> FloatTapsOf(Rng& rng, int k, FloatTaps kind, bool symmetric) {
+  using L = std::numeric_limits<float>;
+  const float extremes[] = {-0.0f, 0.0f, L::infinity(), -L::infinity(), L::quiet_NaN(), L::max(), L::denorm_min(), -1};
+  std::vector<float> taps;
+  for (int j = 0; j < k; ++j) {
+    float t = float(rng.Real(-2, 2));
+    if (kind == FloatTaps::SignedZeros && !rng.Chance(0.25)) t = rng.Chance(0.8) ? -0.0f : 0.0f;
+    if (kind == FloatTaps::Extremes && rng.Chance(0.5)) t = extremes[rng.Int(0, 7)];
+    taps.push_back(t);
+  }
+  if (symmetric)
+    for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
+  return taps;
+}
+
 struct TapBound {
   int64_t total;  // the sum of the taps' magnitudes; 0 for random taps over the tap type's range
-  bool mixed;
+  bool mixed;     // alternate signs; symmetric float taps
+  FloatTaps floats = FloatTaps::Random;
 };
 
 template <class Src, class Tap, class Dst>
@@ -579,9 +668,7 @@ void SweepRows(const RowCase<Src, Tap, Dst>& c, const std::vector<TapBound>& bou
       for (int divisor : divisors) {
         std::vector<Tap> taps;
         if constexpr (std::is_floating_point_v<Tap>) {
-          for (int j = 0; j < k; ++j) taps.push_back(Tap(rng.Real(-2, 2)));
-          if (bound.mixed)
-            for (int j = 0; j < k / 2; ++j) taps[size_t(k - 1 - j)] = taps[size_t(j)];
+          taps = FloatTapsOf(rng, k, bound.floats, bound.mixed);
         } else if (bound.total == 0) {
           for (int j = 0; j < k; ++j) taps.push_back(RandomValue<Tap>(rng, false));
         } else {
@@ -633,7 +720,12 @@ TEST(RowPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
   SweepRows<uint16_t, uint16_t, uint16_t>(
       {Family::F16u, 3, rukiFilterRowBorderPipelineGetBufferSize_16u_C3R, ROW_C3(rukiFilterRowBorderPipeline_16u_C3R)},
       unsignedWords, unsignedDivisors);
-  const std::vector<TapBound> floats = {{0, false}, {0, true}};
+  // Zeros of either sign among the taps, and infinite and NaN taps.
+  const std::vector<TapBound> floats = {{0, false},
+                                        {0, true},
+                                        {0, false, FloatTaps::SignedZeros},
+                                        {0, true, FloatTaps::SignedZeros},
+                                        {0, false, FloatTaps::Extremes}};
   SweepRows<float, float, float>({Family::F32f, 1, rukiFilterRowBorderPipelineGetBufferSize_32f_C1R,
                                   ROW_32F_C1(rukiFilterRowBorderPipeline_32f_C1R)},
                                  floats, {0});
@@ -657,6 +749,7 @@ struct ColumnBound {
   bool mixed;
   double largest;
   bool positive = false;  // no row value is negative
+  FloatTaps floats = FloatTaps::Random;
 };
 
 template <class Row, class Tap, class Dst>
@@ -705,7 +798,7 @@ void SweepColumns(const ColumnCase<Row, Tap, Dst>& c, const std::vector<ColumnBo
       for (int divisor : divisors) {
         std::vector<Tap> taps;
         if constexpr (std::is_floating_point_v<Tap>) {
-          for (int j = 0; j < k; ++j) taps.push_back(Tap(rng.Real(-2, 2)));
+          taps = FloatTapsOf(rng, k, bound.floats, bound.mixed);
         } else if (bound.total == 0) {
           for (int j = 0; j < k; ++j) taps.push_back(RandomValue<Tap>(rng, false));
         } else {
@@ -768,12 +861,17 @@ TEST(ColumnPipeline, VectorPathsMatchThePlainSumsAtEveryWidthAndBound) {
   SweepColumns<uint16_t, uint16_t, uint16_t>(
       {ColumnFamily::C16u, 3, rukiFilterColumnPipelineGetBufferSize_16u_C3R, rukiFilterColumnPipeline_16u_C3R},
       unsignedWords, {1, 256, 5});
+  // Zeros of either sign among the taps, and infinite and NaN taps.
+  const std::vector<ColumnBound> floats = {{0, false, 0},
+                                           {0, false, 0, false, FloatTaps::SignedZeros},
+                                           {0, true, 0, false, FloatTaps::SignedZeros},
+                                           {0, false, 0, false, FloatTaps::Extremes}};
   SweepColumns<float, float, float>({ColumnFamily::C32f, 1, rukiFilterColumnPipelineGetBufferSize_32f_C1R,
                                      COLUMN_32F(rukiFilterColumnPipeline_32f_C1R)},
-                                    {{0, false, 0}}, {0});
+                                    floats, {0});
   SweepColumns<float, float, float>({ColumnFamily::C32f, 3, rukiFilterColumnPipelineGetBufferSize_32f_C3R,
                                      COLUMN_32F(rukiFilterColumnPipeline_32f_C3R)},
-                                    {{0, false, 0}}, {0});
+                                    floats, {0});
   SweepColumns<int16_t, int16_t, int16_t>(
       {ColumnFamily::Low, 1, rukiFilterColumnPipelineGetBufferSize_Low_16s_C1R, rukiFilterColumnPipeline_Low_16s_C1R},
       {{0, false, 0}, {300, true, 0}, {65536, false, 0}}, {1, 5, -3, -1, 1 << 20});

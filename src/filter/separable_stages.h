@@ -4,6 +4,12 @@
 // beyond the row read their pixels from a short bordered copy of the row's ends in the work buffer; the others
 // read the row in place. Channels are interleaved, so a three-channel row is a row of elements whose taps lie
 // three elements apart.
+//
+// The stages are stamped a few families to a file (separable_rows_*.cpp, separable_columns_*.cpp), so that a
+// build compiles them side by side. Only those files include this header, and each gets its own copy of what
+// lies in the unnamed namespace, as a single file would.
+#pragma once
+
 #include "filter/separable.h"
 
 #include <algorithm>
@@ -387,22 +393,6 @@ Status RowBorderFilter(const RowCall<Src, Tap, Dst>& call) {
   return StatusOk;
 }
 
-template Status RowBorderFilter<RowFamily::Filter8u16s, 1>(const RowCall<uint8_t, int16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter8u16s, 3>(const RowCall<uint8_t, int16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16s, 1>(const RowCall<int16_t, int16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16s, 3>(const RowCall<int16_t, int16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16u, 1>(const RowCall<uint16_t, uint16_t, uint16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16u, 3>(const RowCall<uint16_t, uint16_t, uint16_t>&);
-template Status RowBorderFilter<RowFamily::Filter32f, 1>(const RowCall<float, float, float>&);
-template Status RowBorderFilter<RowFamily::Filter32f, 3>(const RowCall<float, float, float>&);
-template Status RowBorderFilter<RowFamily::Low16s, 1>(const RowCall<int16_t, int16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Low16s, 3>(const RowCall<int16_t, int16_t, int16_t>&);
-// The Gaussian filter's integer taps lie in 0 .. 32768.
-template Status RowBorderFilter<RowFamily::Filter8u16s, 1>(const RowCall<uint8_t, uint16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter8u16s, 3>(const RowCall<uint8_t, uint16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16s, 1>(const RowCall<int16_t, uint16_t, int16_t>&);
-template Status RowBorderFilter<RowFamily::Filter16s, 3>(const RowCall<int16_t, uint16_t, int16_t>&);
-
 namespace {
 
 template <ColumnFamily Family>
@@ -430,7 +420,7 @@ struct ValueRange {
 
 // The range of `count` rows of 16-bit values: one quick pass that lets most calls prove the tighter bounds of
 // the vector sums.
-ValueRange RangeOfRows(const int16_t* const* rows, int count, int begin, int end) {
+[[maybe_unused]] ValueRange RangeOfRows(const int16_t* const* rows, int count, int begin, int end) {
   using namespace simd;
   i16x8 high = i16x8{} + int16_t(-32768), low = i16x8{} + int16_t(32767);
   int scalarHigh = -32768, scalarLow = 32767;
@@ -528,14 +518,5 @@ void ColumnFilter(const ColumnCall<Row, Tap, Dst>& call) {
       return RunColumns<SumForm::Wrap>(call);
   }
 }
-
-template void ColumnFilter<ColumnFamily::Filter16s8s>(const ColumnCall<int16_t, int16_t, int8_t>&);
-template void ColumnFilter<ColumnFamily::Filter16s8u>(const ColumnCall<int16_t, int16_t, uint8_t>&);
-template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, int16_t, int16_t>&);
-template void ColumnFilter<ColumnFamily::Filter16u>(const ColumnCall<uint16_t, uint16_t, uint16_t>&);
-template void ColumnFilter<ColumnFamily::Filter32f>(const ColumnCall<float, float, float>&);
-template void ColumnFilter<ColumnFamily::Low16s>(const ColumnCall<int16_t, int16_t, int16_t>&);
-template void ColumnFilter<ColumnFamily::Filter16s8u>(const ColumnCall<int16_t, uint16_t, uint8_t>&);
-template void ColumnFilter<ColumnFamily::Filter16s>(const ColumnCall<int16_t, uint16_t, int16_t>&);
 
 }  // namespace ruk
