@@ -29,6 +29,7 @@
 #include "rukcv/morphology_advanced.h"
 
 namespace ruk::morph {
+
 // Internal to each file that includes it: every file compiles its own instances of the passes, inlined as the
 // compiler sees fit for that file alone.
 namespace {
@@ -57,6 +58,7 @@ constexpr AdvancedVariant VariantOf(MorphVariant v) {
       return {v, false, false};
   }
 }
+
 // After the second pass: nothing, source minus result, or result minus source (32f clamped at zero).
 template <class T, int Channels>
 struct DifferenceSink {
