@@ -1,5 +1,6 @@
 // Flat dilation and erosion of every multi-bit type against the plain statement of their mathematics.
 #include <cfloat>
+#include <cmath>
 #include <functional>
 
 #include "support/rukcv_test.h"
@@ -171,13 +172,16 @@ struct Case {
   int border;
   bool dilate, inPlace;
   enum Data { kRandom, kExtremes, kPhoto } data = kRandom;
+  int borderValue = -1;  // float constant borders: an entry of kSpecialValues, or -1 for a pixel of the image
 };
+
+const float kSpecialValues[] = {-0.0f, NAN, INFINITY, -INFINITY, -NAN};
 
 std::string Describe(const Case& k) {
   return std::string(k.dilate ? "dilate" : "erode") + ": region " + std::to_string(k.w) + "x" + std::to_string(k.h) +
          ", init " + std::to_string(k.initW) + "x" + std::to_string(k.initH) + ", mask " + std::to_string(k.W) + "x" +
          std::to_string(k.H) + ", border " + std::to_string(k.border) + (k.inPlace ? ", in place" : "") + ", data " +
-         std::to_string(int(k.data));
+         std::to_string(int(k.data)) + ", border value " + std::to_string(k.borderValue);
 }
 
 // Runs the case twice, with two different garbage patterns in the work buffer, and holds both results against
@@ -221,6 +225,14 @@ void CheckCase(const Family<T, Channels>& family, const Case& k, Rng& rng) {
   }
   T value[4];
   for (int c = 0; c < Channels; ++c) value[c] = src.image.at(0, 0, c);
+  // A NaN or -0.0 border value puts every window of a constant side in the engine's order.
+  bool specialValue = false;
+  if constexpr (kFloat)
+    for (int c = 0; c < Channels; ++c) {
+      if (k.borderValue >= 0) value[c] = kSpecialValues[(k.borderValue + c) % std::size(kSpecialValues)];
+      specialValue = specialValue || std::isnan(value[c]) || (value[c] == 0 && std::signbit(value[c]));
+    }
+  const bool engineOrder = nans || (engine && specialValue);
   const bool clamp = !(rectangle && (border & 15) == 1 && (border & 0xF0) == 0) && !(engine && W == 1 && H == 1);
   // The leading columns of a small one-channel float region that the window of the next shorter kernel starts
   // from the finite extreme (rectangle clipped as the drivers clip it).
@@ -260,7 +272,7 @@ void CheckCase(const Family<T, Channels>& family, const Case& k, Rng& rng) {
           expected.at(x, y, c) = TilingFold<T>(dilate, mask, W, H, x, y, w, h, border, pixel);
           continue;
         }
-        if (nans) {
+        if (engineOrder) {
           expected.at(x, y, c) = EngineFold<T>(dilate, mask, W, H, x, y, h, border, pixel, w);
           continue;
         }
@@ -399,7 +411,8 @@ void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceA
                        borders[b],
                        turn % 2 == 0,
                        inPlaceAllowed && turn % 5 == 1,
-                       Case::Data(turn % 3)};
+                       Case::Data(turn % 3),
+                       turn % 6 - 1};
           ++turn;
           CheckCase(family, k, rng);
           if (::testing::Test::HasFatalFailure()) {
@@ -429,7 +442,7 @@ void SweepFamily(const Family<T, Channels>& family, uint32_t seed, bool inPlaceA
                    shape.W,       shape.H,
                    shape.mask,    borders[turn % std::size(borders)],
                    turn % 2 == 0, inPlaceAllowed && turn % 4 == 3,
-                   Case::kPhoto};
+                   Case::kPhoto,  turn % 6 - 1};
       ++turn;
       CheckCase(family, k, rng);
       if (::testing::Test::HasFatalFailure()) {

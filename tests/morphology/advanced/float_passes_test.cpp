@@ -161,7 +161,11 @@ void CheckRegion(Rng& rng, RoiSize m, const std::vector<uint8_t>& mask, RoiSize 
           v = rng.Chance(special) ? values[rng.Int(0, int(std::size(values)) - 1)] : v;
         backing.at(x, y, c) = v;
       }
-  float value[4] = {0.5f, -0.0f, 1.0f, -2.0f};
+  // Constant sides of a number, -0.0, a NaN of either sign or an infinity, a different one in each channel.
+  const float borders[] = {0.5f, -0.0f, 1.0f, -2.0f, nan, inf, -inf, -nan};
+  const int first = rng.Int(0, int(std::size(borders)) - 1);
+  float value[4];
+  for (int c = 0; c < 4; ++c) value[c] = borders[(first + c) % std::size(borders)];
   for (int k = 0; k < wordCount; ++k) {
     const int word = words[k];
     // Replicated sides with flags, or with a general mask, order an even mask's window by the mask's own
@@ -179,7 +183,7 @@ void CheckRegion(Rng& rng, RoiSize m, const std::vector<uint8_t>& mask, RoiSize 
                   StatusOk);
         ASSERT_TRUE(rukt::SameImage(dst, Composed<C>(op, backing, margin, w, h, word, value, mask, W, H)))
             << "op " << op << " word 0x" << std::hex << word << std::dec << " mask " << W << "x" << H << " region " << w
-            << "x" << h << " channels " << C << " garbage pattern " << pattern;
+            << "x" << h << " channels " << C << " border value " << value[0] << " garbage pattern " << pattern;
       }
     }
   }

@@ -80,10 +80,17 @@ void SweepCuts(GetSize getSize, Init init, Dilate dilate, Erode erode) {
   const bool full = rukt::FullSweep();
   Rng rng(32);
   const struct { int W, H; } shapes[] = {{1, 1}, {3, 3}, {5, 5}, {16, 16}, {257, 1}, {15, 17}};
-  const auto check = [&](int W, int H, RoiSize roi, bool photo) {
+  // Element values of -0.0, NaN and infinities on two calls in three, a whole element of -0.0 now and then.
+  const auto check = [&](int W, int H, RoiSize roi, bool photo, int turn) {
     const Point anchor = {rng.Int(0, W - 1), rng.Int(0, H - 1)};
     std::vector<V> values(size_t(W) * H);
     for (auto& v : values) v = V(rng.Int(-40, 40));
+    if constexpr (std::is_same_v<V, float>) {
+      const float specials[] = {-0.0f, NAN, INFINITY, -INFINITY, 0.0f};
+      if (turn % 3 != 0)
+        for (auto& v : values) v = rng.Chance(0.3) ? specials[rng.Int(0, 4)] : v;
+      if (turn % 5 == 3) std::fill(values.begin(), values.end(), -0.0f);
+    }
     int size = 0;
     ASSERT_EQ(getSize(roi, values.data(), RoiSize{W, H}, &size), StatusOk);
     Block state(size_t(size), size_t(rng.Int(0, 7)));
@@ -94,6 +101,9 @@ void SweepCuts(GetSize getSize, Init init, Dilate dilate, Erode erode) {
       src.PhotoLike(rng, std::is_same_v<T, float> ? -500.0 : 0.0, 255.0);
     else
       src.Randomize(rng, true);
+    // Under an element of -0.0, windows of -0.0 whose sums keep the sign.
+    if constexpr (std::is_same_v<V, float>)
+      if (turn % 5 == 3) src.Fill([&](int x, int y, int c) { return rng.Chance(0.7) ? -0.0f : src.at(x, y, c); });
     for (bool dilation : {true, false}) {
       Image<T> dst(roi.width, roi.height, 1, rng.Int(0, 3) * int(sizeof(T)), sizeof(T));
       const auto* s = reinterpret_cast<const MorphGrayState*>(state.data());
@@ -109,14 +119,14 @@ void SweepCuts(GetSize getSize, Init init, Dilate dilate, Erode erode) {
     for (int w : rukt::AroundCuts({shape.W - 1 + kLanes, shape.W - 1 + 4 * kLanes}, 1 << 20)) widths.push_back(w);
     for (int w : widths) {
       if (!full && shape.W * shape.H > 9 && (w + turn) % 4 != 0) continue;
-      check(shape.W, shape.H, {w, 1 + turn % 3}, turn % 2 == 0);
+      check(shape.W, shape.H, {w, 1 + turn % 3}, turn % 2 == 0, turn);
       ++turn;
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
   if (!full) return;
   for (const RoiSize frame : rukt::kWholeFrames) {
-    check(5, 5, frame, true);
+    check(5, 5, frame, true, turn++);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }

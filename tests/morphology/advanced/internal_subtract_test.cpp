@@ -1,4 +1,5 @@
 // The image subtractions and the float threshold replacement.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -115,6 +116,38 @@ TEST(SubImage, FloatDifferencesAndTheirClampAtZero) {
       }
     }
   }
+}
+
+// Signed zeros, NaNs and infinities as thresholds and as replacement values: the patterns decide, and the value
+// is written bit for bit, in whole vectors and in the row's last elements alike.
+TEST(SubImage, ThresholdReplacementOfSpecialValuesIsBitExact) {
+  const float inf = INFINITY, nan = NAN;
+  const float specials[] = {-0.0f, 0.0f, nan, -nan, inf, -inf, -2.5f, 3.0f, FLT_MAX, -FLT_MAX, FLT_TRUE_MIN};
+  const auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  Rng rng(5);
+  std::vector<float> src(23), dst(23), expected(23);
+  for (float t : specials)
+    for (float value : {-0.0f, nan, -inf, 99.0f})
+      for (int code : {0, 4}) {
+        for (auto& v : src)
+          v = rng.Chance(0.5) ? specials[rng.Int(0, int(std::size(specials)) - 1)] : float(rng.Int(-4, 4));
+        const uint32_t tb = bits(t);
+        const bool signedOrder = !std::isnan(t) && t >= 0.0f;
+        for (int i = 0; i < 23; ++i) {
+          const uint32_t e = bits(src[i]);
+          const bool beyond = signedOrder ? (code == 0 ? int32_t(e) < int32_t(tb) : int32_t(e) > int32_t(tb))
+                                          : (code == 0 ? e > tb : e < tb);
+          expected[i] = beyond ? value : src[i];
+        }
+        ASSERT_EQ(ruk::ReplaceBeyondThreshold(src.data(), 92, dst.data(), 92, 23, 1, t, value, code), StatusOk);
+        for (int i = 0; i < 23; ++i)
+          ASSERT_EQ(bits(dst[i]), bits(expected[i]))
+              << "threshold " << t << " value " << value << " code " << code << " element " << i << " " << src[i];
+      }
 }
 
 TEST(SubImage, RefusedArguments) {
