@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "pyramid/sweep.h"
@@ -68,7 +69,10 @@ std::vector<Contribution> Contributions(int i, double rate, const std::vector<Ta
   if (std::fabs(f) > 1.1754944e-38) {
     for (int j = 0; j < 2 * r; ++j) out.push_back({ip + 1 - r + j, f * q[j] + (1 - f) * q[j + 1], false, 0});
   } else {
-    for (int j = 0; j <= 2 * rp; ++j) out.push_back({ip - rp + j, double(q[r - rp + j]), true, int(q[r - rp + j])});
+    for (int j = 0; j <= 2 * rp; ++j) {
+      const Tap tap = q[r - rp + j];  // an integer tap for the 8u sums; a float one may be infinite or NaN
+      out.push_back({ip - rp + j, double(tap), true, std::is_integral_v<Tap> ? int(tap) : 0});
+    }
   }
   return out;
 }
