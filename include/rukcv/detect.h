@@ -108,6 +108,8 @@ RUK_API Status RUK_CALL rukiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int
  * TiltHaarFeatures turns the upright classifiers i whose pMask[i] is not 0 by 45 degrees (flag not 0: top corner
  * at the rectangle's top-left; flag 0: bottom corner at its bottom-left, sides exchanged) and marks them tilted;
  * a second turn, or one on a tilted Init's state, is refused with StatusBadArgument.
+ * The apply functions and GetHaarClassifierSize only read a state, so any number of calls may share it at the same
+ * time; TiltHaarFeatures writes it, and must not run while another call uses the state.
  * GetHaarClassifierSize reports the window the rectangles span: the largest right and bottom corner. */
 typedef struct HaarClassifierState HaarClassifierState;
 
@@ -184,7 +186,9 @@ RUK_API Status RUK_CALL rukiApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* p
  * leading components up to backgroundWeight, rounded to nearest with ties to even (0 where a pixel has none).
  * The frame size may be smaller than Init's, never larger (StatusBadSize). Statuses: StatusNullPointer; a step
  * below 1 (StatusBadStep); roiSize below 1 or larger than Init's (StatusBadSize); a step below the row's bytes
- * (StatusBadStep). Foreground calls on one buffer must not overlap; Background only reads it. */
+ * (StatusBadStep). Foreground updates the model in the buffer, so it serves one Foreground call at a time, and
+ * none while a Background call reads it; Background only reads the buffer, so Background calls may share it at
+ * the same time. */
 typedef struct FGMMModel {
   int32_t historyLength;  /* bounds the automatic learning rate; 0 acts as 1 */
   int32_t componentCount; /* components per pixel in use, 1 to K */

@@ -92,7 +92,8 @@ RUK_API Status RUK_CALL rukiFastMarching_8u32f_C1R(const uint8_t* pMask, int mas
  * rukiInpaintGetSize reports the state and work-buffer sizes for a mask, radius, flags and channel count (1 or
  * 3); a mask without a marked pixel needs 128 and 0 bytes. InpaintInit lays the state out from the start of
  * pStateMem (any alignment) and returns that address in *ppState; the state and pBuffer serve any number of
- * Inpaint calls on images of the region's size, one call at a time, and must not move. pSrc may equal pDst.
+ * Inpaint calls on images of the region's size and must not move. A call writes into both, so one state serves one
+ * call at a time; calls with different states and buffers may run together. pSrc may equal pDst.
  * Statuses: StatusNullPointer, StatusBadSize (also a region other than Init's), StatusBadStep,
  * StatusStepNotMultiple (pDist), StatusBadArgument (radius below 1 or NaN, flags other than 0 or 1, a map that
  * is not positive exactly at the marked pixels), StatusChannelsNotSupported (GetSize), StatusBadChannelCount (a

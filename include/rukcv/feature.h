@@ -78,7 +78,8 @@ RUK_API Status RUK_CALL rukiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcSte
  * laid out) for an image of srcSize. rukiFastN_8u_C1R takes pSrc at the image's first pixel and detects in the
  * region of dstRoiSize at srcRoiOffset, clipped to the image (StatusRoiClipped, a warning; nothing is done when
  * nothing remains); destination pixel (0, 0) is the clipped region's first pixel. pNumCorner receives the number
- * of corners written. pBuffer: rukiFastNGetBufferSize for dstRoiSize.
+ * of corners written. pBuffer: rukiFastNGetBufferSize for dstRoiSize. rukiFastN_8u_C1R, rukiFastN2DToVec_8u and
+ * rukiFastNGetBufferSize only read the spec, so calls may share it at the same time, each with its own buffer.
  * rukiFastN2DToVec_8u lists the non-zero corner bytes of a region in raster order, at most maxLen records, and
  * reports their total count. A record's bin and angle (bin * 360 / bins) are -1 without option 1, its score -1
  * without option 32.
@@ -150,7 +151,8 @@ RUK_API Status RUK_CALL rukiHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int 
  * of the second) and its votes are taken back. At most maxLineCount segments are written (a negative count acts
  * as 0); one more gives StatusOutputTruncated. pLineCount receives the number written.
  * The spec (rukiHoughProbLineInit_8u32f_C1R, pSpecSize bytes) holds the steps and the table of the angles; it is
- * only read by the working function, which takes a buffer of pBufSize bytes for the same roiSize and delta.
+ * only read by the working function, which takes a buffer of pBufSize bytes for the same roiSize and delta, so
+ * calls may share one spec at the same time, each with its own buffer.
  * Statuses: StatusNullPointer; StatusBadSize; StatusBadArgument (dRho or dTheta not above 0 or NaN; threshold
  * below 1, lineLength or lineGap below 0; a dRho that leaves no distance cell); StatusSizeOverflow (a size above
  * 2^31 - 1). */

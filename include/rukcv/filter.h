@@ -198,8 +198,9 @@ RUK_API Status RUK_CALL rukiGenSobelKernel_32f(float* pDst, int kernelSize, int 
  * channel), kind 1 the nearest edge pixel, kind 6 every side read from memory (k/2 rows and columns beyond the
  * region); flags 16, 32, 64, 128 read the top, bottom, left, right side from memory with kinds 0 and 1. A constant
  * row above or below the region enters the column pass as the border value itself, unfiltered.
- * The destination may be the source (same pointer and step). The spec serves any number of calls, also at once;
- * each call needs its own work buffer, sized for a region at least as wide and min(k, height) at least as large.
+ * The destination may be the source (same pointer and step). A Border call only reads the spec, so any number of
+ * calls may share it at the same time; each call needs its own work buffer, sized for a region at least as wide
+ * and min(k, height) at least as large.
  * GetBufferSize statuses: StatusNullPointer, StatusBadSize, StatusBadArgument (k below 3 or even),
  * StatusBadElementType (not 1, 5, 7 or 13), StatusChannelsNotSupported (not 1 or 3), StatusSizeOverflow.
  * Init statuses: the same, then StatusBadArgument (sigma not above 0; +infinity gives equal taps),

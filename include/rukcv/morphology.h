@@ -7,7 +7,8 @@
 RUK_EXTERN_C_BEGIN
 
 /* The laid-out description of a mask; opaque. It lives in a block the caller provides, is written only by
- * rukiMorphologyBorderInit_* and only read afterwards, so any number of calls may share it. */
+ * rukiMorphologyBorderInit_* and only read afterwards, so any number of calls may share it at the same time, each
+ * with its own work buffer. */
 typedef struct MorphologyBorderSpec MorphologyBorderSpec;
 
 /* ---- Spec sizes and initialisation ---------------------------------------------------------------------------

@@ -29,7 +29,8 @@ RUK_API Status RUK_CALL rukiGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin,
  *
  * rukiPyramidGetSize writes the block size, 44 * levelCount + 112, and the size of Init's scratch buffer,
  * 8 * max(width, height). rukiPyramidInit lays the descriptor out in pPyrMem and sets *ppPyr to pPyrMem; the
- * rate table holds (1 / rate)^i by repeated multiplication in double.
+ * rate table holds (1 / rate)^i by repeated multiplication in double. The tracker only reads a descriptor and the
+ * levels it lists, so tracking calls may share pyramids at the same time.
  * Statuses: StatusNullPointer, StatusBadSize (height, then width), StatusBadArgument (GetSize: level below 1, then
  * the rate; Init: the rate, then the level), StatusSizeOverflow (a size above 2^31 - 1; nothing is written). */
 typedef struct PyramidDescriptor {
@@ -140,7 +141,7 @@ RUK_API Status RUK_CALL rukiCopySubpixIntersect_32f_C1R(const float* pSrc, int s
  * r2 = xn^2 + yn^2 and t = k1 r2 + k2 r2^2 + 2 p1 yn + 2 p2 xn, the distorted position is
  * (x + dx t + fx p2 r2, y + dy t + fy p1 r2). Everything is computed in double; the optional buffer (sized by
  * rukiUndistortGetSize: 24 * (width rounded up to a multiple of 4) + 32 bytes) caches per-column terms, and a call
- * gives the same result with and without it.
+ * gives the same result with and without it. A call rewrites the buffer, so calls at the same time need their own.
  * rukiCreateMapCameraUndistort_32f_C1R writes the two coordinates of the distorted position of every pixel into
  * xMap and yMap (rounded to float); with p1 = p2 = 0 the tangential terms are left out.
  * rukiUndistortRadial_* resample the distorted source with the radial terms only: a destination pixel is written
@@ -181,6 +182,8 @@ RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcSt
  * same): integer taps become (k * 16384) / S shifted right by 1 (8u, Q13) or 2 (16u, Q12), S the kernel's sum,
  * float taps k / S; a kernel whose sum is 0 is kept. A normalised tap outside 16 bits is refused. pInitBuf is not
  * touched; it may be null unless the region is wider and taller than K. *ppState receives pStateBuf.
+ * Every layer-down call writes its filtered rows into the state, so one state serves one call at a time; calls
+ * with different states may run together.
  *
  * Smoothing. Regions wider and taller than K: the row value is the sum of q[c] v[c] and q[i] (v[i] + v[K-1-i]),
  * shifted right by 10 (16u) or 8 (8u); the filtered value is the column sum of q[i] times the row values, plus
@@ -247,6 +250,8 @@ RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C3R(const float* pSrc, int srcS
  * any pointer; Init then refuses a mode other than 2. Init normalises the centre and left half: integer taps
  * trunc(k / S * 16384 + 0.5) >> 1 (Q13; one that leaves 16 bits is refused with StatusBadArgument), float taps
  * k / S; a kernel whose sum is 0 is kept. An asymmetric kernel gives the warning StatusKernelNotSymmetric.
+ * Every layer-up call writes its enlarged rows into the state, so one state serves one call at a time; calls with
+ * different states may run together.
  * 8u keeps integer sums and rounds (saturating to 0 .. 255); 16u forms float sums and truncates the result
  * (saturating); 32f stores its float result. A destination index that nothing reaches comes out 0.
  * Statuses of the layer up: StatusNullPointer, StatusBadSize (source), StatusBadStep, StatusStepNotMultiple,
@@ -293,7 +298,9 @@ RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcSte
  * pStatus: 0 tracked, s > 0 lost at level s - 1 (the windows no longer overlap: pNext holds the estimate then; or
  * the gradient matrix is singular or the step not finite: pNext keeps what it held). pError: the root mean square
  * difference of the final windows in grey levels, 0 for lost points. Levels smaller than the state's region in
- * both directions are differentiated whole; the state is sized for a region, window and element type.
+ * both directions are differentiated whole; the state is sized for a region, window and element type. A tracking
+ * call writes its windows and derivative planes into the state, so one state serves one call at a time; calls
+ * with separate states and output arrays may run together, also on the same pyramids.
  * Statuses: GetSize: StatusBadSize (window, height, width), StatusBadElementType, StatusNullPointer,
  * StatusSizeOverflow. Init: StatusBadSize, StatusNullPointer, StatusSizeOverflow. Tracking: StatusNullPointer,
  * StatusBadSize (numFeat, winSize, a window size other than Init's), StatusBadArgument (maxLev below 0, above 126
