@@ -155,6 +155,24 @@ std::shared_ptr<const Image<T>> Picture(RoiSize size, int channels, uint32_t see
   return image;
 }
 
+// A source region inside a larger picture, kMargin pixels on every side, for borders read from memory.
+constexpr int kMargin = 8;
+
+template <class T>
+struct Framed {
+  std::shared_ptr<const Image<T>> picture;
+  const T* data() const { return picture->row(kMargin) + kMargin * picture->channels(); }
+  int step() const { return picture->step(); }
+};
+
+template <class T>
+Framed<T> FramedPicture(RoiSize size, int channels, uint32_t seed) {
+  return {Picture<T>({size.width + 2 * kMargin, size.height + 2 * kMargin}, channels, seed)};
+}
+
+// The border kinds that a family's calls take in turn.
+constexpr int kBorders[] = {BorderReplicate, BorderConst, BorderInMemory};
+
 template <class T, int C>
 using Value = std::conditional_t<C == 1, T, const T*>;
 
@@ -184,7 +202,7 @@ using GaussianCall = Status(RUK_CALL*)(const T*, int, T*, int, RoiSize, Value<T,
 template <class T, int C>
 Family Gaussian(const char* name, int border, GaussianCall<T, C> call) {
   return {name, [=](RoiSize size) -> Work {
-            const auto src = Picture<T>(size, C, 11);
+            const Framed<T> src = FramedPicture<T>(size, C, 11);
             int specSize = 0, bufferSize = 0;
             EXPECT_EQ(rukiFilterGaussianGetBufferSize(size, 5, TypeCode<T>(), C, &specSize, &bufferSize), StatusOk);
             const auto spec = std::make_shared<Block>(size_t(specSize));
@@ -196,7 +214,7 @@ Family Gaussian(const char* name, int border, GaussianCall<T, C> call) {
               Image<T> dst(size.width, size.height, C, kPad);
               std::vector<uint8_t> buffer = Bytes(bufferSize);
               Output out;
-              out.Check(call(src->data(), src->step(), dst.data(), dst.step(), size, BorderValue<T, C>(),
+              out.Check(call(src.data(), src.step(), dst.data(), dst.step(), size, BorderValue<T, C>(),
                              As<GaussianKernelSpec>(spec), buffer.data()));
               return out.Add(dst);
             };
@@ -230,24 +248,26 @@ FlatSpec LayFlatSpec(FlatGetSize getSize, FlatInit init, RoiSize size, const uin
   return laid;
 }
 
-// Dilation by the diamond with a replicated border, erosion by the rectangle with a constant one.
+// Dilation by the diamond and erosion by the rectangle, with each border kind.
 template <class T, int C>
 Family Flat(const char* name, FlatGetSize getSize, FlatInit init, FlatCall<T, C> dilate, FlatCall<T, C> erode) {
   return {name, [=](RoiSize size) -> Work {
-            const auto src = Picture<T>(size, C, 12);
+            const Framed<T> src = FramedPicture<T>(size, C, 12);
             const FlatSpec diamond = LayFlatSpec(getSize, init, size, kDiamond, kDiamondSize);
             const FlatSpec rectangle = LayFlatSpec(getSize, init, size, kRectangle, kRectangleSize);
             return [=] {
               Output out;
-              Image<T> dst(size.width, size.height, C, kPad);
-              std::vector<uint8_t> buffer(size_t(diamond.bufferSize));
-              out.Check(dilate(src->data(), src->step(), dst.data(), dst.step(), size, BorderReplicate,
-                               BorderValue<T, C>(), As<MorphologyBorderSpec>(diamond.spec), buffer.data()));
-              out.Add(dst);
-              buffer.assign(size_t(rectangle.bufferSize), 0);
-              out.Check(erode(src->data(), src->step(), dst.data(), dst.step(), size, BorderConst, BorderValue<T, C>(),
-                              As<MorphologyBorderSpec>(rectangle.spec), buffer.data()));
-              return out.Add(dst);
+              for (const int border : kBorders) {
+                Image<T> dilated(size.width, size.height, C, kPad), eroded(size.width, size.height, C, kPad);
+                std::vector<uint8_t> buffer = Bytes(diamond.bufferSize);
+                out.Check(dilate(src.data(), src.step(), dilated.data(), dilated.step(), size, border,
+                                 BorderValue<T, C>(), As<MorphologyBorderSpec>(diamond.spec), buffer.data()));
+                buffer = Bytes(rectangle.bufferSize);
+                out.Check(erode(src.data(), src.step(), eroded.data(), eroded.step(), size, border, BorderValue<T, C>(),
+                                As<MorphologyBorderSpec>(rectangle.spec), buffer.data()));
+                out.Add(dilated).Add(eroded);
+              }
+              return out;
             };
           }};
 }
@@ -295,11 +315,12 @@ template <class T, int C>
 using CompoundCall = Status(RUK_CALL*)(const T*, int, T*, int, RoiSize, int, Value<T, C>, const MorphAdvState*,
                                        uint8_t*);
 
-// Opening, closing, top-hat, black-hat and gradient by the diamond, with a replicated border.
+// Opening, closing, top-hat, black-hat and gradient by the diamond, each with a border kind of its own.
+constexpr int kCompoundBorders[5] = {BorderInMemory, BorderConst, BorderReplicate, BorderConst, BorderInMemory};
 template <class T, int C>
 Family Compound(const char* name, CompoundGetSize getSize, CompoundInit init, std::array<CompoundCall<T, C>, 5> ops) {
   return {name, [=](RoiSize size) -> Work {
-            const auto src = Picture<T>(size, C, 14);
+            const Framed<T> src = FramedPicture<T>(size, C, 14);
             int stateSize = 0, bufferSize = 0;
             EXPECT_EQ(getSize(size, kDiamondSize, &stateSize, &bufferSize), StatusOk);
             const auto state = std::make_shared<Block>(size_t(stateSize), 7);
@@ -308,10 +329,10 @@ Family Compound(const char* name, CompoundGetSize getSize, CompoundInit init, st
             return [=] {
               Output out;
               std::vector<uint8_t> buffer = Bytes(bufferSize);
-              for (const auto op : ops) {
+              for (size_t i = 0; i < ops.size(); ++i) {
                 Image<T> dst(size.width, size.height, C, kPad);
-                out.Check(op(src->data(), src->step(), dst.data(), dst.step(), size, BorderReplicate,
-                             BorderValue<T, C>(), As<MorphAdvState>(state), buffer.data()));
+                out.Check(ops[i](src.data(), src.step(), dst.data(), dst.step(), size, kCompoundBorders[i],
+                                 BorderValue<T, C>(), As<MorphAdvState>(state), buffer.data()));
                 out.Add(dst);
               }
               return out;
@@ -897,12 +918,13 @@ Family Inpaint(const char* name, int flags) {
 const Family kFamilies[] = {
     // Specs and states that the calls only read, shared by every thread.
     Gaussian<uint8_t, 1>("Gaussian_8u_C1R", BorderReplicate, rukiFilterGaussianBorder_8u_C1R),
-    Gaussian<uint8_t, 3>("Gaussian_8u_C3R", BorderConst, rukiFilterGaussianBorder_8u_C3R),
+    Gaussian<uint8_t, 3>("Gaussian_8u_C3R", BorderConst | BorderInMemTop | BorderInMemRight,
+                         rukiFilterGaussianBorder_8u_C3R),
     Gaussian<uint16_t, 1>("Gaussian_16u_C1R", BorderConst, rukiFilterGaussianBorder_16u_C1R),
     Gaussian<uint16_t, 3>("Gaussian_16u_C3R", BorderReplicate, rukiFilterGaussianBorder_16u_C3R),
-    Gaussian<int16_t, 1>("Gaussian_16s_C1R", BorderReplicate, rukiFilterGaussianBorder_16s_C1R),
+    Gaussian<int16_t, 1>("Gaussian_16s_C1R", BorderInMemory, rukiFilterGaussianBorder_16s_C1R),
     Gaussian<int16_t, 3>("Gaussian_16s_C3R", BorderConst, rukiFilterGaussianBorder_16s_C3R),
-    Gaussian<float, 1>("Gaussian_32f_C1R", BorderReplicate, rukiFilterGaussianBorder_32f_C1R),
+    Gaussian<float, 1>("Gaussian_32f_C1R", BorderInMemory, rukiFilterGaussianBorder_32f_C1R),
     Gaussian<float, 3>("Gaussian_32f_C3R", BorderConst, rukiFilterGaussianBorder_32f_C3R),
     FLAT(uint8_t, 1, 8u_C1R),
     FLAT(uint8_t, 3, 8u_C3R),
