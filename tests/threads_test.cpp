@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "detect/fgmm_reference.h"
 #include "support/rukcv_test.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -79,7 +80,8 @@ class Output {
 };
 
 // What one thread does in a family: it lays out what it owns, makes its calls and hands back what they wrote.
-// It only reads what it captures, so that every thread can run the same work at once.
+// It only reads what it captures, so that every thread can run the same work at once, and it reports through its
+// output alone: the test framework's checks are not safe from several threads in every build.
 using Work = std::function<Output()>;
 
 struct Family {
@@ -612,23 +614,6 @@ Family Haar(const char* name, HaarKind kind, bool mixed) {
 
 // ---- The background model: shared by Background, one per thread under Foreground ----------------------------
 
-FGMMModel BackgroundModel() {
-  FGMMModel m{};
-  m.historyLength = 20;
-  m.componentCount = 3;
-  m.initialVariance = 225.0f;
-  m.minVariance = 4.0f;
-  m.maxVariance = 1125.0f;
-  m.backgroundFactor = 9.0f;
-  m.backgroundWeight = 0.9f;
-  m.matchFactor = 6.25f;
-  m.pruneFactor = 0.05f;
-  m.shadowValue = 127;
-  m.shadowEnabled = 1;
-  m.shadowRatio = 0.5f;
-  return m;
-}
-
 // Frames of a video: one picture, a square moving over it.
 std::vector<std::shared_ptr<const Image<uint8_t>>> Video(RoiSize size, int count) {
   std::vector<std::shared_ptr<const Image<uint8_t>>> frames;
@@ -645,18 +630,19 @@ std::vector<std::shared_ptr<const Image<uint8_t>>> Video(RoiSize size, int count
   return frames;
 }
 
-std::shared_ptr<Block> LayModel(RoiSize size, int* bytes) {
-  const FGMMModel model = BackgroundModel();
-  EXPECT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, 3, bytes), StatusOk);
-  auto block = std::make_shared<Block>(size_t(*bytes), 2);
+// A model of three components in the caller's block, laid out on the test's thread.
+std::shared_ptr<Block> LayModel(RoiSize size) {
+  const FGMMModel model = rukt::fgmm::DefaultModel(3);
+  int bytes = 0;
+  EXPECT_EQ(rukiFGMMGetBufferSize_8u_C3R(size, 3, &bytes), StatusOk);
+  auto block = std::make_shared<Block>(size_t(bytes), 2);
   EXPECT_EQ(rukiFGMMInit_8u_C3R(size, 3, &model, As<FGMMState>(block)), StatusOk);
   return block;
 }
 
 Family FGMMBackground() {
   return {"FGMMBackground_8u_C3R", [](RoiSize size) -> Work {
-            int bytes = 0;
-            const auto model = LayModel(size, &bytes);
+            const auto model = LayModel(size);
             Image<uint8_t> mask(size.width, size.height);
             for (const auto& frame : Video(size, 4))
               EXPECT_EQ(rukiFGMMForeground_8u_C3R(frame->data(), frame->step(), mask.data(), mask.step(), size,
@@ -676,16 +662,20 @@ Family FGMMForeground() {
             const auto frames = Video(size, 4);
             return [=] {
               Output out;
+              const FGMMModel parameters = rukt::fgmm::DefaultModel(3);
               int bytes = 0;
-              const auto model = LayModel(size, &bytes);
+              out.Check(rukiFGMMGetBufferSize_8u_C3R(size, 3, &bytes));
+              std::vector<uint8_t> block = Bytes(bytes + 2);
+              auto* model = reinterpret_cast<FGMMState*>(block.data() + 2);
+              out.Check(rukiFGMMInit_8u_C3R(size, 3, &parameters, model));
               for (const auto& frame : frames) {
                 Image<uint8_t> mask(size.width, size.height, 1, kPad);
-                out.Check(rukiFGMMForeground_8u_C3R(frame->data(), frame->step(), mask.data(), mask.step(), size,
-                                                    As<FGMMState>(model), nullptr, -1.0));
+                out.Check(rukiFGMMForeground_8u_C3R(frame->data(), frame->step(), mask.data(), mask.step(), size, model,
+                                                    nullptr, -1.0));
                 out.Add(mask);
               }
               Image<uint8_t> background(size.width, size.height, 3, kPad);
-              out.Check(rukiFGMMBackground_8u_C3R(background.data(), background.step(), size, As<FGMMState>(model)));
+              out.Check(rukiFGMMBackground_8u_C3R(background.data(), background.step(), size, model));
               return out.Add(background);
             };
           }};

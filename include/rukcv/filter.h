@@ -205,7 +205,8 @@ RUK_API Status RUK_CALL rukiGenSobelKernel_32f(float* pDst, int kernelSize, int 
  * StatusBadElementType (not 1, 5, 7 or 13), StatusChannelsNotSupported (not 1 or 3), StatusSizeOverflow.
  * Init statuses: the same, then StatusBadArgument (sigma not above 0; +infinity gives equal taps),
  * StatusBadBorder (anything but kinds 0, 1, 6 with flags 16 to 128), StatusSizeOverflow (a kernel whose sizes
- * exceed 2^31 - 1). Init uses the work buffer as scratch.
+ * exceed 2^31 - 1). Init uses the work buffer as scratch, and writes the spec, so it must not run while a Border
+ * call uses that spec.
  * Border statuses, in this order: StatusNullPointer; StatusBadStep (a step below the row: before the sizes);
  * StatusBadSize; StatusStepNotMultiple (16-bit and 32f); StatusBadArgument (the spec's kernel size);
  * StatusBadBorder (the spec's border); StatusNullPointer (C3, kind 0 and no border values). */
