@@ -161,14 +161,14 @@ std::shared_ptr<const Image<T>> Picture(RoiSize size, int channels, uint32_t see
 constexpr int kMargin = 8;
 
 template <class T>
-struct Framed {
+struct Source {
   std::shared_ptr<const Image<T>> picture;
   const T* data() const { return picture->row(kMargin) + kMargin * picture->channels(); }
   int step() const { return picture->step(); }
 };
 
 template <class T>
-Framed<T> FramedPicture(RoiSize size, int channels, uint32_t seed) {
+Source<T> PictureWithMargin(RoiSize size, int channels, uint32_t seed) {
   return {Picture<T>({size.width + 2 * kMargin, size.height + 2 * kMargin}, channels, seed)};
 }
 
@@ -204,7 +204,7 @@ using GaussianCall = Status(RUK_CALL*)(const T*, int, T*, int, RoiSize, Value<T,
 template <class T, int C>
 Family Gaussian(const char* name, int border, GaussianCall<T, C> call) {
   return {name, [=](RoiSize size) -> Work {
-            const Framed<T> src = FramedPicture<T>(size, C, 11);
+            const Source<T> src = PictureWithMargin<T>(size, C, 11);
             int specSize = 0, bufferSize = 0;
             EXPECT_EQ(rukiFilterGaussianGetBufferSize(size, 5, TypeCode<T>(), C, &specSize, &bufferSize), StatusOk);
             const auto spec = std::make_shared<Block>(size_t(specSize));
@@ -254,7 +254,7 @@ FlatSpec LayFlatSpec(FlatGetSize getSize, FlatInit init, RoiSize size, const uin
 template <class T, int C>
 Family Flat(const char* name, FlatGetSize getSize, FlatInit init, FlatCall<T, C> dilate, FlatCall<T, C> erode) {
   return {name, [=](RoiSize size) -> Work {
-            const Framed<T> src = FramedPicture<T>(size, C, 12);
+            const Source<T> src = PictureWithMargin<T>(size, C, 12);
             const FlatSpec diamond = LayFlatSpec(getSize, init, size, kDiamond, kDiamondSize);
             const FlatSpec rectangle = LayFlatSpec(getSize, init, size, kRectangle, kRectangleSize);
             return [=] {
@@ -322,7 +322,7 @@ constexpr int kCompoundBorders[5] = {BorderInMemory, BorderConst, BorderReplicat
 template <class T, int C>
 Family Compound(const char* name, CompoundGetSize getSize, CompoundInit init, std::array<CompoundCall<T, C>, 5> ops) {
   return {name, [=](RoiSize size) -> Work {
-            const Framed<T> src = FramedPicture<T>(size, C, 14);
+            const Source<T> src = PictureWithMargin<T>(size, C, 14);
             int stateSize = 0, bufferSize = 0;
             EXPECT_EQ(getSize(size, kDiamondSize, &stateSize, &bufferSize), StatusOk);
             const auto state = std::make_shared<Block>(size_t(stateSize), 7);
