@@ -382,7 +382,7 @@ TEST(Canny, EveryWidthGivesTheDefinitionsEdges) {
 }
 
 TEST(Canny, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(14);
   for (const RoiSize frame : rukt::kWholeFrames) {
     const int w = frame.width, h = frame.height;
@@ -468,7 +468,7 @@ TEST(CannyBorder, EveryWidthGivesTheDefinitionsEdges) {
 }
 
 TEST(CannyBorder, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(13);
   for (const RoiSize frame : rukt::kWholeFrames) {
     CheckBorder(rng, frame.width, frame.height, 2, 33, 1, 4, true);

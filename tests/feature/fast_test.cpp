@@ -293,7 +293,7 @@ TEST(FastN, EveryRowWidthGivesThePlainWalksBits) {
 }
 
 TEST(FastN, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(24);
   const int options[] = {38, 36, 39};
   int k = 0;

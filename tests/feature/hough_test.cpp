@@ -197,7 +197,7 @@ TEST(HoughLine, EveryDistanceRangeGivesTheVoteTablesBits) {
 }
 
 TEST(HoughLine, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(18);
   for (const RoiSize frame : rukt::kWholeFrames) {
     Image<uint8_t> src(frame.width, frame.height);

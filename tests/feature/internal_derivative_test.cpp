@@ -242,7 +242,7 @@ TEST(DerivFilters, EveryWidthAndChunkCutGivesTheDefinition) {
 }
 
 TEST(DerivFilters, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(13);
   for (const RoiSize frame : rukt::kWholeFrames) {
     CheckFilter(rng, kFilters[0], 55, frame.width, frame.height, 1, false);

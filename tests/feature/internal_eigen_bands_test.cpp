@@ -78,7 +78,7 @@ TEST(EigenBands, AWholeSquareFrameWhoseLastBandIsOneRow) {
 }
 
 TEST(EigenBands, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(153);
   for (const RoiSize frame : rukt::kWholeFrames)
     for (const Case& c : kCases)

@@ -247,7 +247,7 @@ TEST(GradientPlanes, EveryWidthAndBlockCutGivesTheKernelsSums) {
 }
 
 TEST(GradientPlanes, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(10);
   for (const RoiSize frame : rukt::kWholeFrames) {
     CheckGradients(rng, false, 55, frame.width, frame.height, 1, 4, false);

@@ -135,7 +135,7 @@ TEST(HarrisStrips, EveryStripCutGivesTheModelsBits) {
 }
 
 TEST(HarrisStrips, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(62);
   for (const RoiSize frame : rukt::kWholeFrames) {
     Check(rng, kRows[0], frame.width, frame.height, false);

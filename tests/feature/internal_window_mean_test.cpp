@@ -127,7 +127,7 @@ TEST(WindowMean, EveryStripCutGivesTheWindowSumsBits) {
 }
 
 TEST(WindowMean, WholeFrames) {
-  if (!rukt::FullSweep()) GTEST_SKIP() << "long sweep only";
+  RUKT_LONG_SWEEP_ONLY();
   Rng rng(33);
   for (const RoiSize frame : rukt::kWholeFrames)
     for (const int window : {3, 5}) {

@@ -57,6 +57,11 @@ inline bool FullSweep() {
   return value != nullptr && *value != '\0' && *value != '0';
 }
 
+// Skips a long sweep outside the full run, saying how to run it.
+#define RUKT_LONG_SWEEP_ONLY() \
+  if (!::rukt::FullSweep())    \
+  GTEST_SKIP() << "long sweep only: run with RUKCV_FULL_SWEEP=1 (./dev check sets it) to include it"
+
 // Every count from 1 to three vector lengths plus one, so that every tail and masked remainder is met.
 inline std::vector<int> EveryWidthUpTo(int laneCount) {
   std::vector<int> widths;
