@@ -96,6 +96,8 @@ class Family {
   };
   Family(const char* name, const std::vector<Entry>* expected) : name_(name), expected_(expected) {}
   const char* name() const { return name_; }
+  // Prints every value of case `index` as it ends, a line each: "part [i] value".
+  void Show(int index) { show_ = index; }
   // How many cases the family made, and how many of them differ from the table.
   int cases() const { return int(made_.size()); }
   int differing() const { return differing_; }
@@ -108,9 +110,11 @@ class Family {
   const std::vector<Entry>* expected_;
   std::vector<Entry> made_;
   int differing_ = 0;
+  int show_ = -1;
 };
 
-// One case: what a family's calls give back for one set of parameters, digested as it is recorded.
+// One case: what a family's calls give back for one set of parameters, digested as it is recorded. A case
+// takes its place in the family when it ends, so a family lets one case end before the next begins.
 class Case {
  public:
   Case(Family& family, const char* format, ...) RUKD_PRINTF(3, 4);
@@ -189,6 +193,7 @@ class Case {
     uint16_t digest;
   };
   void Mix(char tag, uint64_t bits);
+  std::string Text(const Value& value) const;
   std::string Describe(const Part& part) const;
 
   Family& family_;

@@ -4,10 +4,12 @@
 //   rukcv_digests TABLE                     compare with TABLE; exit 1 when any case differs
 //   rukcv_digests --write TABLE             write the digests of this build as a new TABLE
 //   ... --family NAME[,NAME...]             only the named families
+//   rukcv_digests --show NAME INDEX         print every value of one case, a line each, to compare two builds
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -102,25 +104,32 @@ void Case::Mix(char tag, uint64_t bits) {
   partDigest_ = MixBytes(MixBytes(partDigest_, uint64_t(uint8_t(tag)), 1), bits, 8);
 }
 
+std::string Case::Text(const Value& v) const {
+  if (v.tag == 'f') {
+    float f;
+    const auto bits = uint32_t(v.bits);
+    std::memcpy(&f, &bits, sizeof f);
+    return Show(f);
+  }
+  if (v.tag == 'd') {
+    double d;
+    std::memcpy(&d, &v.bits, sizeof d);
+    return Show(d);
+  }
+  return v.tag > 'a' && v.tag <= 'a' + 8 ? Show(int64_t(v.bits)) : Show(v.bits);
+}
+
+// The part's values as this build gives them, the first kMaxShown of them.
 std::string Case::Describe(const Part& part) const {
+  constexpr size_t kMaxShown = 32;
   std::string text;
   for (size_t i = part.begin; i < part.end; ++i) {
-    const Value& v = values_[i];
-    if (!text.empty()) text += ", ";
-    if (v.tag == 'f') {
-      float f;
-      const auto bits = uint32_t(v.bits);
-      std::memcpy(&f, &bits, sizeof f);
-      text += Show(f);
-    } else if (v.tag == 'd') {
-      double d;
-      std::memcpy(&d, &v.bits, sizeof d);
-      text += Show(d);
-    } else if (v.tag > 'a' && v.tag <= 'a' + 8) {
-      text += Show(int64_t(v.bits));
-    } else {
-      text += Show(v.bits);
+    if (i - part.begin == kMaxShown) {
+      text += Format(", and %zu more", part.end - i);
+      break;
     }
+    if (!text.empty()) text += ", ";
+    text += Text(values_[i]);
   }
   return text.empty() ? "nothing" : text;
 }
@@ -138,6 +147,12 @@ Case::~Case() {
   }
   const size_t index = family_.made_.size();
   family_.made_.push_back(entry);
+  if (int(index) == family_.show_) {
+    std::printf("%s case %zu (%s)\n", family_.name_, index, parameters_.c_str());
+    for (const Part& part : parts_)
+      for (size_t i = part.begin; i < part.end; ++i)
+        std::printf("%s [%zu] %s\n", part.name.c_str(), i - part.begin, Text(values_[i]).c_str());
+  }
   if (family_.expected_ == nullptr) return;
 
   const std::vector<Family::Entry>& table = *family_.expected_;
@@ -199,7 +214,9 @@ bool Named(const std::string& list, const char* name) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: rukcv_digests [--write] TABLE [--family NAME[,NAME...]]\n");
+  std::fprintf(stderr,
+               "usage: rukcv_digests [--write] TABLE [--family NAME[,NAME...]]\n"
+               "       rukcv_digests --show NAME INDEX\n");
   return 2;
 }
 
@@ -209,15 +226,37 @@ int main(int argc, char** argv) {
   bool write = false;
   const char* path = nullptr;
   std::string only;
+  int show = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--write") == 0)
       write = true;
     else if (std::strcmp(argv[i], "--family") == 0 && i + 1 < argc)
       only = argv[++i];
+    else if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc)
+      only = argv[i + 1], show = std::atoi(argv[i + 2]), i += 2;
     else if (argv[i][0] != '-' && path == nullptr)
       path = argv[i];
     else
       return Usage();
+  }
+  std::vector<rukd::FamilyEntry> families = rukd::RegisteredFamilies();
+  // By name, so that every build runs the families in one order, whatever order its linker gave them.
+  std::sort(families.begin(), families.end(),
+            [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
+
+  if (show >= 0) {
+    if (path != nullptr || write) return Usage();
+    for (const rukd::FamilyEntry& f : families)
+      if (only == f.name) {
+        Family family(f.name, nullptr);
+        family.Show(show);
+        f.function(family);
+        if (show < family.cases()) return 0;
+        std::fprintf(stderr, "rukcv_digests: %s makes %d cases\n", f.name, family.cases());
+        return 2;
+      }
+    std::fprintf(stderr, "rukcv_digests: no family is named %s\n", only.c_str());
+    return 2;
   }
   if (path == nullptr) return Usage();
 
@@ -228,10 +267,6 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  std::vector<rukd::FamilyEntry> families = rukd::RegisteredFamilies();
-  // By name, so that every build runs the families in one order, whatever order its linker gave them.
-  std::sort(families.begin(), families.end(),
-            [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
 
   std::string newTable =
       "# What every family's seeded cases give, a line a case: family, case, digest of all that the case's calls\n"
