@@ -296,13 +296,15 @@ int main(int argc, char** argv) {
     }
   }
   if (!write)
-    for (const auto& [name, entries] : table)
+    for (const auto& entry : table) {
+      const std::string& name = entry.first;
       if (only.empty() &&
           std::none_of(families.begin(), families.end(), [&](const rukd::FamilyEntry& f) { return name == f.name; })) {
         std::printf("DIFFERS %s: the table has %zu cases of a family that no longer exists\n", name.c_str(),
-                    entries.size());
+                    entry.second.size());
         ++differing;
       }
+    }
   if (ran == 0) {
     std::fprintf(stderr, "rukcv_digests: no family is named %s\n", only.c_str());
     return 2;
