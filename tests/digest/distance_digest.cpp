@@ -433,7 +433,8 @@ RUKD_FAMILY(TrueDistanceTransform) {
   for (int i = 0; i < 36; ++i, ++seed) {
     Rng pick(seed);
     const Kind& k = kKinds[i % kKindCount];
-    run(pick.Int(1, 40), pick.Int(1, 24), k.kind, k.percent, seed);
+    const int w = pick.Int(1, 40), h = pick.Int(1, 24);
+    run(w, h, k.kind, k.percent, seed);
   }
   run(1, 1, Features::All, 0, seed++);
   run(1, 1, Features::None, 0, seed++);
@@ -518,12 +519,15 @@ RUKD_FAMILY(FastMarching) {
     for (int i = 0; i < 4; ++i, ++seed) {
       Rng pick(seed);
       const Kind k = i == 3 ? Kind{Features::Blobs, 0} : kKinds[(seed + 3) % kKindCount];
-      run(pick.Int(1, 40), pick.Int(1, 22), k.kind, k.percent, r, seed);
+      const int w = pick.Int(1, 40), h = pick.Int(1, 22);
+      run(w, h, k.kind, k.percent, r, seed);
     }
   for (int i = 0; i < 24; ++i, ++seed) {
     Rng pick(seed);
     const Kind& k = kKinds[i % kKindCount];
-    run(pick.Int(1, 40), pick.Int(1, 22), k.kind, k.percent, float(pick.Int(0, 12)) * 0.5f, seed);
+    const int w = pick.Int(1, 40), h = pick.Int(1, 22);
+    const float radius = float(pick.Int(0, 12)) * 0.5f;
+    run(w, h, k.kind, k.percent, radius, seed);
   }
   run(1, 1, Features::All, 0, 1.0f, seed++);
   run(1, 1, Features::None, 0, 0.0f, seed++);

@@ -56,9 +56,12 @@ void MakeMarks(Plane<uint8_t>& mask, Rng& rng, Marks kind) {
     case Marks::Speckle:
       mask.Fill([&](int, int, int) { return rng.Chance(10) ? mark() : 0; });
       break;
-    case Marks::Single:
-      mask.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = mark();
+    case Marks::Single: {
+      const uint8_t value = mark();
+      const int x = rng.Int(0, w - 1), y = rng.Int(0, h - 1);
+      mask.at(x, y) = value;
       break;
+    }
     case Marks::Corner: {
       const int bw = rng.Int(1, (w + 1) / 2), bh = rng.Int(1, (h + 1) / 2);
       mask.Fill([&](int x, int y, int) { return x >= w - bw && y < bh ? mark() : 0; });

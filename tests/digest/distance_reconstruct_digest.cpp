@@ -194,7 +194,8 @@ void ReconstructMember(rukd::Family& family, const Member<T, Call>& m, bool dila
       ReconstructCase(family, m, dilate, norm, w, 1 + (w + norm) % 5, masks[w % 3], markers[(w + norm) % 5], seed);
     for (int i = 0; i < 14; ++i, ++seed) {
       Rng pick(seed);
-      ReconstructCase(family, m, dilate, norm, pick.Int(1, 40), pick.Int(1, 24), masks[i % 3], markers[i % 5], seed);
+      const int w = pick.Int(1, 40), h = pick.Int(1, 24);
+      ReconstructCase(family, m, dilate, norm, w, h, masks[i % 3], markers[i % 5], seed);
     }
     ReconstructCase(family, m, dilate, norm, 1, 1, MaskKind::Random, MarkerKind::Independent, seed++);
     ReconstructCase(family, m, dilate, norm, 1, 24, MaskKind::Photo, MarkerKind::Seeds, seed++);
@@ -206,8 +207,8 @@ void ReconstructMember(rukd::Family& family, const Member<T, Call>& m, bool dila
   if constexpr (std::is_floating_point_v<T>)
     for (int i = 0; i < 10; ++i, ++seed) {
       Rng pick(seed);
-      ReconstructCase(family, m, dilate, i % 2, pick.Int(1, 24), pick.Int(1, 12), masks[i % 3], MarkerKind::Extremes,
-                      seed);
+      const int w = pick.Int(1, 24), h = pick.Int(1, 12);
+      ReconstructCase(family, m, dilate, i % 2, w, h, masks[i % 3], MarkerKind::Extremes, seed);
     }
   ReconstructRefusals(family, m);
 }

@@ -55,7 +55,10 @@ void Seed(rukd::Rng& rng, rukd::Plane<T>& p, int kind) {
       p.Fill([&](int x, int y, int) { return p.at(x, y) + T(rng.Real(0, 1)); });
   } else if constexpr (std::is_floating_point_v<T>) {
     if (kind == 1)
-      p.Fill([&](int, int, int) { return T(rng.Int(0, 255)) + (rng.Chance(50) ? T(0.5) : T(0)); });
+      p.Fill([&](int, int, int) {
+        const T whole = T(rng.Int(0, 255));
+        return whole + (rng.Chance(50) ? T(0.5) : T(0));
+      });
     else
       p.Randomize(rng, 6);
   } else {
@@ -600,7 +603,7 @@ Status SizeOf(const EigenCall& e, RoiSize size, int* out) {
 Status Run(const EigenCall& e, const uint8_t* bytes, const float* floats, int srcStep, float* dst, int dstStep,
            RoiSize size, uint8_t* buffer) {
   const int k = e.kernel, a = e.aperture, w = e.window, b = e.word;
-  const uint8_t v8 = uint8_t(e.value);
+  const uint8_t v8 = e.floats ? 0 : uint8_t(e.value);  // the 8-bit members take a byte
   if (e.vectors) {
     if (e.bordered)
       return e.floats
@@ -766,7 +769,10 @@ RUKD_FAMILY(FindPeaks3x3) {
       if (kind == 0) {
         // Small values, so that plateaus and ties with neighbours are common.
         ints.Fill([&](int, int, int) { return rng.Int(-3, 3); });
-        reals.Fill([&](int, int, int) { return float(rng.Int(-3, 3)) * (rng.Chance(10) ? 1e-39f : 1.0f); });
+        reals.Fill([&](int, int, int) {
+          const float small = float(rng.Int(-3, 3));
+          return small * (rng.Chance(10) ? 1e-39f : 1.0f);
+        });
       } else {
         ints.Randomize(rng, kind == 1 ? 4 : 30);
         reals.Randomize(rng, kind == 1 ? 4 : 30);

@@ -31,7 +31,11 @@ rukd::Plane<uint8_t> LinePicture(rukd::Rng& rng, int w, int h, int lines, int po
       p.at(x, y) = lit();
     }
   }
-  for (int i = 0; i < points; ++i) p.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = lit();
+  for (int i = 0; i < points; ++i) {
+    const uint8_t value = lit();
+    const int x = rng.Int(0, w - 1), y = rng.Int(0, h - 1);
+    p.at(x, y) = value;
+  }
   return p;
 }
 
@@ -99,7 +103,8 @@ RUKD_FAMILY(HoughLine) {
   for (int pass = 0; pass < 2; ++pass)
     for (int first = 30; first <= 2000; first += 20) {
       const int w = rng.Int(9, 40), h = rng.Int(5, 24);
-      const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, rng.Int(3, 5), rng.Int(0, 6));
+      const int lines = rng.Int(3, 5), points = rng.Int(0, 6);
+      const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, lines, points);
       const float dRho = kRhoSteps[(first / 20 + 3 * pass) % 7];
       const int threshold = rng.Int(2, 7), maxLines = rng.Int(4, 12);
       const int last = std::min(first + 19, 2000);
@@ -115,7 +120,8 @@ RUKD_FAMILY(HoughLine) {
   // plane, lie inside it or are a single cell.
   for (int first = 30; first <= 2000; first += 60) {
     const int w = rng.Int(9, 40), h = rng.Int(5, 24);
-    const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, rng.Int(3, 5), rng.Int(0, 6));
+    const int lines = rng.Int(3, 5), points = rng.Int(0, 6);
+    const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, lines, points);
     const float dRho = kRhoSteps[(first / 60) % 7];
     const int threshold = rng.Int(2, 6), maxLines = rng.Int(3, 10);
     const float t0 = float(rng.Real(-0.3, 2.0)), t1 = float(double(t0) + rng.Real(0, 2.0));
@@ -293,7 +299,8 @@ RUKD_FAMILY(HoughProbLine) {
   for (int n = 30; n <= 2000; n += n < 400 ? 1 : 4) steps.push_back(n);
   for (size_t i = 0; i < steps.size(); i += 10) {
     const int w = rng.Int(9, 40), h = rng.Int(5, 24);
-    const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, rng.Int(2, 4), rng.Int(0, 8));
+    const int lines = rng.Int(2, 4), points = rng.Int(0, 8);
+    const rukd::Plane<uint8_t> src = LinePicture(rng, w, h, lines, points);
     const float dRho = kRhoSteps[(i / 10) % 7];
     const int threshold = rng.Int(2, 9), length = rng.Int(0, 8), gap = rng.Int(0, 3), maxLines = rng.Int(2, 12);
     const size_t end = std::min(i + 10, steps.size());
@@ -316,7 +323,8 @@ RUKD_FAMILY(HoughProbLine) {
                                 {2, 0, 40, 20}, {2, 40, 2, 20}, {60, 2, 2, 20}, {4, 3, 0, 20}};
     for (int picture = 0; picture < 4; ++picture) {
       const int w = picture == 0 ? 1 : rng.Int(9, 40), h = picture == 1 ? 1 : rng.Int(5, 24);
-      rukd::Plane<uint8_t> src = LinePicture(rng, w, h, rng.Int(1, 5), rng.Int(0, 10));
+      const int lines = rng.Int(1, 5), points = rng.Int(0, 10);
+      rukd::Plane<uint8_t> src = LinePicture(rng, w, h, lines, points);
       if (picture == 3) src.Fill([](int, int, int) { return 1; });
       const PolarLineEntry delta{kRhoSteps[picture], float(kPi / (90 + 45 * picture))};
       for (const Setting& s : settings) {

@@ -211,8 +211,8 @@ void GrayCases(Family& family, const GrayApi<T, V>& api, GrayOp op, Rng& rng) {
     const int W = rng.Chance(15) ? rng.Int(8, 12) : rng.Int(1, 6), H = rng.Chance(15) ? rng.Int(6, 9) : rng.Int(1, 5);
     const RoiSize region = PickRegion(rng);
     const RoiSize init = {region.width + rng.Int(0, 2), region.height + rng.Int(0, 2)};
-    GrayCase(family, api, op, region.width, region.height, init, W, H, {rng.Int(0, W - 1), rng.Int(0, H - 1)}, n % 3,
-             rng);
+    const Point anchor = {rng.Int(0, W - 1), rng.Int(0, H - 1)};
+    GrayCase(family, api, op, region.width, region.height, init, W, H, anchor, n % 3, rng);
   }
   // Elements of one batch of 256 positions and one either side, anchors at the corners, on rows wide enough for
   // the vector columns.

@@ -753,7 +753,8 @@ void FlowCases(Family& family, const FlowMember<T>& m, Rng& rng) {
   Rng spots(9);
   Plane<T>& level0 = spoiled.level(0);
   for (int i = 0; i < 40; ++i) {
-    T& v = level0.at(spots.Int(0, roi.width - 1), spots.Int(0, roi.height - 1));
+    const int x = spots.Int(0, roi.width - 1), y = spots.Int(0, roi.height - 1);
+    T& v = level0.at(x, y);
     if constexpr (std::is_floating_point_v<T>)
       v = rukd::Extreme<T>(spots.Int(0, rukd::kExtremeCount - 1));
     else

@@ -238,7 +238,8 @@ void FillCases(Family& family, Fill kind, const FillMember<T>& m, uint64_t seedN
     Plane<T> image(s.width, s.height, ch, rng.Int(0, 2) * 4 * int(sizeof(T)));
     const bool patches = kind == Fill::Plain || rng.Chance(30);
     if (patches) {
-      Patches(image, rng, Levels<T>(rng), rng.Chance(50) ? 0 : 8);
+      const std::vector<T> levels = Levels<T>(rng);
+      Patches(image, rng, levels, rng.Chance(50) ? 0 : 8);
     } else {
       Shading(image, rng);
       Sprinkle(image, rng, rng.Int(0, 3));
@@ -471,9 +472,12 @@ const char* MarkerPicture(Plane<M>& markers, Rng& rng, int kind) {
       markers.Fill([&](int, int, int) { return rng.Chance(density) ? M(rng.Int(1, int(L::max()))) : M(0); });
       return "dots";
     }
-    case 1:
-      Patches(markers, rng, std::vector<M>{0, 0, 1, L::max(), M(rng.Int(2, 200))}, rng.Chance(50) ? 0 : 6);
+    case 1: {
+      const M value = M(rng.Int(2, 200));
+      const int spread = rng.Chance(50) ? 0 : 6;
+      Patches(markers, rng, std::vector<M>{0, 0, 1, L::max(), value}, spread);
       return "patches";
+    }
     case 2:
       markers.Fill([](int x, int y, int) { return M((x + y) % 2); });
       return "checkerboard";
@@ -819,7 +823,10 @@ void Seeds(Plane<M>& markers, Rng& rng, const std::vector<M>& labels, M barrier,
       (across ? markers.at(i, at) : markers.at(at, i)) = barrier;
   }
   if (rng.Chance(20))
-    for (int i = 0; i < 3; ++i) markers.at(rng.Int(0, w - 1), rng.Int(0, h - 1)) = extra;
+    for (int i = 0; i < 3; ++i) {
+      const int x = rng.Int(0, w - 1), y = rng.Int(0, h - 1);
+      markers.at(x, y) = extra;
+    }
 }
 
 template <int Channels>
