@@ -200,7 +200,6 @@ class Case {
   std::string parameters_;
   uint64_t partDigest_ = 0;
   bool open_ = false;
-  std::string name_;
   std::vector<Value> values_;
   std::vector<Part> parts_;
 };
@@ -254,6 +253,24 @@ class Plane {
  private:
   int width_, height_, channels_, step_;
   std::vector<uint8_t> bytes_;
+};
+
+// A caller's block of exactly `bytes` bytes (none when `bytes` is below 1) for a spec, a state or a work buffer,
+// starting `offset` bytes into its storage so that calls meet it at odd addresses, and holding `fill` until a call
+// writes it. A block of no bytes still has an address.
+class Block {
+ public:
+  explicit Block(int bytes, int offset = 0, uint8_t fill = 0xA5)
+      : storage_(size_t(offset) + size_t(bytes > 0 ? bytes : 1), fill), offset_(size_t(offset)) {}
+  uint8_t* data() { return storage_.data() + offset_; }
+  template <class S>
+  S* as() {
+    return reinterpret_cast<S*>(data());
+  }
+
+ private:
+  std::vector<uint8_t> storage_;
+  size_t offset_;
 };
 
 // One of a float type's extreme values: infinities, NaN, -0.0, 0, the largest, the lowest, the smallest

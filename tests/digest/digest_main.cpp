@@ -83,9 +83,8 @@ Case::Case(Family& family, const char* format, ...) : family_(family) {
 
 void Case::Begin(std::string name) {
   if (open_) End();
-  name_ = std::move(name);
   partDigest_ = kOffset;
-  parts_.push_back({name_, values_.size(), values_.size(), 0});
+  parts_.push_back({std::move(name), values_.size(), values_.size(), 0});
   open_ = true;
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 // A block of exactly `size` bytes (one at least, so that its address is never null) holding a fixed pattern.
-std::vector<uint8_t> Block(int size) { return std::vector<uint8_t>(size_t(size > 0 ? size : 1), 0xA5); }
+using rukd::Block;
 
 // An image of w x h pixels with `margin` more on every side.
 template <class T>
@@ -120,7 +120,7 @@ RUKD_FAMILY(Canny) {
                      rukd::Show(low).c_str(), rukd::Show(high).c_str());
         c.Status(rukiCannyGetSize(size, &size_));
         c.Scalar("buffer size", size_);
-        std::vector<uint8_t> buffer = Block(size_);
+        Block buffer(size_);
         rukd::Plane<uint8_t> dst(w, h);
         c.Status(floats ? rukiCanny_32f8u_C1R(dx32.data(), dx32.step(), dy32.data(), dy32.step(), dst.data(),
                                               dst.step(), size, low, high, buffer.data())
@@ -143,7 +143,7 @@ RUKD_FAMILY(Canny) {
     rukd::Case c(family, "%s %dx%d photo-like, low 20 high 90", floats ? "32f8u" : "16s8u", w, h);
     int size_ = -1;
     c.Status(rukiCannyGetSize({w, h}, &size_));
-    std::vector<uint8_t> buffer = Block(size_);
+    Block buffer(size_);
     rukd::Plane<uint8_t> dst(w, h);
     c.Status(floats ? rukiCanny_32f8u_C1R(dx32.data(), dx32.step(), dy32.data(), dy32.step(), dst.data(), dst.step(),
                                           {w, h}, 20.0f, 90.0f, buffer.data())
@@ -159,7 +159,7 @@ RUKD_FAMILY(Canny) {
     dx16.Randomize(rng), dy16.Randomize(rng), dx32.Randomize(rng), dy32.Randomize(rng);
     int size_ = 0;
     rukiCannyGetSize({9, 6}, &size_);
-    std::vector<uint8_t> buffer = Block(size_);
+    Block buffer(size_);
     struct Refusal {
       const char* what;
       bool dx, dy, dst, buffer;
@@ -243,7 +243,7 @@ RUKD_FAMILY(CannyBorder) {
         // The size function reads neither the filter type nor the data type.
         c.Status(rukiCannyBorderGetSize(size, 99, op.mask, 99, &bufferSize));
         c.Scalar("buffer size", bufferSize);
-        std::vector<uint8_t> buffer = Block(bufferSize);
+        Block buffer(bufferSize);
         rukd::Plane<uint8_t> dst(w, h);
         uint8_t* out = inPlace ? src.region() : dst.data();
         const int outStep = inPlace ? src.step() : dst.step();
@@ -260,7 +260,7 @@ RUKD_FAMILY(CannyBorder) {
                  op.type == 2 ? "Sobel" : "Scharr", op.mask);
     int bufferSize = -1;
     c.Status(rukiCannyBorderGetSize({97, 61}, 2, op.mask, 1, &bufferSize));
-    std::vector<uint8_t> buffer = Block(bufferSize);
+    Block buffer(bufferSize);
     rukd::Plane<uint8_t> dst(97, 61);
     c.Status(rukiCannyBorder_8u_C1R(src.region(), src.step(), dst.data(), dst.step(), {97, 61}, op.type, op.mask, 1, 0,
                                     40.0f, 160.0f, 4, buffer.data()));
@@ -271,7 +271,7 @@ RUKD_FAMILY(CannyBorder) {
   {
     Framed<uint8_t> src(9, 6, 2);
     Seed(rng, src.plane(), 1);
-    std::vector<uint8_t> buffer = Block(1 << 14);
+    Block buffer(1 << 14);
     struct Refusal {
       const char* what;
       bool src, dst, buffer;
@@ -369,7 +369,7 @@ RUKD_FAMILY(HarrisCorner) {
       int bufferSize = -1;
       c.Status(rukiHarrisCornerGetBufferSize(size, s.mask, s.window, floats ? 13 : 1, 1, &bufferSize));
       c.Scalar("buffer size", bufferSize);
-      std::vector<uint8_t> buffer = Block(bufferSize);
+      Block buffer(bufferSize);
       rukd::Plane<float> dst(w, h);
       c.Status(floats ? rukiHarrisCorner_32f_C1R(floatsSrc.region(), floatsSrc.step(), dst.data(), dst.step(), size,
                                                  s.type, s.mask, s.window, kk, scale, s.word, value, buffer.data())
@@ -392,7 +392,7 @@ RUKD_FAMILY(HarrisCorner) {
     int bufferSize = -1;
     c.Status(rukiHarrisCornerGetBufferSize({w, h}, s.mask, s.window, floats ? 13 : 1, 1, &bufferSize));
     c.Scalar("buffer size", bufferSize);
-    std::vector<uint8_t> buffer = Block(bufferSize);
+    Block buffer(bufferSize);
     rukd::Plane<float> dst(w, h);
     c.Status(floats ? rukiHarrisCorner_32f_C1R(floatsSrc.region(), floatsSrc.step(), dst.data(), dst.step(), {w, h},
                                                s.type, s.mask, s.window, 0.04f, 1.0f, s.word, 0.0f, buffer.data())
@@ -407,7 +407,7 @@ RUKD_FAMILY(HarrisCorner) {
     Framed<float> floatsSrc(9, 6, 5);
     Seed(rng, bytes.plane(), 1);
     Seed(rng, floatsSrc.plane(), 1);
-    std::vector<uint8_t> buffer = Block(1 << 16);
+    Block buffer(1 << 16);
     struct Refusal {
       const char* what;
       bool src, dst, buffer;
@@ -512,7 +512,7 @@ RUKD_FAMILY(LineSuppression) {
       int bufferSize = -1;
       c.Status(rukiLineSuppressionGetBufferSize(size, s.mask, s.window, 1, 1, &bufferSize));
       c.Scalar("buffer size", bufferSize);
-      std::vector<uint8_t> buffer = Block(bufferSize);
+      Block buffer(bufferSize);
       c.Status(rukiLineSuppression_8u_C1R(src.region(), src.step(), feature.data(), feature.step(), dst.data(),
                                           dst.step(), size, s.type, s.mask, s.window, threshold, s.word, value,
                                           buffer.data()));
@@ -527,7 +527,7 @@ RUKD_FAMILY(LineSuppression) {
     rukd::Case c(family, "%dx%d photo-like, filter 5 mask 33 window 5 border 1, threshold 12", w, h);
     int bufferSize = -1;
     c.Status(rukiLineSuppressionGetBufferSize({w, h}, 33, 5, 1, 1, &bufferSize));
-    std::vector<uint8_t> buffer = Block(bufferSize);
+    Block buffer(bufferSize);
     c.Status(rukiLineSuppression_8u_C1R(src.region(), src.step(), feature.data(), feature.step(), dst.data(),
                                         dst.step(), {w, h}, 5, 33, 5, 12.0f, 1, 0, buffer.data()));
     DigestBands(c, "kept", dst.data(), dst.step(), w, h, BandRows(h));
@@ -537,7 +537,7 @@ RUKD_FAMILY(LineSuppression) {
     Seed(rng, src.plane(), 1);
     rukd::Plane<uint8_t> feature(9, 6);
     feature.Randomize(rng);
-    std::vector<uint8_t> buffer = Block(1 << 16);
+    Block buffer(1 << 16);
     struct Refusal {
       const char* what;
       bool src, feature, dst, buffer, featureAsDst;
@@ -650,7 +650,7 @@ void EigenFamily(rukd::Family& family, bool vectors, uint64_t seed) {
       int bufferSize = -1;
       c.Status(SizeOf(e, size, &bufferSize));
       c.Scalar("buffer size", bufferSize);
-      std::vector<uint8_t> buffer = Block(bufferSize);
+      Block buffer(bufferSize);
       rukd::Plane<float> dst(w, h, channels);
       float* out = inPlace ? floats.region() : dst.data();
       const int outStep = inPlace ? floats.step() : dst.step();
@@ -671,7 +671,7 @@ void EigenFamily(rukd::Family& family, bool vectors, uint64_t seed) {
     int bufferSize = -1;
     c.Status(SizeOf(e, {w, h}, &bufferSize));
     c.Scalar("buffer size", bufferSize);
-    std::vector<uint8_t> buffer = Block(bufferSize);
+    Block buffer(bufferSize);
     rukd::Plane<float> dst(w, h, channels);
     c.Status(Run(e, bytes.region(), floats.region(), e.floats ? floats.step() : bytes.step(), dst.data(), dst.step(),
                  {w, h}, buffer.data()));
@@ -683,7 +683,7 @@ void EigenFamily(rukd::Family& family, bool vectors, uint64_t seed) {
   Framed<float> floats(9, 6, 4);
   Seed(rng, bytes.plane(), 1);
   Seed(rng, floats.plane(), 1);
-  std::vector<uint8_t> buffer = Block(1 << 16);
+  Block buffer(1 << 16);
   struct Refusal {
     const char* what;
     bool src, dst, buffer;
@@ -786,7 +786,7 @@ RUKD_FAMILY(FindPeaks3x3) {
       c.Status(floats ? rukiFindPeaks3x3GetBufferSize_32f_C1R(w, &bufferSize)
                       : rukiFindPeaks3x3GetBufferSize_32s_C1R(w, &bufferSize));
       c.Scalar("buffer size", bufferSize);
-      std::vector<uint8_t> buffer = Block(bufferSize);
+      Block buffer(bufferSize);
       std::vector<Point> peaks(size_t(maxPeaks), Point{-7, -7});
       int count = -1;
       c.Status(floats ? rukiFindPeaks3x3_32f_C1R(reals.data(), reals.step(), size, tf, peaks.data(), maxPeaks, &count,
@@ -802,7 +802,7 @@ RUKD_FAMILY(FindPeaks3x3) {
     rukd::Plane<int32_t> ints(9, 6);
     rukd::Plane<float> reals(9, 6);
     ints.Randomize(rng), reals.Randomize(rng);
-    std::vector<uint8_t> buffer = Block(1 << 12);
+    Block buffer(1 << 12);
     struct Refusal {
       const char* what;
       bool src, peaks, count, buffer;

@@ -43,16 +43,7 @@ const CirclePoint* CircleOf(int radius) {
   return radius == 1 ? c1 : radius == 2 ? c2 : radius == 3 ? c3 : radius == 5 ? c5 : radius == 7 ? c7 : c9;
 }
 
-// A block of exactly `size` bytes that starts `misalign` bytes past an aligned address, holding a fixed pattern.
-class Block {
- public:
-  Block(int size, int misalign) : bytes_(size_t(size > 0 ? size : 1) + size_t(misalign), 0xA5), at_(misalign) {}
-  uint8_t* data() { return bytes_.data() + at_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-  int at_;
-};
+using rukd::Block;
 
 // A picture of wedges: each lights the pixels between two integer directions from its apex, near the apex, at a
 // level of its own over a shaded ground. The corners at the apexes point every way round the circle.

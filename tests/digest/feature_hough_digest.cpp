@@ -12,7 +12,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A block of exactly `size` bytes (one at least, so that its address is never null) holding a fixed pattern.
-std::vector<uint8_t> Block(int size) { return std::vector<uint8_t>(size_t(size > 0 ? size : 1), 0xA5); }
+using rukd::Block;
 
 // A dark picture with `lines` lit segments and `points` lit pixels; lit pixels take any non-zero value, 1 and 255
 // among them.
@@ -53,7 +53,7 @@ void AddHoughLine(rukd::Case& c, const rukd::Plane<uint8_t>& src, PolarLineEntry
   int size = -1;
   c.Add(int(rukiHoughLineGetSize_8u_C1R(src.size(), delta, maxLines, &size)));
   c.Add(size);
-  std::vector<uint8_t> buffer = Block(size);
+  Block buffer(size);
   std::vector<PolarLineEntry> lines(size_t(maxLines), PolarLineEntry{-7.0f, -7.0f});
   int count = -1;
   const Status status = region == nullptr
@@ -78,7 +78,7 @@ void AddHoughProbLine(rukd::Case& c, const rukd::Plane<uint8_t>& src, PolarLineE
   c.Add(specSize);
   c.Add(bufferSize);
   if (sized != StatusOk) return;
-  std::vector<uint8_t> spec = Block(specSize), buffer = Block(bufferSize);
+  Block spec(specSize), buffer(bufferSize);
   auto* table = reinterpret_cast<HoughProbLineTable*>(spec.data());
   c.Add(int(rukiHoughProbLineInit_8u32f_C1R(src.size(), delta, threshold, table)));
   std::vector<LineSegmentEntry> lines(size_t(std::max(maxLines, 1)), LineSegmentEntry{-7, -7, -7, -7});
@@ -193,7 +193,7 @@ RUKD_FAMILY(HoughLine) {
 
   // Refusals; the list and its count after each.
   {
-    std::vector<uint8_t> buffer = Block(1 << 16);
+    Block buffer(1 << 16);
     const PolarLineEntry delta{1.0f, float(kPi / 90)};
     struct Refusal {
       const char* what;
@@ -351,7 +351,7 @@ RUKD_FAMILY(HoughProbLine) {
       AddHoughProbLine(c, src, d, 3, 2, 1, 8);
       c.End();
       // Init refuses the step on its own too; every step here that it accepts needs far less than this block.
-      std::vector<uint8_t> spec = Block(1 << 16);
+      Block spec(1 << 16);
       c.Status(rukiHoughProbLineInit_8u32f_C1R(src.size(), d, 3, reinterpret_cast<HoughProbLineTable*>(spec.data())));
     }
   }
@@ -362,7 +362,7 @@ RUKD_FAMILY(HoughProbLine) {
     const PolarLineEntry delta{1.0f, float(kPi / 90)};
     int specSize = 0, bufferSize = 0;
     rukiHoughProbLineGetSize_8u_C1R(src.size(), delta, &specSize, &bufferSize);
-    std::vector<uint8_t> spec = Block(specSize), buffer = Block(bufferSize);
+    Block spec(specSize), buffer(bufferSize);
     auto* table = reinterpret_cast<HoughProbLineTable*>(spec.data());
     rukiHoughProbLineInit_8u32f_C1R(src.size(), delta, 3, table);
     struct Refusal {
@@ -413,7 +413,7 @@ RUKD_FAMILY(HoughProbLine) {
       c.Scalar("spec size", a);
       c.Scalar("buffer size", b);
       // Init reaches its overflow check before it writes; the specs that fit here need far less than this block.
-      std::vector<uint8_t> block = Block(1 << 16);
+      Block block(1 << 16);
       c.Status(
           rukiHoughProbLineInit_8u32f_C1R(s.size, s.delta, 3, reinterpret_cast<HoughProbLineTable*>(block.data())));
     }

@@ -14,7 +14,7 @@ using rukd::Rng;
 using rukd::Show;
 
 // A work buffer of exactly `bytes`, holding a fixed pattern.
-std::vector<uint8_t> Block(int bytes) { return std::vector<uint8_t>(size_t(bytes > 0 ? bytes : 0), 0xA5); }
+using rukd::Block;
 
 // A tap, a border value or another constant of type T: the type's extremes now and then, small values often.
 template <class T>
@@ -135,7 +135,7 @@ void RowPipelineCases(rukd::Family& family, const RowMember<Src, Tap, Dst>& m, u
     for (int y = 0; y < h; ++y) rows[size_t(y)] = dst.row(y);
     int bytes = 0;
     const Status sized = m.size({w, h}, k, &bytes);
-    std::vector<uint8_t> buffer = Block(bytes);
+    Block buffer(bytes);
 
     std::string values = Show(value[0]);
     if (ch == 3) values += ", " + Show(value[1]) + ", " + Show(value[2]);
@@ -158,7 +158,7 @@ void RowPipelineCases(rukd::Family& family, const RowMember<Src, Tap, Dst>& m, u
     const Src value[3] = {Src(1), Src(2), Src(3)};
     int bytes = 0;
     m.size({w, h}, k, &bytes);
-    std::vector<uint8_t> buffer = Block(bytes);
+    Block buffer(bytes);
     Case c(family, "%s refusals on %dx%d with taps 1 2 1", m.name, w, h);
     const auto attempt = [&](const char* what, RoiSize roi, int step, bool nullSrc, int nullRow, bool nullTaps,
                              bool nullBuffer, bool nullValue, int kernel, int anchor, int border, int divisor) {
@@ -294,7 +294,7 @@ void ColumnPipelineCases(rukd::Family& family, const ColumnMember<Src, Tap, Dst>
     Plane<Dst> dst(w, h, ch);
     int bytes = 0;
     const Status sized = m.size({w, h}, k, &bytes);
-    std::vector<uint8_t> buffer = Block(bytes);
+    Block buffer(bytes);
     Case c(family, "%s %dx%d k=%d divisor %d, %s%s (seed %llu)", m.name, w, h, k, divisor, DescribeTaps(taps).c_str(),
            shuffled ? ", rows shuffled" : "", static_cast<unsigned long long>(seed * 1000 + uint64_t(trial)));
     c.Status(sized);
@@ -312,7 +312,7 @@ void ColumnPipelineCases(rukd::Family& family, const ColumnMember<Src, Tap, Dst>
     const std::vector<Tap> taps = {Tap(1), Tap(2), Tap(1)};
     int bytes = 0;
     m.size({w, h}, k, &bytes);
-    std::vector<uint8_t> buffer = Block(bytes);
+    Block buffer(bytes);
     Case c(family, "%s refusals on %dx%d with taps 1 2 1", m.name, w, h);
     const auto attempt = [&](const char* what, RoiSize roi, int stepChange, bool nullRows, int nullRow, bool nullDst,
                              bool nullTaps, bool nullBuffer, int kernel, int divisor) {
@@ -465,7 +465,7 @@ void MaskCases(rukd::Family& family, const MaskMember<Src, Dst>& m, uint64_t see
     Plane<Dst> out(w, h);
     int bytes = 0;
     const Status sized = m.size({w, h}, mask, &bytes);
-    std::vector<uint8_t> buffer = Block(bytes);
+    Block buffer(bytes);
     Case c(family, "%s %dx%d mask %d border 0x%x value %s%s, %s source (seed %llu)", m.name, w, h, mask, border,
            Show(value).c_str(), inPlace ? " in place" : "",
            pattern == 0   ? "extreme"
@@ -492,7 +492,7 @@ void MaskCases(rukd::Family& family, const MaskMember<Src, Dst>& m, uint64_t see
   src.Randomize(rng);
   int bytes = 0;
   m.size({w, h}, MaskSize3x3, &bytes);
-  std::vector<uint8_t> buffer = Block(bytes);
+  Block buffer(bytes);
   Case c(family, "%s refusals on %dx%d, mask 33", m.name, w, h);
   const auto attempt = [&](const char* what, bool nullSrc, bool nullDst, bool nullBuffer, RoiSize roi, int srcStep,
                            int dstStepChange, int mask, int border) {

@@ -14,7 +14,7 @@ using rukd::Plane;
 using rukd::Rng;
 using rukd::Show;
 
-std::vector<uint8_t> Block(int bytes) { return std::vector<uint8_t>(size_t(bytes > 0 ? bytes : 0), 0xA5); }
+using rukd::Block;
 
 template <class T>
 struct Member {
@@ -36,7 +36,7 @@ constexpr auto kValues = [](const auto* s, int ss, auto* d, int ds, RoiSize r, c
 struct Blocks {
   Status sized;
   int specBytes = -7, bufferBytes = -7;
-  std::vector<uint8_t> spec, buffer;
+  Block spec{0}, buffer{0};
   Blocks(RoiSize roi, unsigned k, int type, int channels) {
     sized = rukiFilterGaussianGetBufferSize(roi, k, type, channels, &specBytes, &bufferBytes);
     spec = Block(specBytes);

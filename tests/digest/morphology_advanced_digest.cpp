@@ -196,7 +196,7 @@ void GrayCase(Family& family, const GrayApi<T, V>& api, GrayOp op, int w, int h,
   int size = 0;
   c.Status(api.getSize(init, values.data(), {W, H}, &size));
   c.Scalar("state size", size);
-  Block state(size, rng.Int(1, 16));
+  Block state(size, rng.Int(1, 16), kUnwritten);
   c.Status(api.init(state.as<MorphGrayState>(), init, values.data(), {W, H}, anchor));
   Plane<T> src(w, h, 1, int(sizeof(T)) * rng.Int(0, 3));
   FillSource(src, rng, style);
@@ -225,7 +225,7 @@ void GrayCases(Family& family, const GrayApi<T, V>& api, GrayOp op, Rng& rng) {
 
   // The checks in their order, each on a 5 x 3 region laid out for 5 x 3 with a 3 x 3 element.
   const std::vector<V> values(9, V(1));
-  Block state(4 * 9 + 28, 1);
+  Block state(4 * 9 + 28, 1, kUnwritten);
   api.init(state.as<MorphGrayState>(), {5, 3}, values.data(), {3, 3}, {1, 1});
   const int rowBytes = 5 * int(sizeof(T));
   const char* const what[] = {"null source",
@@ -339,7 +339,7 @@ void GraySizes(Family& family, const GrayApi<T, V>& api) {
   for (const auto& s : inits) {
     Case c(family, "%s Init: %s (region %dx%d, element %dx%d, anchor (%d, %d))", api.name, s.what, s.roi.width,
            s.roi.height, s.element.width, s.element.height, s.anchor.x, s.anchor.y);
-    Block state(64, 1);
+    Block state(64, 1, kUnwritten);
     const Status status = api.init(s.state ? state.as<MorphGrayState>() : nullptr, s.roi,
                                    s.values ? values.data() : nullptr, s.element, s.anchor);
     c.Status(status);

@@ -12,21 +12,8 @@
 
 namespace rukd::morphology {
 
-// A block of exactly `size` bytes that starts `offset` (1 to 16) bytes into its storage, so that specs, states
-// and buffers are tried at odd addresses. It holds a fixed pattern until a call writes it.
-class Block {
- public:
-  Block(int size, int offset) : offset_(size_t(offset)), bytes_(size_t(std::max(size, 0)) + size_t(offset), 0xA7) {}
-  uint8_t* data() { return bytes_.data() + offset_; }
-  template <class S>
-  S* as() {
-    return reinterpret_cast<S*>(data());
-  }
-
- private:
-  size_t offset_;
-  std::vector<uint8_t> bytes_;
-};
+// What a spec, state or buffer holds until a call writes it.
+constexpr uint8_t kUnwritten = 0xA7;
 
 // A flat mask: W x H bytes row by row, a member wherever the byte is not 0, and the name the case gives it.
 struct Mask {
@@ -221,7 +208,7 @@ void DigestCall(Family& family, const Member<T, S>& m, Op<T, S> op, const Call<T
          ShowValues(k.value, C).c_str(), StyleName(k.style));
   int specSize = 0, bufferSize = 0;
   m.getSize(k.init, k.mask.size(), &specSize, &bufferSize);
-  Block spec(specSize, rng.Int(1, 16)), buffer(bufferSize, rng.Int(1, 16));
+  Block spec(specSize, rng.Int(1, 16), kUnwritten), buffer(bufferSize, rng.Int(1, 16), kUnwritten);
   c.Status(m.init(k.init, k.mask.data(), k.mask.size(), spec.as<S>(), buffer.data()));
   // Memory borders read at most W - 1 columns and H - 1 rows beyond the region (compound operations included).
   Framed<T> src(k.w, k.h, C, k.mask.W + k.mask.H, int(sizeof(T)) * rng.Int(0, 3));
@@ -249,7 +236,7 @@ void DigestRefusals(Family& family, const Member<T, S>& m, Op<T, S> op, int wide
   const Mask mask = Rectangle(3, 3);
   int specSize = 0, bufferSize = 0;
   m.getSize({w, h}, mask.size(), &specSize, &bufferSize);
-  Block spec(specSize, 1), buffer(bufferSize, 1);
+  Block spec(specSize, 1, kUnwritten), buffer(bufferSize, 1, kUnwritten);
   m.init({w, h}, mask.data(), mask.size(), spec.as<S>(), buffer.data());
   const T value[4] = {T(1), T(2), T(3), T(4)};
 
@@ -360,7 +347,7 @@ void DigestSizes(Family& family, const Member<T, S>& m, RoiSize roi, RoiSize mas
   // A general mask: every other member, so that Init lays a mask out that no rectangle describes.
   std::vector<uint8_t> mask(size_t(maskSize.width) * size_t(maskSize.height));
   for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i % 2 == 0 || i + 1 == mask.size());
-  Block spec(specSize, rng.Int(1, 16)), buffer(bufferSize, rng.Int(1, 16));
+  Block spec(specSize, rng.Int(1, 16), kUnwritten), buffer(bufferSize, rng.Int(1, 16), kUnwritten);
   c.Status(m.init(roi, mask.data(), maskSize, spec.as<S>(), buffer.data()));
 }
 
@@ -408,7 +395,7 @@ void DigestSizeRefusals(Family& family, const Member<T, S>& m) {
   for (const auto& s : inits) {
     Case c(family, "%s Init refused: %s (region %dx%d, mask %dx%d)", m.name, s.what, s.roi.width, s.roi.height,
            s.maskSize.width, s.maskSize.height);
-    Block spec(64, 1), buffer(64, 1);
+    Block spec(64, 1, kUnwritten), buffer(64, 1, kUnwritten);
     const uint8_t* pMask = s.maskSize.height > 3 ? tall.data() : mask;
     c.Status(m.init(s.roi, s.mask ? pMask : nullptr, s.maskSize, s.spec ? spec.as<S>() : nullptr,
                     s.buffer ? buffer.data() : nullptr));
@@ -460,7 +447,7 @@ void DigestBitCall(Family& family, Status(RUK_CALL* getSize)(RoiSize, RoiSize, i
          k.dstOffset, k.init.width, k.init.height, k.mask.name.c_str(), k.border, k.value);
   int specSize = 0, bufferSize = 0;
   getSize(k.init, k.mask.size(), &specSize, &bufferSize);
-  Block spec(specSize, rng.Int(1, 16)), buffer(bufferSize, rng.Int(1, 16));
+  Block spec(specSize, rng.Int(1, 16), kUnwritten), buffer(bufferSize, rng.Int(1, 16), kUnwritten);
   c.Status(init(k.init, k.mask.data(), k.mask.size(), spec.as<S>(), buffer.data()));
   const int marginBytes = (k.mask.W + 7) / 8 * 2 + 1, marginRows = k.mask.H;
   BitFramed src(k.w, k.h, k.srcOffset, marginBytes, marginRows, &rng);
@@ -480,7 +467,7 @@ void DigestBitRefusals(Family& family, Status(RUK_CALL* getSize)(RoiSize, RoiSiz
   const Mask mask = Rectangle(3, 3);
   int specSize = 0, bufferSize = 0;
   getSize({w, h}, mask.size(), &specSize, &bufferSize);
-  Block spec(specSize, 1), buffer(bufferSize, 1);
+  Block spec(specSize, 1, kUnwritten), buffer(bufferSize, 1, kUnwritten);
   init({w, h}, mask.data(), mask.size(), spec.as<S>(), buffer.data());
   Rng rng{uint64_t(widest)};
   struct Args {

@@ -44,18 +44,7 @@ inline float Ulps(float v, int ulps) {
   return v;
 }
 
-// A block of exactly `bytes` bytes in a fixed pattern, for states, descriptors and work buffers, starting
-// `offset` bytes into its allocation so that cases can place it at an odd address.
-class Block {
- public:
-  explicit Block(int bytes, int offset = 0)
-      : bytes_(size_t(offset) + size_t(bytes > 0 ? bytes : 1), uint8_t(0xA5)), offset_(offset) {}
-  uint8_t* data() { return bytes_.data() + offset_; }
-
- private:
-  std::vector<uint8_t> bytes_;  // a block of no bytes still gets one, so that it has an address
-  int offset_;
-};
+using rukd::Block;
 
 template <class T>
 const char* TypeName() {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using rukd::Block;
 using rukd::Case;
 using rukd::Family;
 using rukd::Plane;
@@ -99,14 +100,6 @@ std::vector<T> Levels(Rng& rng) {
   }
 }
 
-// A buffer of exactly `size` bytes at an address `offset` bytes past an allocation's start, filled with a pattern.
-struct Buffer {
-  Buffer(int size, int offset) : bytes(size_t(size > 0 ? size : 0) + size_t(offset), 0xA5), offset(offset) {}
-  uint8_t* data() { return bytes.data() + offset; }
-  std::vector<uint8_t> bytes;
-  int offset;
-};
-
 // A region size with the mistakes and the overflows that size functions must report.
 const RoiSize kSizes[] = {{1, 1}, {40, 24}, {1, 37},        {37, 1},        {1920, 1080}, {0, 5},
                           {5, 0}, {-1, 4},  {46341, 46341}, {65536, 32768}, {kIntMax, 1}, {kIntMax, kIntMax}};
@@ -187,7 +180,7 @@ int FillBufferSize(Fill kind, RoiSize size) {
 template <class T>
 void RunFill(Case& c, Fill kind, const FillMember<T>& m, Plane<T>& image, RoiSize size, Point seed, const T* value,
              const T* lower, const T* upper, int bufferOffset = 0) {
-  Buffer work(FillBufferSize(kind, size), bufferOffset);
+  Block work(FillBufferSize(kind, size), bufferOffset);
   FloodFillRegion region;
   std::memset(&region, 0x3C, sizeof region);
   c.Status(m.call(image.data(), image.step(), size, seed, value, lower, upper, &region, work.data()));
@@ -334,7 +327,7 @@ void FillCases(Family& family, Fill kind, const FillMember<T>& m, uint64_t seedN
            r.seed.x, r.seed.y);
     FloodFillRegion region;
     std::memset(&region, 0x3C, sizeof region);
-    Buffer work(FillBufferSize(kind, RoiSize{6, 5}), 0);
+    Block work(FillBufferSize(kind, RoiSize{6, 5}), 0);
     c.Status(m.call(r.nullPointer == 1 ? nullptr : image.data(), step, s, r.seed, r.nullPointer == 4 ? nullptr : value,
                     r.nullPointer == 5 ? nullptr : lower, r.nullPointer == 6 ? nullptr : upper,
                     r.nullPointer == 2 ? nullptr : &region, r.nullPointer == 3 ? nullptr : work.data()));
@@ -515,7 +508,7 @@ void LabelCases(Family& family, const char* name, LabelCall<M> call, Status(RUK_
                        int lo, int hi, int norm, int nullPointer) {
     int bytes = 0;
     sizeOf(RoiSize{markers.width(), markers.height()}, &bytes);
-    Buffer work(bytes, int(rng.Int(0, 3)));
+    Block work(bytes, int(rng.Int(0, 3)));
     int number = -5;
     c.Status(call(nullPointer == 1 ? nullptr : markers.data(), markerStep, nullPointer == 2 ? nullptr : labels.data(),
                   labelStep, s, lo, hi, norm, nullPointer == 3 ? nullptr : &number,
@@ -629,7 +622,7 @@ void SpeckleCases(Family& family, Status(RUK_CALL* call)(T*, int, RoiSize, T, in
                        int nullPointer) {
     int bytes = 0;
     sizeOf(RoiSize{image.width(), image.height()}, &bytes);
-    Buffer work(bytes, rng.Int(0, 3));
+    Block work(bytes, rng.Int(0, 3));
     T* start = upward ? image.row(image.height() - 1) : image.data();
     c.Status(call(nullPointer == 1 ? nullptr : start, upward ? -image.step() : image.step(), s, speckle, maxSize,
                   maxDiff, norm, nullPointer == 2 ? nullptr : work.data()));
@@ -670,7 +663,7 @@ void SpeckleCases(Family& family, Status(RUK_CALL* call)(T*, int, RoiSize, T, in
       }
     int size = 0;
     sizeOf(RoiSize{w, h}, &size);
-    Buffer work(size, 0);
+    Block work(size, 0);
     Case c(family, "%s %dx%d step %d, lone pixels of other levels, speckle %s, maxSpeckleSize 1, maxPixDiff 0", name, w,
            h, step, rukd::Show(levels[0]).c_str());
     c.Status(call(reinterpret_cast<T*>(bytes.data()), step, RoiSize{w, h}, levels[0], 1, T(0), NormL1, work.data()));
@@ -840,7 +833,7 @@ void GradientCases(Family& family,
                        int markerStep, int norm, int flag, int nullPointer) {
     int bytes = 0;
     sizeOf(RoiSize{markers.width(), markers.height()}, &bytes);
-    Buffer work(bytes, rng.Int(0, 3));
+    Block work(bytes, rng.Int(0, 3));
     c.Status(call(nullPointer == 1 ? nullptr : src.data(), srcStep, nullPointer == 2 ? nullptr : markers.data(),
                   markerStep, s, norm, flag, nullPointer == 3 ? nullptr : work.data()));
     markers.Digest(c, "markers");
@@ -909,7 +902,7 @@ void WatershedCases(Family& family, Status(RUK_CALL* call)(const uint8_t*, int, 
                        int norm, int flag, int nullPointer) {
     int bytes = 0;
     sizeOf(RoiSize{markers.width(), markers.height()}, &bytes);
-    Buffer work(bytes, rng.Int(0, 3));
+    Block work(bytes, rng.Int(0, 3));
     c.Status(call(nullPointer == 1 ? nullptr : src.data(), srcStep, nullPointer == 2 ? nullptr : markers.data(),
                   markerStep, s, norm, flag, nullPointer == 3 ? nullptr : work.data()));
     markers.Digest(c, "markers");

@@ -57,10 +57,12 @@ inline bool FullSweep() {
   return value != nullptr && *value != '\0' && *value != '0';
 }
 
-// Skips a long sweep outside the full run, saying how to run it.
+// Skips a long sweep outside the full run, saying how to run it. (The empty branch keeps an `else` after the
+// macro from binding to its `if`.)
 #define RUKT_LONG_SWEEP_ONLY() \
-  if (!::rukt::FullSweep())    \
-  GTEST_SKIP() << "long sweep only: run with RUKCV_FULL_SWEEP=1 (./dev check sets it) to include it"
+  if (::rukt::FullSweep()) {   \
+  } else                       \
+    GTEST_SKIP() << "long sweep only: run with RUKCV_FULL_SWEEP=1 (./dev check sets it) to include it"
 
 // Every count from 1 to three vector lengths plus one, so that every tail and masked remainder is met.
 inline std::vector<int> EveryWidthUpTo(int laneCount) {

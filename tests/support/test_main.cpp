@@ -1,8 +1,8 @@
-// The test programs' main. On Windows it gives GoogleTest's result printer a report of each failed or skipped
-// test part of its own, printed as the printer prints it but without the printer's second copy for a debugger
-// (OutputDebugStringA). That call raises an exception to reach a debugger, and under Wine emulated by
-// qemu-i386 raising one crashes the process once a second thread exists, which GoogleTest starts the first
-// time a test reports a part: a skip or a failure then ended the program before its summary.
+// The test programs' main. On Windows it prints each failed or skipped test part itself, as GoogleTest's result
+// printer does, but without the printer's second copy for a debugger (OutputDebugStringA). That call raises an
+// exception, and under Wine emulated by qemu-i386 an exception crashes the process once it has a second thread,
+// which GoogleTest starts the first time a test reports a part: a skip or a failure then ended the program
+// before its summary.
 #include <gtest/gtest.h>
 
 #include <cstdio>
