@@ -117,6 +117,14 @@ TEST(AbsDiff, ConstantsAreClampedToTheElementRange) {
   EXPECT_EQ(out[0], 65535 - 7);
   EXPECT_EQ(rukiAbsDiffC_16u_C1R(wide, 2, out, 2, {1, 1}, -1), StatusOk);
   EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(rukiAbsDiffC_16u_C1R(wide, 2, out, 2, {1, 1}, std::numeric_limits<int>::max()), StatusOk);
+  EXPECT_EQ(out[0], 65535 - 7);
+  EXPECT_EQ(rukiAbsDiffC_16u_C1R(wide, 2, out, 2, {1, 1}, std::numeric_limits<int>::min()), StatusOk);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(rukiAbsDiffC_8u_C1R(src, 2, dst, 2, {2, 1}, std::numeric_limits<int>::min()), StatusOk);
+  EXPECT_EQ(dst[1], 200);
+  EXPECT_EQ(rukiAbsDiffC_8u_C1R(src, 2, dst, 2, {2, 1}, std::numeric_limits<int>::max()), StatusOk);
+  EXPECT_EQ(dst[1], 55);
 }
 
 TEST(AbsDiff, FloatSpecials) {
@@ -154,12 +162,19 @@ TEST(AbsDiff, ReportsTheFirstBadArgument) {
       {"negative step", pixels, -8, {4, 1}, StatusBadStep},
   };
   uint16_t dst[16];
+  std::fill(std::begin(dst), std::end(dst), uint16_t(0xABCD));
+  const auto untouched = [&] {
+    return std::all_of(std::begin(dst), std::end(dst), [](uint16_t v) { return v == 0xABCD; });
+  };
   for (const auto& c : cases) {
     EXPECT_EQ(rukiAbsDiff_16u_C1R(c.src, c.step, pixels, 8, dst, 8, c.size), c.expected) << c.what;
     EXPECT_EQ(rukiAbsDiffC_16u_C1R(c.src, c.step, dst, 8, c.size, 0), c.expected) << c.what;
+    EXPECT_TRUE(untouched()) << c.what << ": the destination was written";
   }
-  uint8_t bytes[32] = {};
+  uint8_t bytes[32];
+  std::fill(std::begin(bytes), std::end(bytes), uint8_t(9));
   EXPECT_EQ(rukiAbsDiff_8u_C3R(bytes, 5, bytes, 6, bytes, 6, {2, 1}), StatusBadStep) << "C3 tests 3w";
+  EXPECT_EQ(bytes[0], 9) << "the refused call wrote";
   EXPECT_EQ(rukiAbsDiff_8u_C3R(bytes, 6, bytes, 6, bytes, 6, {2, 1}), StatusOk);
   float floats[8] = {};
   EXPECT_EQ(rukiAbsDiff_32f_C1R(floats, 10, floats, 8, floats, 8, {2, 1}), StatusStepNotMultiple);

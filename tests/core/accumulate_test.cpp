@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -221,23 +222,79 @@ TEST(Accumulate, WeightedAverageAtEveryCut) {
   }
 }
 
+// Under a weight, an infinite accumulator d gives (s - d) * a + d = NaN unless a is below 0; then it stays, unless
+// the source is NaN or that same infinity. Nine pixels take the vector steps and the scalar tail.
+TEST(Accumulate, AnInfiniteAccumulatorUnderAWeight) {
+  const float inf = INFINITY, nan = NAN;
+  const struct {
+    float accumulator, source, alpha;
+    bool becomesNaN;
+  } cases[] = {
+      {inf, 1.0f, 0.5f, true}, {-inf, 1.0f, 0.0f, true},  {inf, 1.0f, -0.0f, true},  {inf, 1.0f, nan, true},
+      {inf, 1.0f, inf, true},  {inf, 1.0f, -0.5f, false}, {-inf, 1.0f, -inf, false}, {inf, -inf, -0.5f, false},
+      {inf, inf, -0.5f, true}, {-inf, nan, -0.5f, true},
+  };
+  constexpr int kWidth = 9;
+  const RoiSize size{kWidth, 1};
+  for (const auto& c : cases) {
+    const std::vector<float> source(kWidth, c.source), infinite(kWidth, c.accumulator);
+    const auto check = [&](const char* what, const std::vector<float>& out) {
+      for (int x = 0; x < kWidth; ++x)
+        EXPECT_TRUE(c.becomesNaN ? std::isnan(out[x]) : rukt::SameBits(out[x], c.accumulator))
+            << what << ": accumulator " << c.accumulator << ", source " << c.source << ", alpha " << c.alpha << ", x "
+            << x << " gives " << out[x];
+    };
+    std::vector<float> acc = infinite;
+    ASSERT_EQ(rukiAddWeighted_32f_C1IR(source.data(), 4 * kWidth, acc.data(), 4 * kWidth, size, c.alpha), StatusOk);
+    check("32f", acc);
+    std::vector<float> out(kWidth, 7.0f);
+    ASSERT_EQ(rukiAddWeighted_32f_C1R(source.data(), 4 * kWidth, infinite.data(), 4 * kWidth, out.data(), 4 * kWidth,
+                                      size, c.alpha),
+              StatusOk);
+    check("32f average", out);
+    if (c.source == 1.0f) {
+      const std::vector<uint8_t> bytes(kWidth, 1);
+      const std::vector<uint16_t> words(kWidth, 1);
+      acc = infinite;
+      ASSERT_EQ(rukiAddWeighted_8u32f_C1IR(bytes.data(), kWidth, acc.data(), 4 * kWidth, size, c.alpha), StatusOk);
+      check("8u", acc);
+      acc = infinite;
+      ASSERT_EQ(rukiAddWeighted_16u32f_C1IR(words.data(), 2 * kWidth, acc.data(), 4 * kWidth, size, c.alpha), StatusOk);
+      check("16u", acc);
+    }
+  }
+}
+
+// 16u members test both source lengths, then both source multiples, before the mask and the accumulator; the
+// others test every length first. A refused call leaves the accumulator as it was.
 TEST(Accumulate, ReportsTheFirstBadArgument) {
   uint16_t src[32] = {};
   uint8_t mask[32] = {};
-  float acc[32] = {};
+  float acc[32];
+  std::fill(std::begin(acc), std::end(acc), 1.5f);
   const RoiSize four = {4, 2};
-  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 9, acc, 16, four), StatusStepNotMultiple);
-  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 7, acc, 16, four), StatusBadStep);
-  EXPECT_EQ(rukiAddSquare_16u32f_C1IR(src, 8, acc, 18, four), StatusStepNotMultiple);
-  EXPECT_EQ(rukiAdd_16u32f_C1IMR(src, 9, mask, 3, acc, 16, four), StatusStepNotMultiple) << "source multiple first";
-  EXPECT_EQ(rukiAdd_32f_C1IMR(acc, 18, mask, 3, acc, 16, four), StatusBadStep) << "32f: every length first";
-  EXPECT_EQ(rukiAdd_32f_C1IMR(acc, 18, mask, 4, acc, 16, four), StatusStepNotMultiple);
-  EXPECT_EQ(rukiAdd_8u32f_C1IMR(mask, 4, nullptr, 4, acc, 16, {0, 0}), StatusNullPointer);
-  EXPECT_EQ(rukiAdd_8u32f_C1IR(mask, 4, acc, 16, {0, 1}), StatusBadSize);
-  EXPECT_EQ(rukiAdd_8u32f_C1IR(mask, 4, acc, -16, four), StatusBadStep);
-  EXPECT_EQ(rukiAddProduct_8u32f_C1IR(mask, 4, nullptr, 4, acc, 16, four), StatusNullPointer);
-  EXPECT_EQ(rukiAddWeighted_32f_C1R(acc, 16, acc, 12, acc, 16, four, 0.5f), StatusBadStep);
-  EXPECT_EQ(rukiAddWeighted_32f_C1R(acc, 16, acc, 18, acc, 16, four, 0.5f), StatusStepNotMultiple);
+  const auto refused = [&](Status got, Status expected, const char* what) {
+    EXPECT_EQ(got, expected) << what;
+    EXPECT_TRUE(std::all_of(std::begin(acc), std::end(acc), [](float v) { return v == 1.5f; })) << what;
+  };
+  refused(rukiAddSquare_16u32f_C1IR(src, 9, acc, 16, four), StatusStepNotMultiple, "odd 16u step");
+  refused(rukiAddSquare_16u32f_C1IR(src, 7, acc, 16, four), StatusBadStep, "short odd 16u step");
+  refused(rukiAddSquare_16u32f_C1IR(src, 8, acc, 18, four), StatusStepNotMultiple, "accumulator step");
+  refused(rukiAdd_16u32f_C1IMR(src, 9, mask, 3, acc, 16, four), StatusStepNotMultiple, "source multiple first");
+  refused(rukiAdd_16u32f_C1IR(src, 9, acc, 12, four), StatusStepNotMultiple, "before the accumulator's length");
+  refused(rukiAddProduct_16u32f_C1IR(src, 9, src, 7, acc, 16, four), StatusBadStep, "both source lengths first");
+  refused(rukiAddProduct_16u32f_C1IMR(src, 8, src, 9, mask, 3, acc, 16, four), StatusStepNotMultiple,
+          "second source multiple before the mask");
+  refused(rukiAdd_32f_C1IMR(acc, 18, mask, 3, acc, 16, four), StatusBadStep, "32f: every length first");
+  refused(rukiAdd_32f_C1IMR(acc, 18, mask, 4, acc, 16, four), StatusStepNotMultiple, "32f source multiple");
+  refused(rukiAdd_8u32f_C1IMR(mask, 4, mask, 3, acc, 18, four), StatusBadStep, "8u: every length first");
+  refused(rukiAdd_8u32f_C1IMR(mask, 4, nullptr, 4, acc, 16, {0, 0}), StatusNullPointer, "null mask");
+  refused(rukiAdd_8u32f_C1IR(mask, 4, acc, 16, {0, 1}), StatusBadSize, "size");
+  refused(rukiAdd_8u32f_C1IR(mask, 4, acc, -16, four), StatusBadStep, "negative step");
+  refused(rukiAddProduct_8u32f_C1IR(mask, 4, nullptr, 4, acc, 16, four), StatusNullPointer, "null second source");
+  refused(rukiAddWeighted_32f_C1R(acc, 16, acc, 12, acc, 16, four, 0.5f), StatusBadStep, "average, second step");
+  refused(rukiAddWeighted_32f_C1R(acc, 16, acc, 18, acc, 16, four, 0.5f), StatusStepNotMultiple,
+          "average, second multiple");
 }
 
 }  // namespace

@@ -143,18 +143,63 @@ TEST(MinMaxIndx, FloatEdges) {
   ASSERT_EQ(rukiMinMaxIndx_32f_C1MR(nanFirst, 12, none, 3, {3, 1}, &lo, &hi, &loAt, &hiAt), StatusOk);
   EXPECT_EQ(lo, 0.0f);
   EXPECT_EQ(loAt.x, 0);
+  const uint8_t fromSecond[3] = {0, 1, 1};
+  const float nanSecond[3] = {5.0f, nan, 1.0f};
+  ASSERT_EQ(rukiMinMaxIndx_32f_C1MR(nanSecond, 12, fromSecond, 3, {3, 1}, &lo, &hi, &loAt, &hiAt), StatusOk);
+  EXPECT_TRUE(std::isnan(lo) && std::isnan(hi));
+  EXPECT_TRUE(loAt.x == 1 && loAt.y == 0 && hiAt.x == 1 && hiAt.y == 0) << "both at the first masked pixel";
+}
+
+// Unmasked 32f starts at FLT_MAX and -FLT_MAX: a start that no value beats is found at the first pixel of row 0
+// that holds it, else at (0, 0), also where a later row holds it.
+TEST(MinMaxIndx, UnbeatenStartsArePlacedInRowZero) {
+  const float inf = INFINITY, nan = NAN, top = std::numeric_limits<float>::max();
+  const struct {
+    const char* what;
+    float pixels[4];  // two rows of two
+    float lo, hi;
+    Point loAt, hiAt;
+  } cases[] = {
+      {"FLT_MAX only in row 1", {inf, inf, inf, top}, top, inf, {0, 0}, {0, 0}},
+      {"FLT_MAX in row 0", {inf, top, inf, top}, top, inf, {1, 0}, {0, 0}},
+      {"all NaN", {nan, nan, nan, nan}, top, -top, {0, 0}, {0, 0}},
+      {"-FLT_MAX only in row 1", {-inf, -inf, -inf, -top}, -inf, -top, {0, 0}, {0, 0}},
+      {"-FLT_MAX in row 0", {nan, -top, -inf, -inf}, -inf, -top, {0, 1}, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    float lo = 0, hi = 0;
+    Point loAt{-1, -1}, hiAt{-1, -1};
+    ASSERT_EQ(rukiMinMaxIndx_32f_C1R(c.pixels, 8, {2, 2}, &lo, &hi, &loAt, &hiAt), StatusOk) << c.what;
+    EXPECT_TRUE(rukt::SameBits(lo, c.lo) && rukt::SameBits(hi, c.hi)) << c.what << ": " << lo << ", " << hi;
+    EXPECT_TRUE(loAt.x == c.loAt.x && loAt.y == c.loAt.y) << c.what << ": min at " << loAt.x << ", " << loAt.y;
+    EXPECT_TRUE(hiAt.x == c.hiAt.x && hiAt.y == c.hiAt.y) << c.what << ": max at " << hiAt.x << ", " << hiAt.y;
+  }
 }
 
 TEST(MinMaxIndx, ReportsTheFirstBadArgument) {
   uint16_t pixels[16] = {};
   uint8_t mask[16] = {};
-  float lo;
-  EXPECT_EQ(rukiMinMaxIndx_16u_C1MR(pixels, 9, mask, 3, {4, 1}, &lo, nullptr, nullptr, nullptr), StatusBadStep);
-  EXPECT_EQ(rukiMinMaxIndx_16u_C1MR(pixels, 9, mask, 4, {4, 1}, &lo, nullptr, nullptr, nullptr), StatusStepNotMultiple);
-  EXPECT_EQ(rukiMinMaxIndx_16u_C3CR(pixels, 24, {4, 1}, 0, &lo, nullptr, nullptr, nullptr), StatusBadChannelOfInterest);
-  EXPECT_EQ(rukiMinMaxIndx_16u_C3CR(pixels, 22, {4, 1}, 4, &lo, nullptr, nullptr, nullptr), StatusBadStep);
-  EXPECT_EQ(rukiMinMaxIndx_8u_C1MR(mask, 4, nullptr, 4, {0, 0}, &lo, nullptr, nullptr, nullptr), StatusNullPointer);
-  EXPECT_EQ(rukiMinMaxIndx_8u_C1R(mask, 4, {4, 0}, nullptr, nullptr, nullptr, nullptr), StatusBadSize);
+  float lo = -7;
+  Point at{-7, -7};
+  const auto refused = [&](Status got, Status expected, const char* what) {
+    EXPECT_EQ(got, expected) << what;
+    EXPECT_TRUE(lo == -7 && at.x == -7 && at.y == -7) << what << ": an output was written";
+  };
+  refused(rukiMinMaxIndx_16u_C1MR(pixels, 9, mask, 3, {4, 1}, &lo, nullptr, &at, nullptr), StatusBadStep,
+          "every length first");
+  refused(rukiMinMaxIndx_16u_C1MR(pixels, 9, mask, 4, {4, 1}, &lo, nullptr, &at, nullptr), StatusStepNotMultiple,
+          "odd step");
+  refused(rukiMinMaxIndx_16u_C3CR(pixels, 24, {4, 1}, 0, &lo, nullptr, &at, nullptr), StatusBadChannelOfInterest,
+          "coi 0");
+  refused(rukiMinMaxIndx_16u_C3CR(pixels, 24, {4, 1}, INT32_MIN, &lo, nullptr, &at, nullptr),
+          StatusBadChannelOfInterest, "coi INT_MIN");
+  refused(rukiMinMaxIndx_16u_C3CMR(pixels, 24, mask, 4, {4, 1}, INT32_MAX, &lo, nullptr, &at, nullptr),
+          StatusBadChannelOfInterest, "coi INT_MAX");
+  refused(rukiMinMaxIndx_16u_C3CR(pixels, 22, {4, 1}, 4, &lo, nullptr, &at, nullptr), StatusBadStep,
+          "steps before coi");
+  refused(rukiMinMaxIndx_8u_C1MR(mask, 4, nullptr, 4, {0, 0}, &lo, nullptr, &at, nullptr), StatusNullPointer,
+          "null mask before size");
+  refused(rukiMinMaxIndx_8u_C1R(mask, 4, {4, 0}, &lo, nullptr, &at, nullptr), StatusBadSize, "size");
   EXPECT_EQ(rukiMinMaxIndx_8u_C1R(mask, 4, {4, 4}, nullptr, nullptr, nullptr, nullptr), StatusOk);
 }
 

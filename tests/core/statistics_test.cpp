@@ -94,13 +94,18 @@ TEST(Mean, MatchesTheSumInRowOrder) {
 TEST(Mean, ChecksInOrder) {
   uint16_t src[16] = {};
   uint8_t mask[16] = {};
-  double m;
-  EXPECT_EQ(rukiMean_16u_C1MR(src, 9, mask, 3, {4, 1}, &m), StatusStepNotMultiple);
-  EXPECT_EQ(rukiMean_32f_C1MR(reinterpret_cast<float*>(src), 18, mask, 3, {4, 1}, &m), StatusBadStep);
-  EXPECT_EQ(rukiMean_8u_C3CMR(mask, 11, mask, 4, {4, 1}, 4, &m), StatusBadStep);
-  EXPECT_EQ(rukiMean_8u_C3CMR(mask, 12, mask, 4, {4, 1}, 4, &m), StatusBadChannelOfInterest);
-  EXPECT_EQ(rukiMean_8u_C1MR(mask, 4, mask, 4, {4, 1}, nullptr), StatusNullPointer);
-  EXPECT_EQ(rukiMean_8u_C1MR(mask, 4, mask, -4, {4, 1}, &m), StatusBadStep);
+  double m = -7;
+  const auto refused = [&](Status got, Status expected, const char* what) {
+    EXPECT_EQ(got, expected) << what;
+    EXPECT_EQ(m, -7) << what << ": the mean was written";
+  };
+  refused(rukiMean_16u_C1MR(src, 9, mask, 3, {4, 1}, &m), StatusStepNotMultiple, "16u multiple before the mask");
+  refused(rukiMean_32f_C1MR(reinterpret_cast<float*>(src), 18, mask, 3, {4, 1}, &m), StatusBadStep,
+          "32f mask before the multiple");
+  refused(rukiMean_8u_C3CMR(mask, 11, mask, 4, {4, 1}, 4, &m), StatusBadStep, "steps before coi");
+  refused(rukiMean_8u_C3CMR(mask, 12, mask, 4, {4, 1}, 4, &m), StatusBadChannelOfInterest, "coi 4");
+  refused(rukiMean_8u_C1MR(mask, 4, mask, 4, {0, 1}, nullptr), StatusNullPointer, "null mean before size");
+  refused(rukiMean_8u_C1MR(mask, 4, mask, -4, {4, 1}, &m), StatusBadStep, "negative mask step");
 }
 
 // ---- Mean and standard deviation ---------------------------------------------------------------------------
@@ -248,10 +253,12 @@ TEST(MeanStdDev, WorkedValues) {
   EXPECT_EQ(rukiMean_StdDev_8u_C1R(halves, 2, {2, 1}, nullptr, nullptr), StatusOk);
   const uint16_t odd[4] = {};
   const uint8_t mask[4] = {};
+  mean = dev = -7;
   EXPECT_EQ(rukiMean_StdDev_16u_C1MR(odd, 5, mask, 1, {2, 1}, &mean, &dev), StatusStepNotMultiple);
   EXPECT_EQ(rukiMean_StdDev_32f_C1MR(reinterpret_cast<const float*>(odd), 10, mask, 1, {2, 1}, &mean, &dev),
             StatusBadStep);
   EXPECT_EQ(rukiMean_StdDev_16u_C3CR(odd, 12, {2, 1}, 0, &mean, &dev), StatusBadChannelOfInterest);
+  EXPECT_TRUE(mean == -7 && dev == -7) << "a refused call writes nothing";
 }
 
 // Byte squares gather in 32-bit lanes that are flushed to 64 bits long before they could wrap: rows of white
@@ -379,10 +386,42 @@ TEST(Norm, WorkedValuesAndMends) {
   std::vector<uint8_t> white(width, 255), mask(width, 1);
   ASSERT_EQ(rukiNorm_L1_8u_C1MR(white.data(), width, mask.data(), width, {width, 1}, &v), StatusOk);
   EXPECT_EQ(v, 255.0 * width);
+  // Norm_* tests the source multiple before the mask step, NormDiff_* and NormRel_* every length first.
   uint16_t src[8] = {};
+  const float* floats = reinterpret_cast<const float*>(src);
+  v = -7;
   EXPECT_EQ(rukiNorm_L1_16u_C1MR(src, 9, mask.data(), 3, {4, 1}, &v), StatusStepNotMultiple);
+  EXPECT_EQ(rukiNorm_L2_32f_C1MR(floats, 18, mask.data(), 3, {4, 1}, &v), StatusStepNotMultiple);
   EXPECT_EQ(rukiNormDiff_L1_16u_C1MR(src, 8, src, 9, mask.data(), 3, {4, 1}, &v), StatusBadStep);
+  EXPECT_EQ(rukiNormRel_Inf_32f_C1MR(floats, 18, floats, 16, mask.data(), 3, {4, 1}, &v), StatusBadStep);
   EXPECT_EQ(rukiNorm_L1_8u_C3CMR(white.data(), 12, mask.data(), 4, {4, 1}, 0, &v), StatusBadChannelOfInterest);
+  EXPECT_EQ(v, -7) << "a refused call writes nothing";
+}
+
+// 16u sums of squares are exact within a row, and the rows are added in double: past 2^53 that total differs
+// from the exact one, and the norms take it.
+TEST(Norm, SixteenBitSquaresAddRowsInDouble) {
+  const int w = 4097, h = 600;
+  std::vector<uint16_t> image(size_t(w) * h), zeros(image.size(), 0);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = uint16_t(65535 - i % 7);
+  const std::vector<uint8_t> mask(size_t(w) * h, 1);
+  double rows = 0;
+  uint64_t high = 0, low = 0;  // the exact total, as 2^32 high + low
+  for (int y = 0; y < h; ++y) {
+    uint64_t row = 0;
+    for (int x = 0; x < w; ++x) row += uint64_t(image[size_t(y) * w + x]) * image[size_t(y) * w + x];
+    rows += double(row);
+    low += row & 0xFFFFFFFFu, high += row >> 32;
+  }
+  ASSERT_NE(rows, std::ldexp(double(high), 32) + double(low)) << "the fixture must reach past exact doubles";
+  double norm = -1, diff = -1, rel = -1;
+  ASSERT_EQ(rukiNorm_L2_16u_C1MR(image.data(), 2 * w, mask.data(), w, {w, h}, &norm), StatusOk);
+  ASSERT_EQ(rukiNormDiff_L2_16u_C1MR(image.data(), 2 * w, zeros.data(), 2 * w, mask.data(), w, {w, h}, &diff),
+            StatusOk);
+  ASSERT_EQ(rukiNormRel_L2_16u_C1MR(zeros.data(), 2 * w, image.data(), 2 * w, mask.data(), w, {w, h}, &rel), StatusOk);
+  EXPECT_EQ(norm, std::sqrt(rows));
+  EXPECT_EQ(diff, std::sqrt(rows));
+  EXPECT_EQ(rel, 1.0) << "the reference's sum is formed alike";
 }
 
 }  // namespace
