@@ -83,10 +83,12 @@ Moments IntegerMoments(const ChannelView<T>& channel, MaskView mask) {
       if (!Masked) rowsQ += double(sums.squares - before);
     }
     if (sums.count == 0) return {};
+    // 65536 S1 - N 2^30 = 2^16 (S1 - 2^14 N): the bracket fits 64 bits for any image that memory can hold, where
+    // the unscaled terms wrap above 2^31 pixels, and scaling by a power of two leaves its rounding to double alone.
     const int64_t pixels = int64_t(size.width) * size.height;
-    const int64_t correction = int64_t(65536) * int64_t(sums.sum) - pixels * (int64_t(1) << 30);
+    const double correction = double(int64_t(sums.sum) - pixels * 16384) * 65536.0;
     const double q = Masked ? double(sums.squares) : rowsQ;
-    return FromSums(double(sums.count), double(sums.sum), q + double(correction));
+    return FromSums(double(sums.count), double(sums.sum), q + correction);
   }
 }
 
