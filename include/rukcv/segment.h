@@ -1,6 +1,7 @@
 /* rukCV segmentation: flood fills, marker labelling, speckles, segment boundaries, gradient segmentation and
- * watersheds. Every function works in place on caller images and takes its scratch memory from a caller buffer
- * sized by the matching ...GetSize or ...GetBufferSize function for the same region size. */
+ * watersheds. The working functions write their results into caller images and, but for the segment boundaries,
+ * which need none, take their scratch memory from a caller buffer sized by the matching ...GetSize or
+ * ...GetBufferSize function for the same region size. */
 #ifndef RUKCV_SEGMENT_H
 #define RUKCV_SEGMENT_H
 
@@ -17,13 +18,17 @@ RUK_EXTERN_C_BEGIN
  *     equals newVal returns StatusOk at once with nothing written, *pRegion included.
  *   range (FloodFill_Range...): the pixels within [seed - minDelta, seed + maxDelta] in every channel, the band
  *     fixed by the seed's value; 8u and 16u bands are clamped to the element range, 32f bands are formed in
- *     double and may be empty. A newVal inside the band is refused with StatusBadArgument.
+ *     double and may be empty (a tolerance below 0 narrows them; a NaN bound, from a NaN seed or tolerance or
+ *     from inf - inf, matches nothing). The seed pixel is painted whatever the band. A newVal inside the band in
+ *     every channel is refused with StatusBadArgument (a 32f NaN never is).
  *   gradient (FloodFill_Grad...): a pixel p joins from a neighbour q of the region when
  *     q - minDelta <= p <= q + maxDelta in every channel, on the values before the call; 32f tests
  *     |p + k - q| <= r in double with k = (minDelta - maxDelta) / 2 and r = (minDelta + maxDelta) / 2 rounded to
- *     float (a channel with an infinite tolerance tests -minDelta <= p - q <= maxDelta). Along the seed's own
- *     row segment a NaN comparison lets the neighbour join; elsewhere it fails. Negative 32f tolerances are
- *     refused with StatusValueOutOfRange. A newVal equal to the seed's value is filled like any other.
+ *     float (a channel with an infinite tolerance tests -minDelta <= p - q <= maxDelta). A comparison that meets
+ *     NaN (a NaN pixel or tolerance, or two equal infinities, whose difference is NaN) lets the neighbour join
+ *     along the seed's own row segment and fails elsewhere. 32f tolerances below 0 are refused with
+ *     StatusValueOutOfRange; -0.0 and NaN are not below 0. A newVal equal to the seed's value is filled like any
+ *     other.
  * Buffers: rukiFloodFillGetSize for the plain and range fills, rukiFloodFillGetSize_Grad for the gradient fills
  * (StatusSizeOverflow above 2^31 - 1). Any address will do; the contents are scratch.
  * Statuses, in this order: StatusNullPointer (image, region, buffer, and the value pointers of C3),
@@ -167,14 +172,16 @@ RUK_API Status RUK_CALL rukiLabelMarkers_8u32s_C1R(const uint8_t* pMarker, int m
                                                    int* pNumber, uint8_t* pBuffer);
 
 /* ---- Speckles ----------------------------------------------------------------------------------------------
- * Overwrites, in place, every small region with speckleVal. A region is a 4-connected set of pixels in which
- * each member differs from the neighbour it joins through by at most maxPixDiff (16s: a negative maxPixDiff joins
- * nothing; 32f: the difference is formed in double and NaN joins nothing); pixels equal to speckleVal belong to
- * no region and separate regions. A region of at most maxSpeckleSize pixels is a speckle; other pixels stay.
- * norm must be 1 (NormL1), else StatusNormNotSupported. The step is not checked: rows lie at pSrcDst + y * step
- * bytes, a negative step included. The buffer is sized by rukiMarkSpecklesGetBufferSize (types 8u, 16u, 16s and
- * 32f, one channel; else StatusBadElementType or StatusBadChannelCount). Statuses, in this order:
- * StatusNullPointer, StatusBadSize, StatusNormNotSupported. */
+ * Overwrites, in place, every small region with speckleVal. A region is a 4-connected set of pixels in which each
+ * member differs from the neighbour it joins through by at most maxPixDiff (16s and 32f: a maxPixDiff below 0 joins
+ * nothing; 32f: the difference is formed in double, and a NaN difference or maxPixDiff joins nothing, so a NaN pixel,
+ * or an infinity beside an equal one, joins no neighbour); pixels equal to speckleVal (32f: as numbers, so -0.0 equals
+ * +0.0 and a NaN speckleVal equals nothing) belong to no region and separate regions. A region of at most
+ * maxSpeckleSize pixels is a speckle; other pixels stay. norm must be 1 (NormL1), else StatusNormNotSupported. The step
+ * is not checked: rows lie at pSrcDst + y * step bytes, a negative step included. The buffer is sized by
+ * rukiMarkSpecklesGetBufferSize (types 8u, 16u, 16s and 32f, one channel), whose statuses are, in this order:
+ * StatusNullPointer, StatusBadSize, StatusBadElementType, StatusBadChannelCount, StatusSizeOverflow (above 2^31 - 1).
+ * Statuses of the working functions, in this order: StatusNullPointer, StatusBadSize, StatusNormNotSupported. */
 RUK_API Status RUK_CALL rukiMarkSpecklesGetBufferSize(RoiSize roiSize, int dataType, int channels, int* pBufferSize);
 RUK_API Status RUK_CALL rukiMarkSpeckles_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize, uint8_t speckleVal,
                                                  int maxSpeckleSize, uint8_t maxPixDiff, int norm, uint8_t* pBuffer);
@@ -199,17 +206,18 @@ RUK_API Status RUK_CALL rukiBoundSegments_16u_C1IR(uint16_t* pMarker, int marker
                                                    int norm);
 
 /* ---- Gradient segmentation ---------------------------------------------------------------------------------
- * Grows the labels 1 to 253 of the 8-bit marker image over the source: unlabelled pixels (0) are taken in
- * ascending order of the step between a pixel and the labelled pixel that reached it (one channel: the absolute
- * difference; C3: the largest per-channel absolute difference), first in first out within a step, and take the
- * label of their neighbour with the smallest step (the later neighbour on a tie, left, right, above, below, then
- * with norm 0 the corners; 254 never displaces a label at an equal step). 255 is a barrier. With flag bit 128
- * (8 neighbours) or 64 (edge neighbours) a pixel that touches another label 1 to 253 becomes 254, the boundary,
- * which can spread further. norm 1 (NormL1) grows through edge neighbours, 0 (NormInf) also through corners.
- * When anything grew, the whole marker image is written and its outer frame reads 255; otherwise (no unlabelled
- * pixel inside the frame next to a label, or a side below 3) it stays as it was. The buffer is sized by
- * rukiSegmentGradientGetBufferSize_8u_C1R or _C3R. Statuses, in this order: StatusNullPointer, StatusBadSize,
- * StatusBadStep (source, then markers), StatusBadArgument (norm). */
+ * Grows the labels 1 to 253 of the 8-bit marker image over the source: unlabelled pixels (0) are taken in ascending
+ * order of the step between a pixel and the labelled pixel that reached it (one channel: the absolute difference; C3:
+ * the largest per-channel absolute difference), first in first out within a step, and take the label of their neighbour
+ * with the smallest step (the later neighbour on a tie, left, right, above, below, then with norm 0 the corners; 254
+ * never displaces a label at an equal step). 255 is a barrier; a 254 in the input grows like a label, and markers in
+ * the outer frame seed nothing. With flag bit 128 (8 neighbours; it wins over 64) or 64 (edge neighbours) a pixel that
+ * touches another label 1 to 253 becomes 254, the boundary, which can spread further; the other bits of flag are
+ * ignored. norm 1 (NormL1) grows through edge neighbours, 0 (NormInf) also through corners. When anything grew, the
+ * whole marker image is written and its outer frame reads 255; otherwise (no unlabelled pixel inside the frame next to
+ * a label, or a side below 3) it stays as it was. The buffer is sized by rukiSegmentGradientGetBufferSize_8u_C1R or
+ * _C3R (StatusSizeOverflow above 2^31 - 1). Statuses, in this order: StatusNullPointer, StatusBadSize, StatusBadStep
+ * (source, then markers), StatusBadArgument (norm). */
 RUK_API Status RUK_CALL rukiSegmentGradientGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
@@ -218,21 +226,24 @@ RUK_API Status RUK_CALL rukiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int src
                                                     RoiSize roiSize, int norm, int flag, uint8_t* pBuffer);
 
 /* ---- Watershed ---------------------------------------------------------------------------------------------
- * Gives every pixel of the 8-bit source one of the seed labels (nonzero markers) and writes the labelling over
- * the markers; B, the marker type's largest value (255 or 65535), is the frame and boundary value.
+ * Gives every pixel of the 8-bit source one of the seed labels (nonzero markers; with none, every marker stays 0)
+ * and writes the labelling over the markers; B, the marker type's largest value (255 or 65535), is the frame and
+ * boundary value, and a seed of B floods like any other.
  *   flag bit 1, flooding: seeds flood the unlabelled pixels in order of rising source level, first in first out
  *     within a level (left, right, above, below, then with norm 0 the corners); a reached pixel takes the label
- *     of the pixel that reached it. With bit 64 (edge neighbours) or 128 (all eight) a reached pixel takes the
- *     one valid label around it, or B where there are none or several, and before flooding the earlier of two
- *     touching seeds of different labels becomes B. norm 0 or 1.
+ *     of the pixel that reached it. With bit 64 or 128 a reached pixel takes the one valid label (neither 0
+ *     nor B) among its edge neighbours (bit 64 set) or all eight (bit 128 alone), or B where there are none or
+ *     several, and before flooding the earlier of two touching seeds of different valid labels becomes B, touching
+ *     through all eight neighbours (bit 128 set) or the edge neighbours (bit 64 alone). norm 0 or 1.
  *   flag bit 2 (bit 1 clear), distance sweeps: each pixel takes the label of the seed with the cheapest path,
  *     a path costing first its highest level and then its length since; norm 0 and 1 count unit steps over 8 or
  *     4 neighbours, 2 steps of 10 and 14 over 8 neighbours, 3 a smoothed Euclidean distance over 4; equal costs
  *     go to the path found first in raster order. Afterwards bit 64 (edge neighbours, first) or 128 (all eight)
  *     marks with B the costlier pixel of each pair of differing labels, the later one on equal costs.
- * Other flags give StatusBadArgument. The buffer is sized by the matching GetBufferSize. Statuses, in this
- * order: StatusNullPointer, StatusBadSize, StatusBadStep (source, then markers), StatusStepNotMultiple (16u
- * markers), StatusBadArgument (flag or norm). */
+ * Only flag bits 1, 2, 64 and 128 are read; the others are ignored. The buffer is sized by the matching
+ * GetBufferSize (StatusSizeOverflow above 2^31 - 1). Statuses, in this order: StatusNullPointer, StatusBadSize,
+ * StatusBadStep (source, then markers), StatusStepNotMultiple (16u markers), StatusBadArgument (a flag with
+ * neither bit 1 nor bit 2; with bit 1 a norm other than 0 and 1, else one outside 0 to 3). */
 RUK_API Status RUK_CALL rukiSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,

@@ -1,4 +1,5 @@
 // Flood fills against a plain breadth-first statement of the region each one grows.
+#include <cfloat>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -482,6 +483,71 @@ TEST(FloodFill, EdgesOfTheValueTests) {
   EXPECT_EQ(rukiFloodFill_Grad4Con_32f_C1IR(rows, 12, {3, 2}, {0, 0}, 7.0f, NAN, 1.0f, &region, grad.data()), StatusOk);
   EXPECT_EQ(region.area, 3);
   EXPECT_EQ(rows[3], 1.0f);
+  // The 32f edges of the band and of the tolerance checks, on a 3 x 2 image seeded at (0, 0): the status, and
+  // which pixels hold the new value afterwards ('x'), in raster order.
+  const float inf = INFINITY, nan = NAN;
+  const struct {
+    const char* what;
+    Kind kind;
+    float pixels[6];
+    float value, lower, upper;
+    Status expected;
+    const char* painted;
+  } cases[] = {
+      {"a NaN tolerance matches nothing", Kind::Range, {5, 5, 5, 5, 5, 5}, 100, nan, 1, StatusOk, "x....."},
+      {"a NaN seed matches nothing", Kind::Range, {nan, nan, 5, nan, 5, 5}, 100, 1, 1, StatusOk, "x....."},
+      {"inf - inf is a NaN bound", Kind::Range, {inf, inf, 5, inf, 5, 5}, 100, inf, 0, StatusOk, "x....."},
+      {"an infinite seed matches its equals", Kind::Range, {inf, inf, 5, inf, 5, 5}, 100, 0, 0, StatusOk, "xx.x.."},
+      {"a band emptied by a tolerance below 0 refuses nothing",
+       Kind::Range,
+       {5, 5, 5, 5, 5, 5},
+       5,
+       -1,
+       0,
+       StatusOk,
+       "x....."},
+      {"a NaN new value is never inside", Kind::Range, {5, 5, 5, 5, 5, 6}, nan, 0, 0, StatusOk, "xxxxx."},
+      {"an infinite band holds every other new value",
+       Kind::Range,
+       {5, 5, 5, 5, 5, 5},
+       inf,
+       inf,
+       inf,
+       StatusBadArgument,
+       "......"},
+      {"-0.0 tolerances are not below 0", Kind::Gradient, {1, 1, 1, 1, 1, 2}, 100, -0.0f, -0.0f, StatusOk, "xxxxx."},
+      {"-FLT_MIN is below 0", Kind::Gradient, {1, 1, 1, 1, 1, 1}, 100, -FLT_MIN, 0, StatusValueOutOfRange, "......"},
+      {"equal infinities join along the seed's row only",
+       Kind::Gradient,
+       {inf, inf, inf, inf, inf, inf},
+       100,
+       1,
+       1,
+       StatusOk,
+       "xxx..."},
+  };
+  for (const auto& c : cases) {
+    float image[6];
+    std::copy(c.pixels, c.pixels + 6, image);
+    uint8_t scratch[256];
+    const Status status =
+        c.kind == Kind::Range
+            ? rukiFloodFill_Range4Con_32f_C1IR(image, 12, {3, 2}, {0, 0}, c.value, c.lower, c.upper, &region, scratch)
+            : rukiFloodFill_Grad4Con_32f_C1IR(image, 12, {3, 2}, {0, 0}, c.value, c.lower, c.upper, &region, scratch);
+    EXPECT_EQ(status, c.expected) << c.what;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_TRUE(rukt::SameBits(image[i], c.painted[i] == 'x' ? c.value : c.pixels[i])) << c.what << ", pixel " << i;
+  }
+  // Three channels: a new value is refused only when it lies inside the band in every channel.
+  uint8_t colour[6] = {10, 10, 10, 10, 10, 10};
+  const uint8_t none[3] = {0, 0, 0}, one[3] = {1, 1, 1}, inside[3] = {11, 11, 11}, outsideInOne[3] = {11, 11, 12};
+  EXPECT_EQ(rukiFloodFill_Range4Con_8u_C3IR(colour, 6, {2, 1}, {0, 0}, inside, none, one, &region, buffer),
+            StatusBadArgument);
+  EXPECT_EQ(colour[0], 10);
+  EXPECT_EQ(rukiFloodFill_Range4Con_8u_C3IR(colour, 6, {2, 1}, {0, 0}, outsideInOne, none, one, &region, buffer),
+            StatusOk);
+  EXPECT_EQ(region.area, 2);
+  EXPECT_EQ(colour[5], 12);
 }
 
 TEST(FloodFill, ReportsTheFirstBadArgument) {

@@ -1,4 +1,6 @@
 // Gradient segmentation against a plain statement of its bucket queue.
+#include <algorithm>
+#include <climits>
 #include <deque>
 
 #include "support/rukcv_test.h"
@@ -184,6 +186,19 @@ TEST(SegmentGradient, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiSegmentGradientGetBufferSize_8u_C3R({2, 3}, &size), StatusOk);
   EXPECT_EQ(size, 13 * 6 + 103);
   EXPECT_EQ(rukiSegmentGradientGetBufferSize_8u_C1R({20000, 20000}, &size), StatusSizeOverflow);
+  // Only flag bits 64 and 128 are read, 128 first: each word labels two seeds across a step as its alike does.
+  uint8_t step[24], seeds[24] = {}, room[13 * 24 + 103];
+  for (int i = 0; i < 24; ++i) step[i] = i % 6 < 3 ? 10 : 100;
+  seeds[7] = 1, seeds[16] = 2;
+  const int words[][2] = {{-1, 128}, {64 | 128, 128}, {INT_MIN | 64, 64}, {~(64 | 128), 0}};
+  for (const auto& word : words) {
+    uint8_t got[24], want[24];
+    std::copy(seeds, seeds + 24, got);
+    std::copy(seeds, seeds + 24, want);
+    ASSERT_EQ(rukiSegmentGradient_8u_C1IR(step, 6, got, 6, {6, 4}, 1, word[0], room), StatusOk);
+    ASSERT_EQ(rukiSegmentGradient_8u_C1IR(step, 6, want, 6, {6, 4}, 1, word[1], room), StatusOk);
+    EXPECT_TRUE(std::equal(got, got + 24, want)) << "flag " << word[0];
+  }
 }
 
 }  // namespace

@@ -231,7 +231,10 @@ TEST(MarkSpeckles, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiMarkSpecklesGetBufferSize({2, 3}, ElementType16s, 3, &size), StatusBadChannelCount);
   EXPECT_EQ(rukiMarkSpecklesGetBufferSize({2, 3}, ElementType16s, 1, &size), StatusOk);
   EXPECT_EQ(size, 13 * 6 + 64);
+  size = 77;
+  EXPECT_EQ(rukiMarkSpecklesGetBufferSize({15000, 15000}, ElementType8u, 3, &size), StatusBadChannelCount);
   EXPECT_EQ(rukiMarkSpecklesGetBufferSize({15000, 15000}, ElementType8u, 1, &size), StatusSizeOverflow);
+  EXPECT_EQ(size, 77);
 }
 
 }  // namespace

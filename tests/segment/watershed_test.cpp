@@ -1,5 +1,7 @@
 // Watershed: the flooding path against a plain statement of its queues, the sweep path and its boundaries on
 // fixtures whose labels and costs can be worked out by hand.
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <limits>
 
@@ -247,28 +249,54 @@ TEST(SegmentWatershed, ALongRowReachesItsOnlySeed) {
 }
 
 TEST(SegmentWatershed, ReportsTheFirstBadArgument) {
-  uint8_t src[8] = {}, buffer[1024];
-  uint16_t markers[8] = {};
+  // Two seeds either side of a ridge, where flooding, sweeps and boundaries all label differently. Only bits 1, 2,
+  // 64 and 128 of the flag are read: a call that passes labels as the flag of its `alike` column does.
+  uint8_t src[12] = {0, 1, 2, 9, 2, 1, 0, 1, 2, 9, 2, 1}, buffer[1024];
+  const uint16_t seeds[12] = {1, 0, 0, 0, 0, 2};
   const struct {
     const char* what;
     int srcStep, markerStep;
     RoiSize size;
     int norm, flag;
     Status expected;
+    int alike;
   } cases[] = {
-      {"size", 4, 8, {0, 1}, 0, 1, StatusBadSize},
-      {"source step", 3, 8, {4, 1}, 0, 1, StatusBadStep},
-      {"marker step", 4, 7, {4, 1}, 0, 1, StatusBadStep},
-      {"odd marker step", 4, 9, {4, 1}, 0, 1, StatusStepNotMultiple},
-      {"flooding norm", 4, 8, {4, 1}, 2, 3, StatusBadArgument},
-      {"sweep norm", 4, 8, {4, 1}, 4, 2, StatusBadArgument},
-      {"no path", 4, 8, {4, 1}, 0, 64 | 128 | 4, StatusBadArgument},
-      {"sweep norm 3", 4, 8, {4, 1}, 3, 2, StatusOk},
+      {"size", 6, 12, {0, 1}, 0, 1, StatusBadSize, 0},
+      {"source step", 5, 12, {6, 2}, 0, 1, StatusBadStep, 0},
+      {"marker step", 6, 11, {6, 2}, 0, 1, StatusBadStep, 0},
+      {"odd marker step", 6, 13, {6, 1}, 0, 1, StatusStepNotMultiple, 0},
+      {"odd marker step before the flag", 6, 13, {6, 1}, 0, 0, StatusStepNotMultiple, 0},
+      {"flooding norm", 6, 12, {6, 2}, 2, 3, StatusBadArgument, 0},
+      {"flooding norm, every bit set", 6, 12, {6, 2}, 2, -1, StatusBadArgument, 0},
+      {"sweep norm", 6, 12, {6, 2}, 4, 2, StatusBadArgument, 0},
+      {"no path", 6, 12, {6, 2}, 0, 64 | 128 | 4, StatusBadArgument, 0},
+      {"no path, the sign bit alone", 6, 12, {6, 2}, 0, INT_MIN, StatusBadArgument, 0},
+      {"sweep norm 3", 6, 12, {6, 2}, 3, 2, StatusOk, 0},
+      {"33 floods as 1", 6, 12, {6, 2}, 1, 33, StatusOk, 1},
+      {"257 floods as 1", 6, 12, {6, 2}, 1, 257, StatusOk, 1},
+      {"-1 floods with both boundary bits", 6, 12, {6, 2}, 1, -1, StatusOk, 1 | 64 | 128},
+      {"INT_MAX floods with both boundary bits", 6, 12, {6, 2}, 1, INT_MAX, StatusOk, 1 | 64 | 128},
+      {"sweeps under the sign bit", 6, 12, {6, 2}, 1, INT_MIN | 4096 | 2, StatusOk, 2},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    uint16_t markers[12];
+    std::copy(seeds, seeds + 12, markers);
     EXPECT_EQ(rukiSegmentWatershed_8u16u_C1IR(src, c.srcStep, markers, c.markerStep, c.size, c.norm, c.flag, buffer),
               c.expected)
         << c.what;
+    if (c.expected != StatusOk) {
+      EXPECT_TRUE(std::equal(markers, markers + 12, seeds)) << c.what;
+    }
+    if (c.alike == 0) continue;
+    uint16_t alike[12];
+    std::copy(seeds, seeds + 12, alike);
+    ASSERT_EQ(rukiSegmentWatershed_8u16u_C1IR(src, 6, alike, 12, {6, 2}, c.norm, c.alike, buffer), StatusOk);
+    EXPECT_TRUE(std::equal(markers, markers + 12, alike)) << c.what;
+    uint8_t narrow[12] = {1, 0, 0, 0, 0, 2}, narrowAlike[12] = {1, 0, 0, 0, 0, 2};
+    EXPECT_EQ(rukiSegmentWatershed_8u_C1IR(src, 6, narrow, 6, {6, 2}, c.norm, c.flag, buffer), StatusOk) << c.what;
+    ASSERT_EQ(rukiSegmentWatershed_8u_C1IR(src, 6, narrowAlike, 6, {6, 2}, c.norm, c.alike, buffer), StatusOk);
+    EXPECT_TRUE(std::equal(narrow, narrow + 12, narrowAlike)) << c.what;
+  }
   EXPECT_EQ(rukiSegmentWatershed_8u_C1IR(src, 4, nullptr, 4, {4, 1}, 0, 1, buffer), StatusNullPointer);
   int size = 0;
   EXPECT_EQ(rukiSegmentWatershedGetBufferSize_8u_C1R({1, 1}, &size), StatusOk);
