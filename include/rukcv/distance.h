@@ -31,8 +31,8 @@ RUK_API Status RUK_CALL rukiGetDistanceTransformMask(int maskType, float* pMetri
  * c = pMetrics[2]). The result saturates at S: 255 for 8u, 65535 for 16u, FLT_MAX for 32f; a pixel that no 0
  * pixel reaches gets S. Integer sums are exact; a float candidate is the neighbour's stored value plus the
  * weight, rounded to float. No border: steps that leave the region do not exist.
- * 3x3: with 2a <= b only edge steps are used. With a > b the bottom row also takes two corner steps (2b) to
- * the pixel two places along it.
+ * 3x3: with 2a <= b only edge steps are used. With a > b and a height of 2 or more the bottom row also takes two
+ * corner steps (2b) to the pixel two places along it.
  * 5x5: b is first lowered to 2a (32f: to a + a, where b is above it). Weights with c >= a + b never profit from
  * the knight step, and the call is the 3x3 transform with the caller's a and b. Other weights are irregular where
  * b <= a, c <= 2a or 2c <= 3b. The 32f tests are made in double precision from the floats, with a relative
@@ -92,11 +92,14 @@ RUK_API Status RUK_CALL rukiFastMarching_8u32f_C1R(const uint8_t* pMask, int mas
  * Fills the pixels that pMask marks (not 0) from the known pixels within `radius` around them, one pixel at a
  * time in ascending order of pDist (ties in raster order), each filled pixel counting as known for the later
  * ones. pDist must be positive exactly at the marked pixels of the mask's bounding box grown by the radius plus
- * one (fast marching of the same mask gives such a map; NaN counts as 0 where the mask is 0).
+ * one (fast marching of the same mask gives such a map; NaN counts as 0 where the mask is 0). Within the radius
+ * means a squared distance of at most radius * radius rounded to float, or of at most R * R, R the radius
+ * truncated, for a pixel whose square window of side 2R + 1 leaves that box or the region.
  * flags 0: a neighbour weighs by its distance, the direction of the map's gradient and the difference of map
  *   values, and a term of the neighbours' image gradients is added; the value is rounded and clamped to 0..255.
  * flags 1: a neighbour weighs by its distance and most across its own image gradient; the value is rounded.
- * Where the neighbours weigh almost nothing, the known edge neighbours give the value.
+ * Where the weights sum below 0.0001f (for flags 1 per channel), the known edge neighbours give the value, if
+ * there are any.
  * rukiInpaintGetSize reports the state and work-buffer sizes for a mask, radius, flags and channel count (1 or
  * 3); a mask without a marked pixel needs 128 and 0 bytes, whatever the radius, and pBuffer may then be null
  * (pDist may not). InpaintInit lays the state out from the start of pStateMem (any alignment) and returns that
