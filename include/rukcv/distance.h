@@ -1,8 +1,9 @@
 /* rukCV distance: chamfer and exact Euclidean distance transforms, fast marching and inpainting.
  *
  * Every distance function measures, for each pixel of an 8-bit one-channel source, the distance to the nearest
- * pixel of value 0 (a feature pixel, distance 0); any other source value marks a pixel to measure. Float maps use
- * FLT_MAX (3.4028235e38) for a distance that no feature pixel reaches. */
+ * pixel of value 0 (a feature pixel, distance 0); any other source value marks a pixel to measure. The float
+ * chamfer maps use FLT_MAX (3.4028235e38) for a distance that no feature pixel reaches; the exact transform and
+ * fast marching say their own values below. */
 #ifndef RUKCV_DISTANCE_H
 #define RUKCV_DISTANCE_H
 
@@ -30,15 +31,21 @@ RUK_API Status RUK_CALL rukiGetDistanceTransformMask(int maskType, float* pMetri
  * c = pMetrics[2]). The result saturates at S: 255 for 8u, 65535 for 16u, FLT_MAX for 32f; a pixel that no 0
  * pixel reaches gets S. Integer sums are exact; a float candidate is the neighbour's stored value plus the
  * weight, rounded to float. No border: steps that leave the region do not exist.
- * 3x3: with 2a <= b only edge steps are used. With a > b the bottom row also takes two corner steps (2b) to
- * the pixel two places along it.
- * 5x5: b is first lowered to 2a. Weights with c >= a + b (32f: within a relative 1e-7) never profit from the
- * knight step, and the call is the 3x3 transform with the caller's a and b. Regular weights (b > a, c > 2a,
- * 2c > 3b) take the two-pass method; other weights, and regions narrower or lower than 4 pixels, relax their
- * passes until nothing changes.
- * The 8u forms work in place (C1IR, or C1R with pDst equal to pSrc). Statuses: StatusNullPointer, StatusBadSize,
- * StatusBadStep (source step below the width, destination step below its row), StatusStepNotMultiple (16u and
- * 32f destination steps), StatusBadMaskWeight (an integer weight below 1, a float weight not above 0). */
+ * 3x3: with 2a <= b only edge steps are used. With a > b and a height of 2 or more the bottom row also takes two
+ * corner steps (2b) to the pixel two places along it.
+ * 5x5: b is first lowered to 2a (32f: to a + a, where b is above it). Weights with c >= a + b never profit from
+ * the knight step, and the call is the 3x3 transform with the caller's a and b. Other weights are irregular where
+ * b <= a, c <= 2a or 2c <= 3b. The 32f tests are made in double precision from the floats, with a relative
+ * tolerance: the hand-over where (c - a) - b > -1e-7 |a + b|, irregular where a - b > -1e-7 |b|,
+ * (a + a) - c > -1e-7 |c| or 1.5 b - c > -1e-7 |c|; so a NaN weight neither hands over nor makes the weights
+ * irregular. On regions of at least 4 x 4 pixels regular weights take the two-pass method and irregular ones
+ * relax their passes until nothing changes; narrower or lower regions take twelve-neighbour passes, once each way
+ * for regular weights and until nothing changes for irregular ones.
+ * The 8u forms work in place (C1IR, or C1R with pDst equal to pSrc). Statuses, in the order checked:
+ * StatusNullPointer, StatusBadSize, StatusBadStep (source step below the width, destination step below its row),
+ * StatusStepNotMultiple (16u and 32f destination steps), StatusBadMaskWeight (a or b, and for 5x5 also c, below 1
+ * as an integer, or 0, -0.0 or below as a float; 3x3 does not read the third element). A NaN float weight passes
+ * the check and the call returns StatusOk, but the map it gives is no distance and may hold NaN. */
 RUK_API Status RUK_CALL rukiDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                                          RoiSize roiSize, const int32_t* pMetrics);
 RUK_API Status RUK_CALL rukiDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
@@ -70,12 +77,13 @@ RUK_API Status RUK_CALL rukiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc,
  * The first-order eikonal distance with unit speed, by raster sweeps in alternating directions until nothing
  * changes. Pixels whose mask value is not 0 get their distance to the nearest 0 pixel (about the Euclidean one;
  * 999999 plus the distance from the top-left pixel when the mask has no 0). Pixels of value 0 stay 0, unless
- * radius > 0 (or NaN): then those with a mask neighbour of value not 0 get -1e-10 and those further in get
- * minus their distance from them, down to -(radius + 1e-5); deeper ones stay 0. All arithmetic is in double
- * precision from the stored floats. The work buffer holds (h + 34) * (W + 5) + 40 bytes, W the width rounded up
- * to a multiple of 32; it may start at any address and carries nothing between calls. Statuses:
- * StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple (destination), StatusBadArgument
- * (radius below 0), and StatusSizeOverflow from the size function. */
+ * radius > 0 (or NaN): then those with an edge neighbour (left, right, above or below) of mask value not 0 get
+ * -1e-10f, and those further in get minus their distance from them where that is at least -T, T the float
+ * nearest to radius + 1e-5f summed in double precision; deeper ones stay 0, and with a NaN radius all of them do.
+ * All arithmetic is in double precision from the stored floats. The work buffer holds (h + 34) * (W + 5) + 40
+ * bytes, W the width rounded up to a multiple of 32; it may start at any address and carries nothing between
+ * calls. Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple (destination),
+ * StatusBadArgument (radius below 0), and StatusSizeOverflow from the size function. */
 RUK_API Status RUK_CALL rukiFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize);
 RUK_API Status RUK_CALL rukiFastMarching_8u32f_C1R(const uint8_t* pMask, int maskStep, float* pDst, int dstStep,
                                                    RoiSize roiSize, float radius, uint8_t* pBuffer);
@@ -84,21 +92,31 @@ RUK_API Status RUK_CALL rukiFastMarching_8u32f_C1R(const uint8_t* pMask, int mas
  * Fills the pixels that pMask marks (not 0) from the known pixels within `radius` around them, one pixel at a
  * time in ascending order of pDist (ties in raster order), each filled pixel counting as known for the later
  * ones. pDist must be positive exactly at the marked pixels of the mask's bounding box grown by the radius plus
- * one (fast marching of the same mask gives such a map; NaN counts as 0 where the mask is 0).
+ * one (fast marching of the same mask gives such a map; NaN counts as 0 where the mask is 0). Within the radius
+ * means a squared distance of at most radius * radius rounded to float, or of at most R * R, R the radius
+ * truncated, for a pixel whose square window of side 2R + 1 leaves that box or the region.
  * flags 0: a neighbour weighs by its distance, the direction of the map's gradient and the difference of map
  *   values, and a term of the neighbours' image gradients is added; the value is rounded and clamped to 0..255.
  * flags 1: a neighbour weighs by its distance and most across its own image gradient; the value is rounded.
- * Where the neighbours weigh almost nothing, the known edge neighbours give the value.
+ * Where the weights sum below 0.0001f (for flags 1 per channel), the known edge neighbours give the value, if
+ * there are any.
  * rukiInpaintGetSize reports the state and work-buffer sizes for a mask, radius, flags and channel count (1 or
- * 3); a mask without a marked pixel needs 128 and 0 bytes. InpaintInit lays the state out from the start of
- * pStateMem (any alignment) and returns that address in *ppState; the state and pBuffer serve any number of
- * Inpaint calls on images of the region's size and must not move. A call writes into both, so one state serves one
- * call at a time; calls with different states and buffers may run together. pSrc may equal pDst.
- * Statuses: StatusNullPointer, StatusBadSize (also a region other than Init's), StatusBadStep,
- * StatusStepNotMultiple (pDist), StatusBadArgument (radius below 1 or NaN, flags other than 0 or 1, a map that
- * is not positive exactly at the marked pixels), StatusChannelsNotSupported (GetSize), StatusBadChannelCount (a
- * state laid out for the other channel count), StatusSizeOverflow. GetSize checks the mask step before the
- * region size. */
+ * 3); a mask without a marked pixel needs 128 and 0 bytes, whatever the radius, and pBuffer may then be null
+ * (pDist may not). InpaintInit lays the state out from the start of pStateMem (any alignment) and returns that
+ * address in *ppState; the state and pBuffer serve any number of Inpaint calls on images of the region's size and
+ * must not move. A call writes into both, so one state serves one call at a time; calls with different states and
+ * buffers may run together. pSrc may equal pDst.
+ * Statuses, in the order checked. GetSize: StatusNullPointer (pMask), StatusBadStep (mask step below the width),
+ * StatusBadSize, StatusNullPointer (pStateSize, pBufferSize), StatusBadArgument (radius below 1 or NaN, flags
+ * other than 0 or 1), StatusChannelsNotSupported (channels other than 1 or 3), StatusSizeOverflow (only with a
+ * marked pixel: a radius of 16777216 or more, +inf included, or a size above 2147483647).
+ * Init: StatusNullPointer (pMask), StatusBadSize, StatusBadStep (mask step), StatusNullPointer (pDist, ppState),
+ * StatusBadStep (distStep below the row's bytes), StatusStepNotMultiple (distStep), StatusNullPointer (pStateMem,
+ * and pBuffer where the mask has a marked pixel), StatusBadArgument (radius and flags as in GetSize),
+ * StatusSizeOverflow (as in GetSize), StatusBadArgument (a map that is not positive exactly at the marked pixels).
+ * Inpaint: StatusNullPointer (pSrc, pDst, pState), StatusBadSize (also a region other than Init's), StatusBadStep,
+ * StatusNullPointer (pBuffer, for a state with a marked pixel), StatusBadChannelCount (a state laid out for the
+ * other channel count). */
 typedef struct InpaintState InpaintState;
 RUK_API Status RUK_CALL rukiInpaintGetSize(const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flags,
                                            int channels, int* pStateSize, int* pBufferSize);

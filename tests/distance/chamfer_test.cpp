@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <climits>
@@ -559,6 +560,75 @@ TEST(Chamfer5x5, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiDistanceTransform_5x5_8u16u_C1R(src, 4, d16, 8, {4, 2}, zero), StatusBadMaskWeight);
   EXPECT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src, 4, d32, 16, {4, 4}, realZero), StatusBadMaskWeight);
   EXPECT_EQ(rukiDistanceTransform_5x5_8u32f_C1R(src, 4, d32, 16, {4, 4}, realHalf), StatusOk);
+}
+
+// Each weight that the mask reads, at the edge of its check: a refused call leaves the destination alone, an
+// accepted one writes it. A NaN float weight passes; 3x3 never reads the third element.
+TEST(Chamfer, ChecksEveryWeightTheMaskReads) {
+  uint8_t src[25];
+  std::fill(src, src + 25, 1);
+  src[12] = 0;
+  const float nan = NAN, inf = INFINITY;
+  const struct {
+    int kernel, position;
+    float weight;
+    Status expected;
+  } reals[] = {
+      {3, 0, nan, StatusOk},
+      {3, 1, -nan, StatusOk},
+      {5, 0, nan, StatusOk},
+      {5, 1, nan, StatusOk},
+      {5, 2, nan, StatusOk},
+      {3, 0, -0.0f, StatusBadMaskWeight},
+      {3, 1, 0.0f, StatusBadMaskWeight},
+      {5, 2, -0.0f, StatusBadMaskWeight},
+      {5, 0, -inf, StatusBadMaskWeight},
+      {3, 1, -FLT_TRUE_MIN, StatusBadMaskWeight},
+      {3, 0, FLT_TRUE_MIN, StatusOk},
+      {5, 2, FLT_TRUE_MIN, StatusOk},
+      {5, 1, inf, StatusOk},
+      {3, 2, -inf, StatusOk},
+      {3, 2, nan, StatusOk},
+  };
+  for (const auto& c : reals) {
+    float weights[3] = {1.0f, 1.4f, 2.1969f}, dst[25];
+    weights[c.position] = c.weight;
+    std::fill(dst, dst + 25, -7.0f);
+    const Status status = c.kernel == 3 ? rukiDistanceTransform_3x3_8u32f_C1R(src, 5, dst, 20, {5, 5}, weights)
+                                        : rukiDistanceTransform_5x5_8u32f_C1R(src, 5, dst, 20, {5, 5}, weights);
+    EXPECT_EQ(status, c.expected) << c.kernel << "x" << c.kernel << " weight " << c.position << " " << c.weight;
+    EXPECT_EQ(dst[12], status == StatusOk ? 0.0f : -7.0f) << c.kernel << " " << c.position << " " << c.weight;
+    if (status != StatusOk) {
+      for (float v : dst) ASSERT_EQ(v, -7.0f);
+    }
+  }
+  const struct {
+    int kernel, position;
+    int32_t weight;
+    Status expected;
+  } integers[] = {
+      {3, 0, 0, StatusBadMaskWeight},
+      {3, 1, INT32_MIN, StatusBadMaskWeight},
+      {5, 2, 0, StatusBadMaskWeight},
+      {5, 1, -1, StatusBadMaskWeight},
+      {5, 0, 1, StatusOk},
+      {5, 2, 1, StatusOk},
+      {3, 0, INT32_MAX, StatusOk},
+      {3, 2, INT32_MIN, StatusOk},
+  };
+  for (const auto& c : integers) {
+    int32_t weights[3] = {5, 7, 11};
+    weights[c.position] = c.weight;
+    uint16_t dst[25];
+    std::fill(dst, dst + 25, uint16_t(7));
+    const Status status = c.kernel == 3 ? rukiDistanceTransform_3x3_8u16u_C1R(src, 5, dst, 10, {5, 5}, weights)
+                                        : rukiDistanceTransform_5x5_8u16u_C1R(src, 5, dst, 10, {5, 5}, weights);
+    EXPECT_EQ(status, c.expected) << c.kernel << "x" << c.kernel << " weight " << c.position << " " << c.weight;
+    EXPECT_EQ(dst[12], status == StatusOk ? 0 : 7) << c.kernel << " " << c.position << " " << c.weight;
+    if (status != StatusOk) {
+      for (uint16_t v : dst) ASSERT_EQ(v, 7);
+    }
+  }
 }
 
 }  // namespace

@@ -271,4 +271,32 @@ TEST(FastMarching, SizesAndBadArguments) {
   for (float v : dst) EXPECT_EQ(v, 0.0f);
 }
 
+// The band along a row from its one outside pixel: -1e-10f beside it, then depths 1, 2, ... while they are at most
+// the float nearest radius + 1e-5f. 1.99999f plus 1e-5f rounds to 2; the float below it does not reach 2.
+TEST(FastMarching, RadiusAtTheEdgesOfTheBand) {
+  Image<uint8_t> row(6, 1);
+  row.Fill([](int x, int, int) { return x == 0 ? 1 : 0; });
+  const float nan = NAN, inf = INFINITY;
+  const struct {
+    float radius;
+    Status expected;
+    float values[6];
+  } cases[] = {
+      {-0.0f, StatusOk, {1, 0, 0, 0, 0, 0}},
+      {nan, StatusOk, {1, kEdge, 0, 0, 0, 0}},
+      {FLT_TRUE_MIN, StatusOk, {1, kEdge, 0, 0, 0, 0}},
+      {1.99999f, StatusOk, {1, kEdge, -1, -2, 0, 0}},
+      {std::nextafter(1.99999f, 0.0f), StatusOk, {1, kEdge, -1, 0, 0, 0}},
+      {inf, StatusOk, {1, kEdge, -1, -2, -3, -4}},
+      {-FLT_TRUE_MIN, StatusBadArgument, {7, 7, 7, 7, 7, 7}},
+      {-inf, StatusBadArgument, {7, 7, 7, 7, 7, 7}},
+  };
+  for (const auto& c : cases) {
+    Image<float> dst(6, 1);
+    dst.Fill([](int, int, int) { return 7.0f; });
+    ASSERT_EQ(March(row, dst, c.radius), c.expected) << c.radius;
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(dst.at(x, 0), c.values[x]) << "radius " << c.radius << ", x " << x;
+  }
+}
+
 }  // namespace

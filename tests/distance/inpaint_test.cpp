@@ -467,6 +467,8 @@ TEST(Inpaint, SizesAndTheOrderOfChecks) {
   EXPECT_EQ(rukiInpaintGetSize(m, 3, {5, 4}, 1, 0, 1, &s, &b), StatusBadStep);
   EXPECT_EQ(rukiInpaintGetSize(m, 0, {0, 4}, 1, 0, 1, &s, &b), StatusBadSize);
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, 1, 0, 1, nullptr, &b), StatusNullPointer);
+  EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 0}, 1, 0, 1, nullptr, &b), StatusBadSize);
+  EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, 0.5f, 0, 1, &s, nullptr), StatusNullPointer);
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, 0.99f, 5, 2, &s, &b), StatusBadArgument);
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, NAN, 0, 1, &s, &b), StatusBadArgument);
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, 1, 2, 2, &s, &b), StatusBadArgument);
@@ -476,6 +478,13 @@ TEST(Inpaint, SizesAndTheOrderOfChecks) {
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, INFINITY, 0, 1, &s, &b), StatusSizeOverflow);
   EXPECT_EQ(rukiInpaintGetSize(m, 5, {5, 4}, 3e9f, 0, 1, &s, &b), StatusSizeOverflow);
   EXPECT_EQ(s, -1);
+  // Without a marked pixel no radius overflows, and no work buffer is needed.
+  Image<uint8_t> none(5, 4);
+  none.Fill([](int, int, int) { return 0; });
+  ASSERT_EQ(rukiInpaintGetSize(none.data(), 5, {5, 4}, INFINITY, 0, 3, &s, &b), StatusOk);
+  EXPECT_EQ(s, 128);
+  EXPECT_EQ(b, 0);
+  s = b = -1;
 
   // The sizes follow the box (the mask's bounding box grown by R + 1 and clipped) and the two spec sizes.
   const struct {
@@ -506,15 +515,49 @@ TEST(Inpaint, SizesAndTheOrderOfChecks) {
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, nullptr, 5, {5, 4}, 1, 0, state, buffer), StatusNullPointer);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 3, {0, 4}, 1, 0, state, buffer), StatusBadSize);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 3, {5, 4}, 1, 0, state, buffer), StatusBadStep);
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(nullptr, d, ds, m, 3, {5, 4}, 1, 0, state, buffer), StatusBadStep);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(nullptr, d, ds, m, 5, {5, 4}, 1, 0, state, buffer), StatusNullPointer);
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, nullptr, ds, m, 5, {5, 4}, 1, 0, state, buffer), StatusNullPointer);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, 19, m, 5, {5, 4}, 1, 0, state, buffer), StatusBadStep);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, 22, m, 5, {5, 4}, 1, 0, state, buffer), StatusStepNotMultiple);
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, 22, m, 5, {5, 4}, 1, 0, nullptr, nullptr), StatusStepNotMultiple);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, 1, 0, nullptr, buffer), StatusNullPointer);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, 1, 0, state, nullptr), StatusNullPointer);
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, NAN, 7, state, nullptr), StatusNullPointer);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, 0.5f, 0, state, buffer), StatusBadArgument);
   EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, 1, -1, state, buffer), StatusBadArgument);
   EXPECT_EQ(rukiInpaintInit_8u_C3R(&handle, d, ds, m, 5, {5, 4}, INFINITY, 0, state, buffer), StatusSizeOverflow);
+  Image<float> contradicting = dist;
+  contradicting.at(0, 0) = 1.0f;
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, contradicting.data(), ds, m, 5, {5, 4}, 1, 0, state, buffer),
+            StatusBadArgument);
+  EXPECT_EQ(rukiInpaintInit_8u_C1R(&handle, contradicting.data(), ds, m, 5, {5, 4}, 16777216.0f, 0, state, buffer),
+            StatusSizeOverflow);
   EXPECT_EQ(handle, nullptr);
+
+  // Without a marked pixel Init takes any radius of 1 or more and no buffer; the call needs none either.
+  InpaintState* empty = nullptr;
+  ASSERT_EQ(rukiInpaintInit_8u_C3R(&empty, d, ds, none.data(), 5, {5, 4}, INFINITY, 1, state, nullptr), StatusOk);
+  Image<uint8_t> wide(5, 4, 3), wideDst(5, 4, 3);
+  wide.Fill([](int x, int y, int c) { return 30 * c + 5 * y + x; });
+  ASSERT_EQ(rukiInpaint_8u_C3R(wide.data(), wide.step(), wideDst.data(), wideDst.step(), {5, 4}, empty, nullptr),
+            StatusOk);
+  EXPECT_TRUE(rukt::SameImage(wideDst, wide));
+
+  // The call: the buffer is looked at after the steps, the channel count after the buffer.
+  ASSERT_EQ(rukiInpaintInit_8u_C1R(&handle, d, ds, m, 5, {5, 4}, 1, 0, state, buffer), StatusOk);
+  Image<uint8_t> src(5, 4), dst(5, 4);
+  src.Fill([](int x, int y, int) { return 9 * x + y; });
+  dst.Fill([](int, int, int) { return 200; });
+  wideDst.Fill([](int, int, int) { return 200; });
+  const Image<uint8_t> untouched = dst, wideUntouched = wideDst;
+  EXPECT_EQ(rukiInpaint_8u_C1R(src.data(), 4, dst.data(), dst.step(), {5, 4}, handle, nullptr), StatusBadStep);
+  EXPECT_EQ(rukiInpaint_8u_C3R(wide.data(), wide.step(), wideDst.data(), wideDst.step(), {5, 4}, handle, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(rukiInpaint_8u_C3R(wide.data(), wide.step(), wideDst.data(), wideDst.step(), {5, 4}, handle, buffer),
+            StatusBadChannelCount);
+  EXPECT_TRUE(rukt::SameImage(dst, untouched));
+  EXPECT_TRUE(rukt::SameImage(wideDst, wideUntouched));
 }
 
 }  // namespace
