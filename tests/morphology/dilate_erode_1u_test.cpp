@@ -1,4 +1,6 @@
 // Flat dilation and erosion of 1-bit images against the plain statement of their mathematics.
+#include <climits>
+
 #include "support/rukcv_test.h"
 
 namespace {
@@ -199,13 +201,28 @@ TEST(DilateErode1u, ReportsTheFirstBadArgument) {
       {"wider than Init's, within the band", 0, 16, {126, 2}, 1, src, StatusOk},
       {"beyond the band", 0, 16, {127, 2}, 1, src, StatusBadSize},
       {"in place", 0, 2, {16, 4}, 1, dst, StatusInPlaceNotSupported},
+      {"-1 is kind 15", 0, 2, {16, 4}, -1, src, StatusBadBorder},
+      {"INT_MIN is kind 0", 0, 2, {16, 4}, INT_MIN, src, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::fill(std::begin(dst), std::end(dst), uint8_t(0xA5));
     EXPECT_EQ(rukiDilateBorder_1u_C1R(c.source, c.step, c.srcOffset, dst, c.step, 0, c.size, c.border, 0, pSpec,
                                       buffer.data()),
               c.expected)
         << c.what;
+    if (c.expected != StatusOk)
+      for (uint8_t d : dst) ASSERT_EQ(d, 0xA5) << c.what << ": a refused call wrote";
+  }
   EXPECT_EQ(rukiErodeBorder_1u_C1R(src, 2, 0, dst, 2, 0, {16, 4}, 1, 0, pSpec, nullptr), StatusNullPointer);
+
+  // A region no wider than Init's is served even where width + W - 1 exceeds the band: 1 + 199 > 8 x 16.
+  const std::vector<uint8_t> line(200, 1);
+  rukiMorphologyBorderGetSize_1u_C1R({1, 1}, {200, 1}, &specSize, &bufferSize);
+  std::vector<uint8_t> lineSpec(static_cast<size_t>(specSize)), lineBuffer(static_cast<size_t>(bufferSize));
+  auto* pLine = reinterpret_cast<MorphologyBorderSpec*>(lineSpec.data());
+  ASSERT_EQ(rukiMorphologyBorderInit_1u_C1R({1, 1}, line.data(), {200, 1}, pLine, lineBuffer.data()), StatusOk);
+  EXPECT_EQ(rukiDilateBorder_1u_C1R(src, 2, 0, dst, 2, 0, {1, 1}, 1, 0, pLine, lineBuffer.data()), StatusOk);
+  EXPECT_EQ(rukiDilateBorder_1u_C1R(src, 2, 0, dst, 2, 0, {2, 1}, 1, 0, pLine, lineBuffer.data()), StatusBadSize);
 }
 
 }  // namespace

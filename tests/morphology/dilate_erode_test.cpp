@@ -1,5 +1,6 @@
 // Flat dilation and erosion of every multi-bit type against the plain statement of their mathematics.
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -316,7 +317,9 @@ void CheckCase(const Family<T, Channels>& family, const Case& k, Rng& rng) {
 template <class T, int Channels>
 void CheckFamily(const Family<T, Channels>& family, uint32_t seed, int cases, bool inPlaceAllowed, bool tall = false) {
   Rng rng(seed);
-  const int borders[] = {0, 1, 6, 1 + 16, 1 + 64, 1 + 32 + 128, 0 + 16, 0 + 64 + 128, 0xF0, 1 + 0xF0, 0x101, 6 + 16};
+  // Bits above the side flags are ignored: INT_MIN acts as 0, and -16 as 0 with every side flag.
+  const int borders[] = {0,    1,        6,     1 + 16, 1 + 64,  1 + 32 + 128, 0 + 16, 0 + 64 + 128,
+                         0xF0, 1 + 0xF0, 0x101, 6 + 16, INT_MIN, -16};
   for (int n = 0; n < cases; ++n) {
     Case k;
     k.W = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7), k.H = rng.Chance(0.2) ? rng.Int(1, 23) : rng.Int(1, 7);

@@ -1,4 +1,6 @@
 // The sizes that the spec functions report and the order of their checks.
+#include <climits>
+
 #include "support/rukcv_test.h"
 
 namespace {
@@ -88,7 +90,7 @@ struct Laid {
 
 TEST(DilateErode, ReportsTheFirstBadArgument) {
   Laid<uint16_t> laid(rukiMorphologyBorderGetSize_16u_C1R, rukiMorphologyBorderInit_16u_C1R);
-  uint16_t src[64] = {}, dst[64] = {};
+  uint16_t src[64], dst[64];
   uint8_t* buffer = laid.buffer.data();
   const struct {
     const char* what;
@@ -107,12 +109,22 @@ TEST(DilateErode, ReportsTheFirstBadArgument) {
       {"wider than Init's", dst, 32, {9, 2}, 1, buffer, StatusBadSize},
       {"in place", src, 16, {8, 4}, 1, buffer, StatusInPlaceNotSupported},
       {"higher bits pass", dst, 16, {8, 4}, 0x101, buffer, StatusOk},
+      {"-1 is kind 15", dst, 16, {8, 4}, -1, buffer, StatusBadBorder},
+      {"INT_MAX is kind 15", dst, 16, {8, 4}, INT_MAX, buffer, StatusBadBorder},
+      {"INT_MIN is kind 0", dst, 16, {8, 4}, INT_MIN, buffer, StatusOk},
   };
   for (const auto& c : cases) {
     const int srcStep = c.step == 17 || c.step == 32 ? 32 : 16;
+    std::fill(std::begin(src), std::end(src), uint16_t(5));
+    std::fill(std::begin(dst), std::end(dst), uint16_t(0xABCD));
     EXPECT_EQ(rukiDilateBorder_16u_C1R(src, srcStep, c.dst, c.step, c.size, c.border, 0, laid.pSpec(), c.buffer),
               c.expected)
         << c.what;
+    if (c.expected == StatusOk) continue;
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ(src[i], 5) << c.what << ": a refused call wrote";
+      ASSERT_EQ(dst[i], 0xABCD) << c.what << ": a refused call wrote";
+    }
   }
   EXPECT_EQ(rukiErodeBorder_16s_C1R(reinterpret_cast<int16_t*>(src), 16, reinterpret_cast<int16_t*>(src), 16, {8, 4}, 1,
                                     0, nullptr, buffer),

@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -334,14 +335,20 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
       {"in place", src, 64, src, {8, 4}, 6, StatusOk, StatusInPlaceNotSupported},
       {"fine", src, 64, out.data(), {8, 4}, 0x16, StatusOk, StatusOk},
       {"8u C1 constant borders serve the padded width", src, 64, out.data(), {9, 1}, 0, StatusOk, StatusOk},
+      {"-1 is kind 15", src, 64, out.data(), {4, 1}, -1, StatusBadBorder, StatusBadBorder},
+      {"INT_MAX is kind 15", src, 64, out.data(), {4, 1}, INT_MAX, StatusBadBorder, StatusBadBorder},
+      {"bits above the flags are ignored", src, 64, out.data(), {9, 1}, INT_MIN, StatusOk, StatusOk},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(rukiMorphOpenBorder_8u_C1R(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()),
-              c.open)
-        << c.what;
-    EXPECT_EQ(rukiMorphTophatBorder_8u_C1R(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()),
-              c.tophat)
-        << c.what;
+    for (int turn = 0; turn < 2; ++turn) {
+      std::fill(out.begin(), out.end(), uint8_t(0x33));
+      const auto op = turn == 0 ? rukiMorphOpenBorder_8u_C1R : rukiMorphTophatBorder_8u_C1R;
+      const Status expected = turn == 0 ? c.open : c.tophat;
+      EXPECT_EQ(op(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()), expected)
+          << c.what << (turn == 0 ? ", opening" : ", top-hat");
+      if (expected != StatusOk)
+        for (uint8_t v : out) ASSERT_EQ(v, 0x33) << c.what << ": a refused call wrote";
+    }
   }
   EXPECT_EQ(rukiMorphGradientBorder_8u_C1R(src, 64, src, 64, {8, 4}, 1, 0, s.St(), s.buffer->bytes()),
             StatusInPlaceNotSupported);
@@ -367,6 +374,9 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiMorphAdvGetSize_32f_C4R({1 << 28, 4}, {3, 3}, &sz, &bs), StatusSizeOverflow);
   EXPECT_EQ(rukiMorphAdvInit_32f_C1R({1, 1}, nullptr, {1, 1}, reinterpret_cast<MorphAdvState*>(st3.data()), bf3.data()),
             StatusNullPointer);
+  EXPECT_EQ(rukiMorphAdvInit_32f_C1R({1, 1}, m3.data(), {1, 1}, reinterpret_cast<MorphAdvState*>(st3.data()), nullptr),
+            StatusNullPointer)
+      << "Init requires the buffer that it does not touch";
   // The fit of the temporary image is formed in 64 bits: a 1 x 2^27 region does not fit.
   EXPECT_EQ(rukiMorphOpenBorder_8u_C1R(src, 64, out.data(), 64, {1, 1 << 27}, 1, 0, s.St(), s.buffer->bytes()),
             StatusBadSize);
@@ -391,6 +401,16 @@ TEST(MorphAdvanced, ConstantBorderWidthLimits) {
   EXPECT_EQ(rukiMorphCloseBorder_32f_C1R(src.data(), 64, dst.data(), 64, {9, 1}, 1, 0, state, bf.data()), StatusBadSize)
       << "other borders: the second pass serves Init's width";
   EXPECT_EQ(dst[0], 0.0f) << "the closing of ones with the value 0 around";
+  EXPECT_EQ(rukiMorphBlackhatBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()), StatusOk)
+      << "black-hats take the closing's limit";
+  EXPECT_EQ(rukiMorphTophatBorder_32f_C1R(src.data(), 64, dst.data(), 64, {12, 1}, 0, 0, state, bf.data()),
+            StatusBadSize)
+      << "top-hats the opening's";
+  // A flagged right side counts the reach of the padded reflection with kind 0: 8 + 2 columns, not 8 + 1.
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 36, dst.data(), 64, {8, 1}, 0 + 128, 0, state, bf.data()),
+            StatusBadStep);
+  EXPECT_EQ(rukiMorphOpenBorder_32f_C1R(src.data(), 36, dst.data(), 64, {8, 1}, 1 + 128, 0, state, bf.data()),
+            StatusOk);
   ASSERT_EQ(rukiMorphAdvGetSize_32f_C3R({8, 2}, {4, 1}, &sz, &bs), StatusOk);
   std::vector<uint8_t> st3(static_cast<size_t>(sz)), bf3(static_cast<size_t>(bs));
   auto* state3 = reinterpret_cast<MorphAdvState*>(st3.data());
@@ -400,6 +420,23 @@ TEST(MorphAdvanced, ConstantBorderWidthLimits) {
   EXPECT_EQ(rukiMorphCloseBorder_32f_C3R(wide.data(), 192, out.data(), 192, {9, 1}, 0, value, state3, bf3.data()),
             StatusBadSize)
       << "C3: the second pass serves Init's width";
+
+  // 1-bit images size their temporary image with the mask itself for every border: Init's 8 x 4 region and a 4 x 4
+  // mask hold 11 x 7 pixels, where the multi-bit kind 0 holds 12 x 8.
+  const std::vector<uint8_t> square(16, 1);
+  ASSERT_EQ(rukiMorphAdvGetSize_1u_C1R({8, 4}, {4, 4}, &sz, &bs), StatusOk);
+  std::vector<uint8_t> stBits(static_cast<size_t>(sz)), bfBits(static_cast<size_t>(bs));
+  auto* bits = reinterpret_cast<MorphAdvState*>(stBits.data());
+  ASSERT_EQ(rukiMorphAdvInit_1u_C1R({8, 4}, square.data(), {4, 4}, bits, bfBits.data()), StatusOk);
+  std::vector<uint8_t> packed(8 * 8, 0x5A), packedOut(8 * 8);
+  EXPECT_EQ(rukiMorphOpenBorder_1u_C1R(packed.data(), 8, 0, packedOut.data(), 8, 0, {8, 7}, 0, 0, bits, bfBits.data()),
+            StatusOk);
+  EXPECT_EQ(rukiMorphOpenBorder_1u_C1R(packed.data(), 8, 0, packedOut.data(), 8, 0, {8, 8}, 0, 0, bits, bfBits.data()),
+            StatusBadSize);
+  State8u bytes({8, 4}, 4, 4);
+  EXPECT_EQ(rukiMorphOpenBorder_8u_C1R(packed.data(), 8, packedOut.data(), 8, {8, 8}, 0, 0, bytes.St(),
+                                       bytes.buffer->bytes()),
+            StatusOk);
 }
 
 TEST(MorphAdvanced, NarrowTallConstantBorderRegionsStayInTheBuffer) {

@@ -198,9 +198,14 @@ TEST(GrayMorphology, Edges) {
       {"smaller is fine", pixels, 4, {3, 2}, 1, StatusOk},
   };
   for (const auto& c : cases) {
-    uint8_t dst[16] = {};
+    uint8_t dst[16];
+    std::fill(std::begin(dst), std::end(dst), uint8_t(0x5C));
     EXPECT_EQ(rukiGrayDilateBorder_8u_C1R(c.src, c.step, dst, c.step, c.roi, c.border, s), c.expected) << c.what;
+    if (c.expected != StatusOk)
+      for (uint8_t d : dst) ASSERT_EQ(d, 0x5C) << c.what << ": a refused call wrote";
   }
+  EXPECT_EQ(rukiGrayDilateBorder_8u_C1R(pixels, 4, pixels, 4, {4, 2}, 1, s), StatusOk)
+      << "no status refuses a destination that overlaps the source";
   float floats[4] = {};
   const float zero[1] = {0};
   ASSERT_EQ(rukiMorphGrayInit_32f_C1R(s, {4, 2}, zero, {1, 1}, {0, 0}), StatusOk);
