@@ -185,15 +185,14 @@ RUK_API Status RUK_CALL rukiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int src
 /* ---- Harris corner measure and line suppression ----------------------------------------------------------------
  * gx and gy come from filterType 2 (Sobel, filterMask 33 or 55: left minus right, downwards), 5 (Scharr, 33) or
  * 8 (central differences I(x+1) - I(x-1) and I(x, y-1) - I(x, y+1), 33) over the source extended by borderType:
- * kind (borderType & 7) 0 uses borderValue, 1 replicates the edge, 6 reads every side from memory (bit 8 and the
- * bits above 128 are ignored); with kinds 0 and 1 the flags 16, 32, 64 and 128 read the top, bottom, left and
- * right side from memory, where the image must
+ * kind (borderType & 7) 0 uses borderValue, 1 replicates the edge, 6 reads every side from memory; with kinds 0
+ * and 1 the flags 16, 32, 64 and 128 read the top, bottom, left and right side from memory, where the image must
  * extend (avgWndSize - 1) / 2 + d rows or columns above and left and avgWndSize / 2 + d below and right (d = 2 for
- * Sobel 5x5, else 1). The products gx*gx, gx*gy and gy*gy are rounded to float; beyond a side not read from memory
- * they repeat the nearest product inside (kind 1) or are 0 (kind 0). A, B and C are their means over the
- * avgWndSize square window of each pixel (columns x - (avgWndSize - 1) / 2 to x + avgWndSize / 2, rows alike):
- * float(S * (1.0 / avgWndSize^2)) with S the double sum of the window's rows from the top, each summed from the
- * left.
+ * Sobel 5x5, else 1); bit 8 and the bits above 128 are ignored. The products gx*gx, gx*gy and gy*gy are rounded
+ * to float; beyond a side not read from memory they repeat the nearest product inside (kind 1) or are 0 (kind 0).
+ * A, B and C are their means over the avgWndSize square window of each pixel (columns x - (avgWndSize - 1) / 2 to
+ * x + avgWndSize / 2, rows alike): float(S * (1.0 / avgWndSize^2)) with S the double sum of the window's rows from
+ * the top, each summed from the left.
  * Harris: pDst = ((A*C - (A + C)*(k*(A + C))) - B*B) * avgWndSize^4 * scale in double, rounded to float.
  * Line suppression: pDst is pFeature where (A + C)^2 <= (A*C - B*B) * threshold or the test is unordered (a NaN
  * threshold, or an infinite one where A*C - B*B is 0), else 0: a finite threshold of 4 or less keeps only A = C,
