@@ -32,14 +32,15 @@ RUK_API Status RUK_CALL rukiCanny_32f8u_C1R(const float* pSrcDx, int srcDxStep, 
  * (a ramp of 1 per pixel gives 8, 128 or 32), with the pixels around the region supplied by borderType: kind
  * (borderType & 15) 0 uses borderValue, 1 replicates the edge, 6 reads every side from memory; with kinds 0 and
  * 1 the flags 16, 32, 64 and 128 read the top, bottom, left and right side from memory (the image must extend
- * 1 or 2 pixels beyond the region there). norm 2 takes |gx| + |gy|, norm 4 the square root of gx^2 + gy^2 in
- * double; the stored magnitude is that value rounded to float when it exceeds lowThreshold, else 0. The sectors
- * use the float 0.41421357 (bounds 0.41421357 |gx| and 2.41421357 |gx|); suppression and tracing are those of
- * rukiCanny_16s8u_C1R. The destination may be the source.
+ * 1 or 2 pixels beyond the region there); bits above 128 are ignored. norm 2 takes |gx| + |gy|, norm 4 the
+ * square root of gx^2 + gy^2 in double; the stored magnitude is that value rounded to float when it exceeds
+ * lowThreshold, else 0. The sectors use the float 0.41421357 (bounds 0.41421357 |gx| and 2.41421357 |gx|);
+ * suppression and tracing are those of rukiCanny_16s8u_C1R. The destination may be the source.
  * pBuffer: rukiCannyBorderGetSize for the same roiSize and mask; its filterType and dataType are not read.
  * Statuses, in this order: StatusBadMaskSize (mask not 33 or 55, or Scharr with 55, before the pointers);
  * StatusNullPointer; StatusBadSize; StatusBadArgument (filterType not 2 or 5, norm not 2 or 4, lowThreshold below
- * 0 or above highThreshold); StatusBadBorder (kind not 0, 1 or 6). Steps are not checked. */
+ * 0 or above highThreshold); StatusBadBorder (kind not 0, 1 or 6). Steps are not checked. The size function checks
+ * pBufferSize, the size, then the mask (StatusBadMaskSize), and answers StatusSizeOverflow above 2^31 - 1. */
 RUK_API Status RUK_CALL rukiCannyBorderGetSize(RoiSize roiSize, int filterType, int mask, int dataType,
                                                int* pBufferSize);
 RUK_API Status RUK_CALL rukiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
@@ -55,7 +56,8 @@ RUK_API Status RUK_CALL rukiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep,
  * neighbour is ignored. The search stops, with StatusOk, when maxPeakCount peaks are written; pPeakCount receives
  * the number written. pBuffer: the buffer-size function for the region width.
  * Statuses: StatusNullPointer; StatusBadSize (a size, maxPeakCount or border below 1, or border above half a
- * side); StatusBadStep (step / 4 below the width); StatusStepNotMultiple; StatusBadArgument (norm). */
+ * side, in float); StatusBadStep (step / 4 below the width); StatusStepNotMultiple; StatusBadArgument (norm). The
+ * size functions: StatusNullPointer; StatusBadSize (roiWidth below 1); StatusSizeOverflow above 2^31 - 1. */
 RUK_API Status RUK_CALL rukiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
 RUK_API Status RUK_CALL rukiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
 RUK_API Status RUK_CALL rukiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, float threshold,
@@ -83,10 +85,12 @@ RUK_API Status RUK_CALL rukiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcSte
  * rukiFastN2DToVec_8u lists the non-zero corner bytes of a region in raster order, at most maxLen records, and
  * reports their total count. A record's bin and angle (bin * 360 / bins) are -1 without option 1, its score -1
  * without option 32.
- * Statuses: StatusNullPointer (also a missing score image with option 32); StatusBadSize; StatusBadThreshold
- * (Init: below 0 or not a number); StatusBadElementType (dataType not 1); StatusBadChannelCount (not 1);
- * StatusBadArgument (options, radius); StatusValueOutOfRange (bins, N); StatusStateTagMismatch (not a spec laid
- * out by rukiFastNInit). */
+ * Statuses: StatusNullPointer (also a missing score image with option 32); StatusBadSize (a size below 1, maxLen
+ * below 0); StatusBadThreshold (Init: below 0 or not a number); StatusBadElementType (dataType not 1);
+ * StatusBadChannelCount (not 1); StatusBadArgument (an option bit other than 1, 2, 4 and 32, no bit 4, or bit 2
+ * without 32; a radius not listed); StatusValueOutOfRange (bins, with option 1 only; N); StatusStateTagMismatch
+ * (rukiFastN_8u_C1R and rukiFastN2DToVec_8u: not a spec laid out by rukiFastNInit). rukiFastNGetBufferSize checks
+ * only its pointers and dstRoiSize, and answers StatusSizeOverflow above 2^31 - 1. */
 typedef struct FastNDetectorSpec FastNDetectorSpec;
 
 typedef struct FastNCornerEntry {
@@ -119,14 +123,18 @@ RUK_API Status RUK_CALL rukiFastN2DToVec_8u(const uint8_t* pSrcCorner, int srcCo
  * larger ones. The best maxLineCount lines are kept in order of votes (ties in the order found: angle, then
  * distance) and written as (rho, theta) = ((r - offset) * dRho, t * dTheta); pLineCount receives their number and
  * StatusOutputTruncated tells that more were found.
- * The region form votes only for angles in [dstRoi[0].theta, dstRoi[1].theta] (clamped to [0, 3.14159] and
- * written back) and distances between trunc(rho / dRho + offset) of dstRoi[0].rho and of dstRoi[1].rho; an
- * inverted or NaN range gives StatusEmptyRange with pLineCount 0.
+ * The region form votes only for angles in [dstRoi[0].theta, dstRoi[1].theta] (clamped to [0, 3.14159012], the
+ * float 3.14159f, and written back) and distances between trunc(rho / dRho + offset) of dstRoi[0].rho and of
+ * dstRoi[1].rho; an inverted or NaN range gives StatusEmptyRange with pLineCount 0 and dstRoi unchanged.
  * pBuffer: rukiHoughLineGetSize_8u_C1R for the same roiSize, delta and maxLineCount; it answers
  * StatusSizeTruncated (a warning) with the wrapped 32-bit sum when the exact size exceeds 2^31 - 1.
- * Statuses: StatusNullPointer; StatusBadStep (srcStep below 1); StatusBadSize (a size or maxLineCount below 1);
- * StatusBadArgument (dRho not in (0, w + h], dTheta not in (0, 3.14159], either NaN, threshold below 1);
- * StatusSizeOverflow (the working functions, when the exact buffer size exceeds 2^31 - 1). */
+ * Statuses of the size function, in this order: StatusNullPointer; StatusBadSize (a size or maxLineCount below 1);
+ * StatusBadArgument (dRho or dTheta not above 0, or NaN). It takes any larger dRho and dTheta, infinities too.
+ * Statuses of the working functions, in this order: StatusNullPointer (also a null dstRoi); StatusBadStep (srcStep
+ * below 1); StatusBadSize (a size or maxLineCount below 1); StatusBadArgument (dRho or dTheta not above 0, or
+ * NaN; dRho above w + h; dTheta above the double 3.14159, which refuses the float 3.14159f (3.14159012) and takes
+ * 3.14158988; threshold below 1); StatusEmptyRange (the region form); StatusSizeOverflow (the exact buffer size
+ * exceeds 2^31 - 1). */
 typedef struct PolarLineEntry {
   float rho;
   float theta;
@@ -153,9 +161,13 @@ RUK_API Status RUK_CALL rukiHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int 
  * The spec (rukiHoughProbLineInit_8u32f_C1R, pSpecSize bytes) holds the steps and the table of the angles; it is
  * only read by the working function, which takes a buffer of pBufSize bytes for the same roiSize and delta, so
  * calls may share one spec at the same time, each with its own buffer.
- * Statuses: StatusNullPointer; StatusBadSize; StatusBadArgument (dRho or dTheta not above 0 or NaN; threshold
- * below 1, lineLength or lineGap below 0; a dRho that leaves no distance cell); StatusSizeOverflow (a size above
- * 2^31 - 1). */
+ * Statuses of the size function, in this order: StatusNullPointer; StatusBadSize (a size below 1);
+ * StatusBadArgument (dRho or dTheta not above 0, or NaN: larger values pass, infinities too); StatusSizeOverflow
+ * (either size above 2^31 - 1). Init: StatusBadSize and StatusBadArgument as the size function, then
+ * StatusNullPointer (pSpec), then StatusSizeOverflow (the spec's size above 2^31 - 1); it takes any threshold,
+ * which the working function does not read. The working function: StatusNullPointer; StatusBadSize;
+ * StatusBadArgument (threshold below 1, lineLength or lineGap below 0; then the spec's dRho or dTheta not above 0
+ * or NaN; then a dRho above 2 (w + h) + 1, which leaves no distance cell). It checks no step and no buffer size. */
 typedef struct LineSegmentEntry {
   int32_t x1, y1, x2, y2;
 } LineSegmentEntry;
@@ -176,21 +188,23 @@ RUK_API Status RUK_CALL rukiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int src
  * kind (borderType & 7) 0 uses borderValue, 1 replicates the edge, 6 reads every side from memory; with kinds 0
  * and 1 the flags 16, 32, 64 and 128 read the top, bottom, left and right side from memory, where the image must
  * extend (avgWndSize - 1) / 2 + d rows or columns above and left and avgWndSize / 2 + d below and right (d = 2 for
- * Sobel 5x5, else 1). The products gx*gx, gx*gy and gy*gy are rounded to float; beyond a side not read from memory
- * they repeat the nearest product inside (kind 1) or are 0 (kind 0). A, B and C are their means over the
- * avgWndSize square window of each pixel (columns x - (avgWndSize - 1) / 2 to x + avgWndSize / 2, rows alike):
- * float(S * (1.0 / avgWndSize^2)) with S the double sum of the window's rows from the top, each summed from the
- * left.
+ * Sobel 5x5, else 1); bit 8 and the bits above 128 are ignored. The products gx*gx, gx*gy and gy*gy are rounded
+ * to float; beyond a side not read from memory they repeat the nearest product inside (kind 1) or are 0 (kind 0).
+ * A, B and C are their means over the avgWndSize square window of each pixel (columns x - (avgWndSize - 1) / 2 to
+ * x + avgWndSize / 2, rows alike): float(S * (1.0 / avgWndSize^2)) with S the double sum of the window's rows from
+ * the top, each summed from the left.
  * Harris: pDst = ((A*C - (A + C)*(k*(A + C))) - B*B) * avgWndSize^4 * scale in double, rounded to float.
- * Line suppression: pDst is pFeature where (A + C)^2 <= (A*C - B*B) * threshold (or the test is unordered), else
- * 0: a threshold of 4 or less keeps only A = C, B = 0.
+ * Line suppression: pDst is pFeature where (A + C)^2 <= (A*C - B*B) * threshold or the test is unordered (a NaN
+ * threshold, or an infinite one where A*C - B*B is 0), else 0: a finite threshold of 4 or less keeps only A = C,
+ * B = 0.
  * pBuffer: rukiHarrisCornerGetBufferSize (also named rukiLineSuppressionGetBufferSize) for the same roiSize,
  * filterMask and avgWndSize, dataType 13 (32f) or 1 (8u) and one channel.
- * Statuses, in this order: StatusNullPointer; StatusBadSize; StatusStepNotMultiple (32f: both steps; 8u: dstStep);
- * StatusBadFilterType; StatusBadMaskSize; StatusBadBorder; StatusBadSize (avgWndSize below 1); StatusBadStep (a
- * negative step; steps are not compared with the row); StatusInPlaceNotSupported (32f source equal to pDst,
- * pFeature equal to pDst). The size function answers StatusBadMaskSize for a negative window and
- * StatusSizeOverflow above 2^31 - 1. */
+ * Statuses, in this order: StatusNullPointer; StatusBadSize; StatusStepNotMultiple (Harris: dstStep, and srcStep
+ * of the 32f form; line suppression checks none); StatusBadFilterType; StatusBadMaskSize; StatusBadBorder;
+ * StatusBadSize (avgWndSize below 1); StatusBadStep (a negative step; steps are not compared with the row);
+ * StatusInPlaceNotSupported (32f source equal to pDst, pFeature equal to pDst); StatusSizeOverflow (the buffer
+ * size for roiSize, filterMask and avgWndSize would exceed 2^31 - 1). The size function answers StatusBadMaskSize
+ * for a negative window and StatusSizeOverflow above 2^31 - 1. */
 RUK_API Status RUK_CALL rukiHarrisCornerGetBufferSize(RoiSize roiSize, int filterMask, int avgWndSize, int dataType,
                                                       int numChannels, int* pBufferSize);
 RUK_API Status RUK_CALL rukiLineSuppressionGetBufferSize(RoiSize roiSize, int filterMask, int avgWndSize, int dataType,
@@ -225,7 +239,7 @@ RUK_API Status RUK_CALL rukiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcS
  * Statuses, in this order: StatusNullPointer; StatusBadSize; StatusBadStep (steps below the source row or the
  * destination row: 24 bytes a pixel for the records, 4 for the minimum); StatusStepNotMultiple (float steps);
  * StatusBadArgument (kernelCode); StatusBadSize (apertureSize, then avgWindow); StatusBadBorder (kind not 0 or
- * 1); StatusBadArgument (a border word above 255); StatusSizeOverflow from the size functions. */
+ * 1); StatusBadArgument (a border word above 255 or below 0); StatusSizeOverflow from the size functions. */
 RUK_API Status RUK_CALL rukiEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
                                                                int* pBufferSize);
 RUK_API Status RUK_CALL rukiEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,

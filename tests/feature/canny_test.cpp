@@ -1,5 +1,6 @@
 // Canny edges against a plain statement: magnitudes, sectors, suppression, and a flood from the strong pixels.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -318,13 +319,19 @@ TEST(CannyBorder, ReportsTheFirstBadArgument) {
       {"border before nothing", pixels, {4, 4}, 2, 33, 3, 2, 0, 1, StatusBadBorder},
       {"kind 2", pixels, {4, 4}, 2, 33, 2, 4, 0, 1, StatusBadBorder},
       {"kind 6 with flags", pixels + 18, {4, 4}, 2, 33, 0x76, 4, 0, 1, StatusOk},
+      {"kind 9", pixels, {4, 4}, 2, 33, 9, 2, 0, 1, StatusBadBorder},
+      {"bits above 128 ignored", pixels, {4, 4}, 2, 33, 1 | 256 | INT_MIN, 2, 0, 1, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::fill(dst, dst + 64, uint8_t(7));
     EXPECT_EQ(rukiCannyBorder_8u_C1R(c.src, 8, dst, 8, c.size, c.type, c.mask, c.word, 0, c.low, c.high, c.norm,
                                      buffer.bytes()),
               c.expected)
         << c.what;
+    EXPECT_EQ(dst[0], c.expected == StatusOk ? 0 : 7) << c.what;
+  }
   int size = 0;
+  EXPECT_EQ(rukiCannyBorderGetSize({3, 3}, 0, 44, 0, nullptr), StatusNullPointer) << "the pointer before the mask";
   EXPECT_EQ(rukiCannyBorderGetSize({3, 3}, 0, 44, 0, &size), StatusBadMaskSize);
   EXPECT_EQ(rukiCannyBorderGetSize({0, 3}, 0, 44, 0, &size), StatusBadSize);
   EXPECT_EQ(rukiCannyBorderGetSize({10, 20}, 0, 33, 0, &size), StatusOk);

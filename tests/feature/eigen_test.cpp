@@ -183,12 +183,17 @@ TEST(EigenValues, ConstantImagesSignsAndChecks) {
       {"window before border", bytes, 96, 0, 3, 4, 2, StatusBadSize},
       {"border", bytes, 96, 0, 3, 3, 2, StatusBadBorder},
       {"word above 255", bytes, 96, 0, 3, 3, 0x101, StatusBadArgument},
+      {"negative word of kind 0", bytes, 96, 0, 3, 3, -16, StatusBadArgument},
+      {"negative word of kind 15", bytes, 96, 0, 3, 3, -1, StatusBadBorder},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::fill(out, out + 64 * 6, -7.0f);
     EXPECT_EQ(rukiEigenValsVecsBorder_8u32f_C1R(c.src, 4, out, c.dstStep, {4, 4}, c.code, c.aperture, c.window, c.word,
                                                 0, buffer.bytes()),
               c.expected)
         << c.what;
+    EXPECT_TRUE(std::all_of(out, out + 64 * 6, [](float v) { return v == -7.0f; })) << c.what;
+  }
   EXPECT_EQ(rukiMinEigenValBorder_8u32f_C1R(bytes, 4, out, 16, {4, 4}, 0, 3, 3, 1, 0, buffer.bytes()), StatusOk);
   int a = 0, b = 0;
   ASSERT_EQ(rukiEigenValsVecsGetBufferSize_32f_C1R({30, 20}, 5, 3, &a), StatusOk);

@@ -1,5 +1,6 @@
 // FAST-N against a plain segment test, score, suppression and orientation per pixel.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -341,6 +342,7 @@ TEST(FastN, ThresholdsAndSpecs) {
   auto* s = reinterpret_cast<FastNDetectorSpec*>(spec + 3);
   EXPECT_EQ(rukiFastNInit({8, 8}, 3, 9, 1, 4, -0.5f, 1, 1, s), StatusBadThreshold);
   EXPECT_EQ(rukiFastNInit({8, 8}, 3, 9, 1, 4, NAN, 1, 1, s), StatusBadThreshold);
+  EXPECT_EQ(rukiFastNInit({8, 8}, 3, 9, 1, 4, -0.0f, 1, 1, s), StatusOk);
   int size = 0;
   const struct {
     const char* what;
@@ -350,6 +352,8 @@ TEST(FastN, ThresholdsAndSpecs) {
       {"type", 4, 9, 0, 8, 2, 1, StatusBadElementType},
       {"channels", 4, 9, 0, 8, 1, 3, StatusBadChannelCount},
       {"extra bit", 4, 9, 0, 4 | 8, 1, 1, StatusBadArgument},
+      {"sign bit", 3, 9, 0, 4 | INT_MIN, 1, 1, StatusBadArgument},
+      {"bins unread without orientation", 3, 9, 65, 4 | 32, 1, 1, StatusOk},
       {"suppression without scores", 3, 9, 0, 2 | 4, 1, 1, StatusBadArgument},
       {"no segment test", 3, 9, 0, 32, 1, 1, StatusBadArgument},
       {"bins", 4, 9, 0, 1 | 4, 1, 1, StatusValueOutOfRange},
@@ -358,8 +362,12 @@ TEST(FastN, ThresholdsAndSpecs) {
       {"whole circle", 3, 16, 1, 4, 1, 1, StatusOk},
   };
   for (const auto& c : cases) {
+    size = -1;
     EXPECT_EQ(rukiFastNGetSize({8, 8}, c.radius, c.arc, c.bins, c.option, c.type, c.channels, &size), c.expected)
         << c.what;
+    if (c.expected != StatusOk) {
+      EXPECT_EQ(size, -1) << c.what;
+    }
     EXPECT_EQ(rukiFastNInit({8, 8}, c.radius, c.arc, c.bins, c.option, 5, c.type, c.channels, s), c.expected) << c.what;
   }
   EXPECT_EQ(size, 8 * 16 + 64);
@@ -389,6 +397,13 @@ TEST(FastN, ThresholdsAndSpecs) {
   spec[3] = 0;
   EXPECT_EQ(rukiFastN2DToVec_8u(corners, 20, nullptr, 0, entries, {20, 20}, 4, &a, s), StatusStateTagMismatch);
   EXPECT_EQ(rukiFastN2DToVec_8u(corners, 20, nullptr, 0, entries, {20, 20}, -1, &a, s), StatusBadSize);
+  // The buffer-size function does not read the spec.
+  size = -1;
+  EXPECT_EQ(rukiFastNGetBufferSize(s, {20, 20}, &size), StatusOk);
+  EXPECT_GT(size, 0);
+  size = -1;
+  EXPECT_EQ(rukiFastNGetBufferSize(s, {357913837, 1}, &size), StatusSizeOverflow);
+  EXPECT_EQ(size, -1);
 }
 
 }  // namespace

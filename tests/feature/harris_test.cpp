@@ -1,6 +1,7 @@
 // The Harris measure and line suppression against a plain statement: extended source, derivatives, products
 // with their border, window means and the per-pixel formulas.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -185,12 +186,17 @@ TEST(HarrisCorner, ReportsTheFirstBadArgument) {
       {"window", pixels, {2, 2}, 8, 2, 55, 1, 0, StatusBadSize},
       {"negative step", pixels, {2, 2}, -8, 2, 55, 1, 1, StatusBadStep},
       {"in place", pixels, {2, 2}, 8, 2, 55, 1, 1, StatusInPlaceNotSupported},
+      {"window too wide", pixels, {2, 2}, 8, 2, 55, 1, INT_MAX, StatusSizeOverflow},
+      {"border 8 + 1, bits above 128", pixels, {2, 2}, 8, 2, 55, 8 | 1 | 256 | INT_MIN, 1, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::fill(dst, dst + 64, -7.0f);
     EXPECT_EQ(rukiHarrisCorner_32f_C1R(c.src, c.step, c.what[0] == 'i' ? pixels : dst, 8, c.size, c.type, c.mask,
                                        c.window, 0.04f, 1, c.word, 0, buffer),
               c.expected)
         << c.what;
+    EXPECT_EQ(dst[0] == -7.0f, c.expected != StatusOk) << c.what;
+  }
   const uint8_t bytes[64] = {};
   EXPECT_EQ(rukiHarrisCorner_8u32f_C1R(bytes, 3, dst, 8, {2, 2}, 2, 33, 1, 0.04f, 1, 1, 0, buffer), StatusOk)
       << "an 8-bit source step need not be a multiple of 4";
@@ -258,6 +264,15 @@ TEST(LineSuppression, MatchesTheDefinitionAndTheStepFixture) {
             StatusOk);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(dst.at(x, y), x >= 6 && x <= 9 ? 0 : 255) << x << "," << y;
+  // The edge has A*C - B*B = 0: an infinite threshold makes its test unordered, and it is kept; any finite one,
+  // however far below 4, removes it.
+  for (const float threshold : {4.0f, 0.0f, -1e30f, -INFINITY, INFINITY, NAN}) {
+    ASSERT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), feature.data(), feature.step(), dst.data(),
+                                         dst.step(), step.size(), 8, 33, 3, threshold, 1, 0, buffer.data()),
+              StatusOk);
+    EXPECT_EQ(dst.at(7, 4), std::isfinite(threshold) ? 0 : 255) << threshold;
+    EXPECT_EQ(dst.at(2, 4), 255) << threshold;
+  }
   EXPECT_EQ(rukiLineSuppression_8u_C1R(step.data(), step.step(), feature.data(), feature.step(), feature.data(),
                                        dst.step(), step.size(), 8, 33, 3, 10, 1, 0, buffer.data()),
             StatusInPlaceNotSupported);

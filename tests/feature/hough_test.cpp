@@ -1,5 +1,6 @@
 // Hough lines against a whole vote table and the list rule; probabilistic segments on fixtures.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -249,6 +250,7 @@ TEST(HoughLine, RowsAnglesAndBounds) {
                                            buffer.bytes()),
             StatusEmptyRange);
   EXPECT_EQ(count, 0);
+  EXPECT_EQ(inverted[0].theta, 2.0f);
   // A coarse distance step puts votes in the last cell, which is cleared with every angle.
   const PolarLineEntry coarse{130.0f, 0.7f};
   ASSERT_EQ(rukiHoughLineGetSize_8u_C1R(src.size(), coarse, 4, &size), StatusOk);
@@ -281,14 +283,32 @@ TEST(HoughLine, ReportsTheFirstBadArgument) {
       {"NaN rho", pixels, 8, {8, 8}, {NAN, 0.1f}, 1, 1, StatusBadArgument},
       {"NaN theta", pixels, 8, {8, 8}, {1, NAN}, 1, 1, StatusBadArgument},
       {"theta", pixels, 8, {8, 8}, {1, 3.2f}, 1, 1, StatusBadArgument},
+      {"theta of the float 3.14159f", pixels, 8, {8, 8}, {1, 3.14159f}, 1, 1, StatusBadArgument},
+      {"theta of the float below it", pixels, 8, {8, 8}, {1, std::nextafter(3.14159f, 0.0f)}, 1, 1, StatusOk},
+      {"infinite theta", pixels, 8, {8, 8}, {1, INFINITY}, 1, 1, StatusBadArgument},
+      {"infinite rho", pixels, 8, {8, 8}, {INFINITY, 0.1f}, 1, 1, StatusBadArgument},
       {"threshold", pixels, 8, {8, 8}, {1, 0.1f}, 0, 1, StatusBadArgument},
+      {"least threshold", pixels, 8, {8, 8}, {1, 0.1f}, INT_MIN, 1, StatusBadArgument},
       {"minute theta", pixels, 8, {8, 8}, {1, 1e-9f}, 1, 1, StatusSizeOverflow},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    count = -1;
     EXPECT_EQ(
         rukiHoughLine_8u32f_C1R(c.src, c.step, c.size, c.delta, c.threshold, lines, c.maxLines, &count, buffer.bytes()),
         c.expected)
         << c.what;
+    if (c.expected != StatusOk) {
+      EXPECT_EQ(count, -1) << c.what;
+    }
+  }
+  // The size function refuses only steps that are not above 0 or NaN: the working functions' bounds on dRho and
+  // dTheta are theirs alone.
+  for (const PolarLineEntry delta : {PolarLineEntry{16.5f, 0.1f}, PolarLineEntry{INFINITY, 0.1f},
+                                     PolarLineEntry{1, 3.14159f}, PolarLineEntry{1, INFINITY}}) {
+    int bytes = -1;
+    EXPECT_EQ(rukiHoughLineGetSize_8u_C1R({8, 8}, delta, 1, &bytes), StatusOk) << delta.rho << " " << delta.theta;
+    EXPECT_GT(bytes, 0);
+  }
   EXPECT_EQ(rukiHoughLine_Region_8u32f_C1R(pixels, 8, {8, 8}, lines, nullptr, 1, &count, {1, 0.1f}, 1, buffer.bytes()),
             StatusNullPointer);
   int size = 0;
@@ -413,6 +433,35 @@ TEST(HoughProbLine, LongCoordinatesAndChecks) {
                                         coarse.buffer->bytes(), coarse.Spec()),
             StatusBadArgument);
   EXPECT_EQ(count, 9);
+
+  // What each member refuses: the size function and Init take every step above 0, and Init any threshold; only
+  // the working function refuses a threshold below 1 and a dRho above 2 (w + h) + 1 = 41. A call that passes finds
+  // more than the two segments allowed in the lit square.
+  const struct {
+    PolarLineEntry delta;
+    int initThreshold, threshold;
+    Status work;
+  } members[] = {
+      {{41, 0.1f}, 1, 1, StatusOutputTruncated},   {{std::nextafter(41.0f, 50.0f), 0.1f}, 1, 1, StatusBadArgument},
+      {{INFINITY, 0.1f}, 1, 1, StatusBadArgument}, {{1, INFINITY}, 1, 1, StatusOutputTruncated},
+      {{1, 0.1f}, 0, 1, StatusOutputTruncated},    {{1, 0.1f}, INT_MIN, 1, StatusOutputTruncated},
+      {{1, 0.1f}, 1, 0, StatusBadArgument},        {{1, 0.1f}, 1, INT_MIN, StatusBadArgument},
+  };
+  for (const auto& m : members) {
+    SCOPED_TRACE(testing::Message() << m.delta.rho << " " << m.delta.theta << " " << m.initThreshold << " "
+                                    << m.threshold);
+    ASSERT_EQ(rukiHoughProbLineGetSize_8u_C1R({10, 10}, m.delta, &specSize, &bufferSize), StatusOk);
+    Block spec{size_t(specSize)}, work{size_t(bufferSize)};
+    auto* table = reinterpret_cast<HoughProbLineTable*>(spec.data());
+    ASSERT_EQ(rukiHoughProbLineInit_8u32f_C1R({10, 10}, m.delta, m.initThreshold, table), StatusOk);
+    count = 9;
+    EXPECT_EQ(rukiHoughProbLine_8u32f_C1R(small.data(), small.step(), {10, 10}, m.threshold, 0, 0, out, 2, &count,
+                                          work.bytes(), table),
+              m.work);
+    if (m.work != StatusOutputTruncated) {
+      EXPECT_EQ(count, 9);
+    }
+  }
 }
 
 }  // namespace

@@ -118,11 +118,16 @@ TEST(FindPeaks, ReportsTheFirstBadArgument) {
       {"short step", pixels, 15, {4, 4}, 1, 5, 2, StatusBadStep},
       {"step not a multiple", pixels, 18, {4, 4}, 1, 5, 2, StatusStepNotMultiple},
       {"norm", pixels, 16, {4, 4}, 1, 2, 2, StatusBadArgument},
+      // Half of 16777219 is formed in float, 8388610: the border passes and leaves no row to search.
+      {"border compared in float", pixels, 67108876, {16777219, 16777220}, 1, 0, 8388610, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    count = -1;
     EXPECT_EQ(rukiFindPeaks3x3_32f_C1R(c.src, c.step, c.size, 0, peaks, c.maxCount, &count, c.norm, c.border, buffer),
               c.expected)
         << c.what;
+    EXPECT_EQ(count, c.expected == StatusOk ? 0 : -1) << c.what;
+  }
   int size = 0;
   EXPECT_EQ(rukiFindPeaks3x3GetBufferSize_32s_C1R(0, &size), StatusBadSize);
   EXPECT_EQ(rukiFindPeaks3x3GetBufferSize_32s_C1R(1, nullptr), StatusNullPointer);
@@ -130,6 +135,11 @@ TEST(FindPeaks, ReportsTheFirstBadArgument) {
   EXPECT_EQ(size, 288);
   EXPECT_EQ(rukiFindPeaks3x3GetBufferSize_32s_C1R(100, &size), StatusOk);
   EXPECT_EQ(size, 26 * 128 + 32);
+  EXPECT_EQ(rukiFindPeaks3x3GetBufferSize_32f_C1R(67108858, &size), StatusOk);
+  EXPECT_EQ(size, 16777215 * 128 + 32);
+  size = 7;
+  EXPECT_EQ(rukiFindPeaks3x3GetBufferSize_32f_C1R(67108859, &size), StatusSizeOverflow);
+  EXPECT_EQ(size, 7);
 }
 
 }  // namespace
