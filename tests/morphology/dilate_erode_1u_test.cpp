@@ -210,8 +210,9 @@ TEST(DilateErode1u, ReportsTheFirstBadArgument) {
                                       buffer.data()),
               c.expected)
         << c.what;
-    if (c.expected != StatusOk)
+    if (c.expected != StatusOk) {
       for (uint8_t d : dst) ASSERT_EQ(d, 0xA5) << c.what << ": a refused call wrote";
+    }
   }
   EXPECT_EQ(rukiErodeBorder_1u_C1R(src, 2, 0, dst, 2, 0, {16, 4}, 1, 0, pSpec, nullptr), StatusNullPointer);
 

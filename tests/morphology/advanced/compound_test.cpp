@@ -346,8 +346,9 @@ TEST(MorphAdvanced, ReportsTheFirstBadArgument) {
       const Status expected = turn == 0 ? c.open : c.tophat;
       EXPECT_EQ(op(c.src, c.srcStep, c.dst, 64, c.roi, c.word, 0, s.St(), s.buffer->bytes()), expected)
           << c.what << (turn == 0 ? ", opening" : ", top-hat");
-      if (expected != StatusOk)
+      if (expected != StatusOk) {
         for (uint8_t v : out) ASSERT_EQ(v, 0x33) << c.what << ": a refused call wrote";
+      }
     }
   }
   EXPECT_EQ(rukiMorphGradientBorder_8u_C1R(src, 64, src, 64, {8, 4}, 1, 0, s.St(), s.buffer->bytes()),

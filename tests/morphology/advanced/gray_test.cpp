@@ -201,8 +201,9 @@ TEST(GrayMorphology, Edges) {
     uint8_t dst[16];
     std::fill(std::begin(dst), std::end(dst), uint8_t(0x5C));
     EXPECT_EQ(rukiGrayDilateBorder_8u_C1R(c.src, c.step, dst, c.step, c.roi, c.border, s), c.expected) << c.what;
-    if (c.expected != StatusOk)
+    if (c.expected != StatusOk) {
       for (uint8_t d : dst) ASSERT_EQ(d, 0x5C) << c.what << ": a refused call wrote";
+    }
   }
   EXPECT_EQ(rukiGrayDilateBorder_8u_C1R(pixels, 4, pixels, 4, {4, 2}, 1, s), StatusOk)
       << "no status refuses a destination that overlaps the source";
