@@ -199,11 +199,12 @@ RUK_API Status RUK_CALL rukiApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* p
  * NaN, and the first frame, use 1 / min(2 * frames, historyLength); other rates, 0 and +inf included, are used
  * as they stand. Background renders the weighted mean of the leading components up to backgroundWeight, clamped
  * to 0 .. 255 (NaN to 0) and rounded to nearest with ties to even (0 where a pixel has none). The frame size may
- * be smaller than Init's, never larger. Foreground and Background check in order: StatusNullPointer; a step
- * below 1 (StatusBadStep); roiSize below 1 or larger than Init's (StatusBadSize); a step below the row's bytes
- * (StatusBadStep). Foreground updates the model in the buffer, so it serves one Foreground call at a time, and
- * none while a Background call reads it; Background only reads the buffer, so Background calls may share it at
- * the same time. */
+ * be smaller than Init's, never larger; pixel (x, y) of a w-wide frame takes the model of pixel y * w + x in
+ * Init's row order, so a narrower frame does not take Init's top-left pixels. Foreground and Background check in order:
+ * StatusNullPointer; a step below 1 (StatusBadStep); roiSize below 1 or larger than Init's (StatusBadSize); a step
+ * below the row's bytes (StatusBadStep). Foreground updates the model in the buffer, so it serves one Foreground call
+ * at a time, and none while a Background call reads it; Background only reads the buffer, so Background calls may share
+ * it at the same time. */
 typedef struct FGMMModel {
   int32_t historyLength;  /* bounds the automatic learning rate, taken as unsigned; 0 acts as 1 */
   int32_t componentCount; /* components per pixel in use, 1 to K (at most 255 are used) */

@@ -194,6 +194,20 @@ TEST(FGMM, TheBackgroundClampsMeansOutsideTheByteRange) {
   EXPECT_EQ(rukiFGMMForeground_8u_C3R(first, 6, mask, 2, {2, 1}, state, &odd, INFINITY), StatusOk);
 }
 
+// A frame smaller than Init's takes the leading pixel models in row order: a 2 x 2 background of a 3 x 2 model
+// learnt from the pixels 10, 20, 30 / 40, 50, 60 shows 10, 20 / 30, 40.
+TEST(FGMM, ASmallerFrameTakesTheLeadingPixelModels) {
+  Fixture f(false);
+  f.frame.Fill([](int x, int y, int) { return 10 * (3 * y + x + 1); });
+  ASSERT_EQ(f.Run(-1), StatusOk);
+  Image<uint8_t> bg(2, 2, 3);
+  ASSERT_EQ(rukiFGMMBackground_8u_C3R(bg.data(), bg.step(), {2, 2}, f.state()), StatusOk);
+  EXPECT_EQ(bg.at(0, 0, 0), 10);
+  EXPECT_EQ(bg.at(1, 0, 0), 20);
+  EXPECT_EQ(bg.at(0, 1, 0), 30);
+  EXPECT_EQ(bg.at(1, 1, 0), 40);
+}
+
 TEST(FGMM, TheModelRecordKeepsItsLayout) {
   EXPECT_EQ(sizeof(FGMMModel), 44u);
   EXPECT_EQ(offsetof(FGMMModel, pruneFactor), 32u);
