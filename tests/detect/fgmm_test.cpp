@@ -124,6 +124,9 @@ TEST(FGMM, RefusesModelsThatDoNotFitTheState) {
   EXPECT_EQ(f.Run(-1, &bad), StatusBadArgument);
   bad.componentCount = -1;
   EXPECT_EQ(f.Run(-1, &bad), StatusBadArgument);
+  EXPECT_EQ(rukiFGMMForeground_8u_C3R(f.frame.data(), 0, f.mask.data(), f.mask.step(), f.size, f.state(), &bad, -1),
+            StatusBadStep)
+      << "the model is checked after the frame";
   ASSERT_EQ(f.Run(-1), StatusOk);
   ASSERT_EQ(f.Run(-1), StatusOk);
   EXPECT_TRUE(f.MaskIs({0, 0, 0, 0, 0, 0})) << "the state kept its background weight";
@@ -139,6 +142,70 @@ TEST(FGMM, AHistoryOfZeroKeepsTheModelFinite) {
   ASSERT_EQ(rukiFGMMBackground_8u_C3R(bg.data(), bg.step(), f.size, f.state()), StatusOk);
   EXPECT_EQ(bg.at(2, 1, 1), 20 * 2 + 50 + 1);
   EXPECT_TRUE(f.MaskIs({0, 0, 0, 0, 0, 0}));
+}
+
+// The history bounds the automatic rate as an unsigned count: on the second frame a = 1 / min(4, history), and
+// a mean of 100 that matches 110 moves by a * 10. A negative history bounds nothing.
+TEST(FGMM, TheHistoryIsTakenAsUnsigned) {
+  const struct {
+    int32_t history;
+    uint8_t background;
+  } cases[] = {{2, 105}, {0, 110}, {-1, 102}, {INT32_MIN, 102}};
+  for (const auto& c : cases) {
+    FGMMModel model = DefaultModel(2);
+    model.historyLength = c.history;
+    model.pruneFactor = 0.0f;
+    int bytes = 0;
+    ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R({1, 1}, 2, &bytes), StatusOk);
+    Block buffer{size_t(bytes)};
+    auto* state = static_cast<FGMMState*>(buffer.data());
+    ASSERT_EQ(rukiFGMMInit_8u_C3R({1, 1}, 2, &model, state), StatusOk);
+    uint8_t first[3] = {100, 100, 100}, second[3] = {110, 110, 110}, mask = 0, background[3] = {};
+    ASSERT_EQ(rukiFGMMForeground_8u_C3R(first, 3, &mask, 1, {1, 1}, state, nullptr, -1), StatusOk);
+    ASSERT_EQ(rukiFGMMForeground_8u_C3R(second, 3, &mask, 1, {1, 1}, state, nullptr, -1), StatusOk);
+    ASSERT_EQ(rukiFGMMBackground_8u_C3R(background, 3, {1, 1}, state), StatusOk);
+    EXPECT_EQ(background[0], c.background) << "history " << c.history;
+  }
+}
+
+// Parameters are used as they stand, and the background clamps what they give: a rate of 2 moves a matched mean
+// twice as far as the pixel, from 250 past 255 to 260 and from 5 below 0 to -5.
+TEST(FGMM, TheBackgroundClampsMeansOutsideTheByteRange) {
+  FGMMModel model = DefaultModel(2);
+  model.pruneFactor = 0.0f;
+  int bytes = 0;
+  ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R({2, 1}, 2, &bytes), StatusOk);
+  Block buffer{size_t(bytes)};
+  auto* state = static_cast<FGMMState*>(buffer.data());
+  ASSERT_EQ(rukiFGMMInit_8u_C3R({2, 1}, 2, &model, state), StatusOk);
+  uint8_t first[6] = {250, 250, 250, 5, 5, 5}, second[6] = {255, 255, 255, 0, 0, 0}, mask[2], background[6];
+  ASSERT_EQ(rukiFGMMForeground_8u_C3R(first, 6, mask, 2, {2, 1}, state, nullptr, -1), StatusOk);
+  ASSERT_EQ(rukiFGMMForeground_8u_C3R(second, 6, mask, 2, {2, 1}, state, nullptr, 2.0), StatusOk);
+  ASSERT_EQ(rukiFGMMBackground_8u_C3R(background, 6, {2, 1}, state), StatusOk);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(background[c], 255) << c;
+    EXPECT_EQ(background[3 + c], 0) << c;
+  }
+  FGMMModel odd = model;  // nothing else in a model is refused
+  odd.initialVariance = NAN;
+  odd.matchFactor = -INFINITY;
+  odd.backgroundWeight = 0.0f;
+  ASSERT_EQ(rukiFGMMInit_8u_C3R({2, 1}, 2, &odd, state), StatusOk);
+  EXPECT_EQ(rukiFGMMForeground_8u_C3R(first, 6, mask, 2, {2, 1}, state, &odd, INFINITY), StatusOk);
+}
+
+// A frame smaller than Init's takes the leading pixel models in row order: a 2 x 2 background of a 3 x 2 model
+// learnt from the pixels 10, 20, 30 / 40, 50, 60 shows 10, 20 / 30, 40.
+TEST(FGMM, ASmallerFrameTakesTheLeadingPixelModels) {
+  Fixture f(false);
+  f.frame.Fill([](int x, int y, int) { return 10 * (3 * y + x + 1); });
+  ASSERT_EQ(f.Run(-1), StatusOk);
+  Image<uint8_t> bg(2, 2, 3);
+  ASSERT_EQ(rukiFGMMBackground_8u_C3R(bg.data(), bg.step(), {2, 2}, f.state()), StatusOk);
+  EXPECT_EQ(bg.at(0, 0, 0), 10);
+  EXPECT_EQ(bg.at(1, 0, 0), 20);
+  EXPECT_EQ(bg.at(0, 1, 0), 30);
+  EXPECT_EQ(bg.at(1, 1, 0), 40);
 }
 
 TEST(FGMM, TheModelRecordKeepsItsLayout) {
@@ -158,10 +225,28 @@ TEST(FGMM, SizesAndArguments) {
   EXPECT_EQ(rukiFGMMGetBufferSize_8u_C3R({0, 3}, 2, &size), StatusBadSize);
   EXPECT_EQ(rukiFGMMGetBufferSize_8u_C3R({10, 3}, 0, &size), StatusBadArgument);
   EXPECT_EQ(rukiFGMMGetBufferSize_8u_C3R({10, 3}, 2, nullptr), StatusNullPointer);
+  // A capacity above 255 is sized as the formula says, though a pixel never holds more than 255 components.
+  ASSERT_EQ(rukiFGMMGetBufferSize_8u_C3R({10, 3}, 256, &size), StatusOk);
+  EXPECT_EQ(size, 30720 + 32 + 128 + 92160 + 61440 + 256);
   const FGMMModel model = DefaultModel(2);
-  uint8_t small[64];
-  EXPECT_EQ(rukiFGMMInit_8u_C3R({3840, 2160}, 13, &model, reinterpret_cast<FGMMState*>(small)), StatusSizeOverflow);
-  EXPECT_EQ(rukiFGMMInit_8u_C3R({10, 3}, 2, nullptr, reinterpret_cast<FGMMState*>(small)), StatusNullPointer);
+  Block small(64);
+  auto* smallState = static_cast<FGMMState*>(small.data());
+  const struct {
+    const char* what;
+    RoiSize size;
+    int k;
+    const FGMMModel* model;
+    Status expected;
+  } inits[] = {
+      {"null", {10, 3}, 2, nullptr, StatusNullPointer},
+      {"size before capacity", {0, 3}, 0, &model, StatusBadSize},
+      {"capacity before overflow", {3840, 2160}, -1, &model, StatusBadArgument},
+      {"overflow", {3840, 2160}, 13, &model, StatusSizeOverflow},
+  };
+  for (const auto& c : inits) {
+    EXPECT_EQ(rukiFGMMInit_8u_C3R(c.size, c.k, c.model, smallState), c.expected) << c.what;
+    for (size_t i = 0; i < small.size(); ++i) ASSERT_EQ(small.bytes()[i], 0xCD) << c.what << ": byte " << i;
+  }
 
   Fixture f(false);
   uint8_t* src = f.frame.data();

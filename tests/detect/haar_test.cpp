@@ -476,7 +476,7 @@ TEST(HaarClassifier, StageEdges) {
     float stageThreshold;
     uint8_t expected[3];
     int passed;
-  } cases[] = {{2.0f, {7, 7, 0}, 2}, {1.0f, {7, 7, 7}, 3}, {2.5f, {0, 0, 0}, 0}};
+  } cases[] = {{2.0f, {7, 7, 0}, 2}, {1.0f, {7, 7, 7}, 3}, {2.5f, {0, 0, 0}, 0}, {NAN, {7, 7, 7}, 3}};
   for (const auto& c : cases) {
     uint8_t mask[3] = {7, 7, 7};
     int positive = -1;
@@ -492,6 +492,28 @@ TEST(HaarClassifier, StageEdges) {
                                             AsState(state.data())),
             StatusOk);
   EXPECT_EQ(positive, 0);
+
+  // Sfs: D = 5 against threshold 6 times norm 1 gives val1 = 1, which the stage threshold 1 passes. The sum is
+  // shifted as a 64-bit pattern: 5 << 62 keeps only 2^62, 5 << 63 only the sign bit, and a scaleFactor below -63
+  // shifts by 63.
+  Image<int32_t> sums(2, 2);
+  sums.Fill([](int x, int y, int) { return 5 * x * y; });
+  const int32_t one = 1, six = 6, zero = 0, norm = 1;
+  Block integer(52 + 24 + 116);
+  ASSERT_EQ(rukiHaarClassifierInit_32s(static_cast<HaarClassifierState*>(integer.data()), &feature, &one, &six, &one,
+                                       &zero, &count, 1),
+            StatusOk);
+  const struct {
+    int scale;
+    int passed;
+  } shifts[] = {{0, 1}, {-1, 0}, {-62, 0}, {-63, 1}, {-64, 1}, {INT32_MIN, 1}};
+  for (const auto& c : shifts) {
+    uint8_t mask = 7;
+    ASSERT_EQ(rukiApplyHaarClassifier_32s_C1RSfs(sums.data(), sums.step(), &norm, 4, &mask, 1, {1, 1}, &positive, 1,
+                                                 AsState(integer.data()), c.scale),
+              StatusOk);
+    EXPECT_EQ(positive, c.passed) << "scale " << c.scale;
+  }
 }
 
 TEST(HaarClassifier, AnEmptyBlockIsAnEmptyStageOnlyForTheMixedMembers) {
@@ -507,6 +529,12 @@ TEST(HaarClassifier, AnEmptyBlockIsAnEmptyStageOnlyForTheMixedMembers) {
             StatusOk);
   EXPECT_EQ(positive, 1);  // S = 0 is not below 0
   EXPECT_EQ(mask[0], 3);
+  const int32_t workArea = 64;  // the one word the upright members test
+  std::memcpy(state.bytes() + 48, &workArea, sizeof workArea);
+  positive = -1;
+  EXPECT_EQ(rukiApplyHaarClassifier_32f_C1R(table, 8, norm, 4, mask, 1, {1, 1}, &positive, 0.f, AsState(state.data())),
+            StatusOk);
+  EXPECT_EQ(positive, 1);
 }
 
 TEST(HaarClassifier, ApplyReportsTheFirstBadArgument) {
@@ -538,11 +566,15 @@ TEST(HaarClassifier, ApplyReportsTheFirstBadArgument) {
       {"scale", 8, 8, 8, 2, 1, {2, 1}, StatusBadArgument},
       {"odd mask step", 8, 8, 8, 3, -64, {2, 1}, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::memset(mask, 0, sizeof mask);  // every pixel skipped, so a call that runs only writes *pPositive
+    positive = -1;
     EXPECT_EQ(rukiApplyMixedHaarClassifier_32s_C1RSfs(table, c.srcStep, table, c.tiltStep, norm, c.normStep, mask,
                                                       c.maskStep, c.size, &positive, 0, AsState(state.data()), c.scale),
               c.expected)
         << c.what;
+    EXPECT_EQ(positive, c.expected == StatusOk ? 0 : -1) << c.what;
+  }
   EXPECT_EQ(
       rukiApplyHaarClassifier_32s_C1RSfs(table, 8, norm, 8, mask, 2, {2, 1}, nullptr, 0, AsState(state.data()), 0),
       StatusNullPointer);
@@ -564,10 +596,14 @@ TEST(HaarClassifier, SizesFollowTheCounts) {
     int length;
     Status expected;
   } cases[] = {
-      {"null", 13, {1, 1}, nullptr, 2, StatusNullPointer},     {"length", 13, {1, 1}, counts, 0, StatusBadSize},
-      {"roi", 13, {1, 0}, counts, 2, StatusBadSize},           {"count", 13, {1, 1}, bad, 2, StatusBadSize},
-      {"type after counts", 1, {1, 1}, bad, 2, StatusBadSize}, {"type", 1, {1, 1}, counts, 2, StatusBadElementType},
+      {"null", 13, {1, 1}, nullptr, 2, StatusNullPointer},
+      {"length", 13, {1, 1}, counts, 0, StatusBadSize},
+      {"roi", 13, {1, 0}, counts, 2, StatusBadSize},
+      {"count", 13, {1, 1}, bad, 2, StatusBadSize},
+      {"type after counts", 1, {1, 1}, bad, 2, StatusBadSize},
+      {"type", 1, {1, 1}, counts, 2, StatusBadElementType},
       {"overflow", 11, {1, 1}, huge, 2, StatusSizeOverflow},
+      {"type before overflow", 1, {1, 1}, huge, 2, StatusBadElementType},
   };
   for (const auto& c : cases) {
     size = -1;
@@ -591,6 +627,8 @@ TEST(HaarClassifier, InitChecksEveryRectangleBeforeWriting) {
   EXPECT_EQ(rukiHaarClassifierInit_32f(s, &empty, w, t, v, v, counts, 1), StatusBadArgument);
   const int zero = 0;
   EXPECT_EQ(rukiHaarClassifierInit_32f(s, features, w, t, v, v, &zero, 1), StatusBadSize);
+  const float odd[2] = {NAN, INFINITY};  // values are kept as given
+  EXPECT_EQ(rukiHaarClassifierInit_32f(s, features, odd, odd, odd + 1, odd, counts, 1), StatusOk);
   EXPECT_EQ(rukiHaarClassifierInit_32f(s, features, w, t, v, nullptr, counts, 1), StatusNullPointer);
 }
 
@@ -606,6 +644,7 @@ TEST(HaarClassifier, WindowSizeAndTurning) {
   EXPECT_EQ(window.width, 6);
   EXPECT_EQ(window.height, 8);
   const uint8_t off = 0, on = 1;
+  EXPECT_EQ(rukiTiltHaarFeatures_32f(nullptr, 1, s), StatusNullPointer);
   EXPECT_EQ(rukiTiltHaarFeatures_32f(&off, 1, s), StatusOk);
   ASSERT_EQ(rukiGetHaarClassifierSize_32f(s, &window), StatusOk);
   EXPECT_EQ(window.width, 6);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "detect/sweep.h"
 #include "support/rukcv_test.h"
@@ -250,6 +252,23 @@ TEST(RectStdDev, ScaledResultsRoundHalfUpAndSaturate) {
   const int32_t flat[2][2] = {{0, 0}, {0, 7}}, flatSq[2][2] = {{0, 0}, {0, 49}};
   ASSERT_EQ(rukiRectStdDev_32s_C1RSfs(&flat[0][0], 8, &flatSq[0][0], 8, &out, 4, {1, 1}, {0, 0, 1, 1}, -10), StatusOk);
   EXPECT_EQ(out, 0);
+}
+
+// The integer members hold the pixel count as a float: a 4097 x 4097 window of 16785409 pixels divides by
+// 16785408. The call reads only the window's four corners of the zero-filled tables.
+TEST(RectStdDev, IntegerMembersTakeThePixelCountAsAFloat) {
+  const int side = 4097, step = 4 * (side + 1);
+  const size_t elements = size_t(side + 1) * (side + 1);
+  std::unique_ptr<int32_t, decltype(&std::free)> sums(static_cast<int32_t*>(std::calloc(elements, 4)), &std::free),
+      squares(static_cast<int32_t*>(std::calloc(elements, 4)), &std::free);
+  ASSERT_TRUE(sums && squares);
+  squares.get()[elements - 1] = INT32_MAX;  // S = 0, Q2 = 2^31 - 1
+  int32_t out = -1;
+  ASSERT_EQ(rukiRectStdDev_32s_C1RSfs(sums.get(), step, squares.get(), step, &out, 4, {1, 1}, {0, 0, side, side}, -27),
+            StatusOk);
+  const double scale = 134217728.0;  // 2^27
+  EXPECT_EQ(out, int32_t(std::sqrt(double(INT32_MAX) / 16785408.0) * scale + 0.5));
+  EXPECT_NE(out, int32_t(std::sqrt(double(INT32_MAX) / 16785409.0) * scale + 0.5)) << "the exact count";
 }
 
 TEST(RectStdDev, ReportsTheFirstBadArgument) {
