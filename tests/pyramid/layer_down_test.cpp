@@ -391,6 +391,10 @@ TEST(PyramidLayerDown, SizesAndInit) {
   EXPECT_EQ(rukiPyramidLayerDownInit_16u_C1R(&st, {3, 3}, 2, k123, 3, 2, mem.data(), initBuf),
             StatusKernelNotSymmetric);
   EXPECT_EQ(st, mem.data());
+  // S is the centre plus twice the left half, 199 here: the kernel's sum, -1, would put the taps out of range.
+  const int16_t kLeft[] = {100, -1, -100};
+  EXPECT_EQ(rukiPyramidLayerDownInit_16u_C1R(&st, {3, 3}, 2, kLeft, 3, 2, mem.data(), initBuf),
+            StatusKernelNotSymmetric);
 
   // The normalised taps show through a 1 x 1 image of value 1, whose filtered value is the taps' sum (times 8).
   const struct {
@@ -411,6 +415,24 @@ TEST(PyramidLayerDown, SizesAndInit) {
     uint16_t out = 1;
     ASSERT_EQ(rukiPyramidLayerDown_16u_C1R(&px, 2, {1, 1}, &out, 2, {1, 1}, st), StatusOk);
     EXPECT_EQ(out, c.expected) << c.value;
+  }
+
+  // Float taps stay unnormalised when S is not above FLT_MIN in magnitude: a 1 x 1 image of 3 comes out as 3
+  // through normalised taps, 0 through the tiny or zero-sum ones.
+  const float least = FLT_MIN;
+  const struct {
+    float k[3];
+    float expected;
+  } floats[] = {{{least / 2, 0, least / 2}, 0}, {{least, 0, least}, 3}, {{1, -2, 1}, 0}};
+  for (const auto& c : floats) {
+    int size = 0;
+    ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R({1, 1}, 2, 3, &size, &b), StatusOk);
+    rukt::Block state(static_cast<size_t>(size));
+    ASSERT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, {1, 1}, 2, c.k, 3, 2, state.data(), nullptr), StatusOk);
+    const float px = 3;
+    float out = -1;
+    ASSERT_EQ(rukiPyramidLayerDown_32f_C1R(&px, 4, {1, 1}, &out, 4, {1, 1}, st), StatusOk);
+    EXPECT_EQ(out, c.expected) << c.k[0] << " " << c.k[1];
   }
 }
 

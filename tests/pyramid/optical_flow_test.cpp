@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -292,9 +293,15 @@ TEST(OpticalFlowPyrLK, SizesAndRefusals) {
   EXPECT_EQ(track(1, 5, -1, 1, 0), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 1, 0, 0), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 1, 1, -0.5f), StatusBadArgument);
+  EXPECT_EQ(track(1, 5, 1, 1, -FLT_MIN), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 3, 1, 0), StatusBadArgument) << "above the levelCount";
   EXPECT_EQ(track(1, 5, 127, 1, 0), StatusBadArgument);
   EXPECT_EQ(status[0], 9) << "nothing written";
+  EXPECT_EQ(track(1, 5, 1, 1, -0.0f), StatusOk);
+  EXPECT_EQ(track(1, 5, 1, 1, NAN), StatusOk);
+  int hinted = 0;
+  ASSERT_EQ(rukiOpticalFlowPyrLKGetSize(5, roi, ElementType8u, INT32_MIN, &hinted), StatusOk);
+  EXPECT_EQ(hinted, s) << "hint is ignored";
   PyramidDescriptor d;
   std::memcpy(&d, a.pyr, sizeof d);
   void* keep = d.imageTable[1];
