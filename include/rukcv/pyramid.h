@@ -302,10 +302,12 @@ RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcSte
  * pNext the initial estimates, in level-0 coordinates; pNext receives the tracked positions. Each point follows
  * the levels from maxLev down to 0: the window of the first image around it (winSize square) is compared with the
  * window of the second around the estimate, which moves by the solution of the 2x2 gradient system until the
- * squared step is below float(threshold^2) (never for a NaN threshold), reverses, or maxIter steps were taken.
- * Derivatives are the 3x3 Scharr response / 32.
+ * squared step is below float(threshold^2) (never for a NaN threshold), reverses (both of its components within
+ * sqrt(FLT_EPSILON) of minus the previous step's: the estimate then moves back by half the step), or maxIter steps
+ * were taken. Derivatives are the 3x3 Scharr response / 32.
  * pStatus: 0 tracked, s > 0 lost at level s - 1 (the windows no longer overlap: pNext holds the estimate then; or
- * the gradient matrix is singular or the step not finite: pNext keeps what it held). pError: the root mean square
+ * the determinant of the gradient matrix, in double and in the member's units (8u: derivatives times 128), is
+ * below DBL_EPSILON, or the step is not finite: pNext keeps what it held). pError: the root mean square
  * difference of the final windows in grey levels, 0 for lost points. Levels smaller than the state's region in
  * both directions are differentiated whole; the state is sized for a region, window and element type, and the
  * tracker compares only its window with Init's (a state of another element type is not detected); hint is
