@@ -195,9 +195,10 @@ RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcSt
  * each product of the row instead, and their three-channel members add no rounding term. 32f works in double:
  * the large filter rounds each row value to float, the small one keeps it in double. Integer filtered values are
  * eight times the smoothed value; sums that could leave 32 bits are formed in 64 and saturate.
- * Resampling. A rate within 2 +- 0.00002 takes filtered pixel (min(2x, w - 1), min(2y, h - 1)); other rates
- * interpolate bilinearly at x * rate, first along rows, then along columns, integers as
- * trunc((1 - f) a + (f b + 0.5)). Integer members store (v + 4) >> 3, clamped to the element.
+ * Resampling. A rate within the doubles 1.99998 and 2.00002 (the floats 1.99998009 .. 2.00001979; 1.99998f and
+ * 2.00002f lie outside) takes filtered pixel (min(2x, w - 1), min(2y, h - 1)); other rates interpolate bilinearly
+ * at x * rate, first along rows, then along columns, integers as trunc((1 - f) a + (f b + 0.5)). Integer members
+ * store (v + 4) >> 3, clamped to the element.
  * Statuses: GetSize: StatusNullPointer, StatusBadSize (height, then width), StatusBadArgument (rate, kernel size:
  * odd and at least 3), StatusSizeOverflow. Init: StatusBadArgument (mode other than 2, first), StatusNullPointer,
  * StatusBadSize, StatusBadArgument (rate, kernel size, a tap out of range), StatusSizeOverflow. GetSize and Init

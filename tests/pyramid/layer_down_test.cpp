@@ -476,6 +476,38 @@ TEST(PyramidLayerDown, MendedEdges) {
   }
 }
 
+// The rates that take every second filtered pixel are the floats within the doubles 1.99998 and 2.00002:
+// 1.99998f and 2.00002f lie outside them and interpolate. 0 1 0 leaves a ramp of 1000 x + y as it is, so
+// destination (1, 1) is 2002 only when it takes the filtered pixel (2, 2).
+TEST(PyramidLayerDown, DecimatingRatesAreTheFloatsWithinTheBounds) {
+  const float k010[] = {0, 1, 0};
+  Image<float> src(16, 16);
+  src.Fill([](int x, int y, int) { return float(1000 * x + y); });
+  const struct {
+    float rate;
+    bool decimates;
+  } cases[] = {
+      {1.99998f, false},
+      {std::nextafter(1.99998f, 3.0f), true},
+      {std::nextafter(2.00002f, 0.0f), true},
+      {2.00002f, false},
+  };
+  for (const auto& c : cases) {
+    RoiSize d{};
+    ASSERT_EQ(rukiGetPyramidDownROI(src.size(), &d, c.rate), StatusOk);
+    int size = 0, b = 0;
+    ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R(src.size(), c.rate, 3, &size, &b), StatusOk);
+    rukt::Block state(static_cast<size_t>(size)), initBuf(4);
+    void* st = nullptr;
+    ASSERT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, src.size(), c.rate, k010, 3, 2, state.data(), initBuf.data()),
+              StatusOk);
+    Image<float> dst(d.width, d.height);
+    ASSERT_EQ(rukiPyramidLayerDown_32f_C1R(src.data(), src.step(), src.size(), dst.data(), dst.step(), d, st),
+              StatusOk);
+    EXPECT_EQ(dst.at(1, 1) == 2002.0f, c.decimates) << c.rate << " gives " << dst.at(1, 1);
+  }
+}
+
 }  // namespace
 
 namespace {
