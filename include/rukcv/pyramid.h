@@ -13,7 +13,8 @@ RUK_EXTERN_C_BEGIN
  *
  * rukiGetPyramidUpROI: the smallest and largest size of the next upper level of srcRoi, per side s:
  *   smallest 1 for s = 1, else max(trunc(float((s - 1) * rate)) + 1, s + 1); largest max(trunc(float(s * rate)),
- *   s + 1), the products formed in double and rounded to float before the truncation.
+ *   s + 1), the products formed in double and rounded to float before the truncation; a NaN product counts as
+ *   below s + 1 (a NaN rate gives s + 1 .. s + 1, and 1 .. 2 for s = 1).
  *   StatusSizeOverflow when the largest side exceeds 2^31 - 1 (nothing is written).
  * rukiGetPyramidDownROI: the size of the next lower level: per side the one size d whose upper range holds the
  *   source side (rate 2: ceil(s / 2)); layer down accepts exactly this destination.
@@ -73,7 +74,7 @@ RUK_API Status RUK_CALL rukiSampleLine_32f_C3R(const float* pSrc, int srcStep, R
  * below +0.0, a NaN below or above every number by its sign bit). The 32f silhouette marks a pixel when its value
  * is not equal to 0.0 (NaN marks, -0.0 does not) and compares the history with the limit kept in double (a NaN
  * history is kept). Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple,
- * StatusValueOutOfRange (a negative duration; 0 and NaN are accepted). */
+ * StatusValueOutOfRange (a duration below 0; -0.0 and NaN are accepted). */
 RUK_API Status RUK_CALL rukiUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silStep, float* pMHI,
                                                            int mhiStep, RoiSize roiSize, float timestamp,
                                                            float duration);
@@ -93,7 +94,8 @@ RUK_API Status RUK_CALL rukiUpdateMotionHistory_32f_C1IR(const float* pSilhouett
  * 8u16u (P + 2^(13 + sf)) >> (14 + sf), low 16 bits, with scaleFactor sf clamped to -13 .. 17. Float members
  * work in double and round once: fx is raised to 1e-6f when not above it, and each column's right half, times
  * (1 - fx) / fx, becomes the next pixel's left half, so they never return an exact copy.
- * Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple (16u and 32f steps). */
+ * Statuses: StatusNullPointer, StatusBadSize, StatusBadStep (either step below width elements: the source's
+ * extra column is not checked), StatusStepNotMultiple (16u and 32f steps). */
 RUK_API Status RUK_CALL rukiCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                               RoiSize roiSize, float dx, float dy);
 RUK_API Status RUK_CALL rukiCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
@@ -148,7 +150,7 @@ RUK_API Status RUK_CALL rukiCopySubpixIntersect_32f_C1R(const float* pSrc, int s
  * only when 0 <= sx < width - 1 and 0 <= sy < height - 1 (others, and NaN positions, keep their contents), as the
  * bilinear mean of the four pixels at (trunc(sx), trunc(sy)); integer members store trunc(v + 0.5).
  * Statuses: StatusNullPointer, StatusBadSize, StatusBadStep, StatusStepNotMultiple, StatusBadArgument (fx or fy
- * equal to 0), and StatusSizeOverflow from the size function. */
+ * equal to 0, -0.0 included; NaN and infinities pass), and StatusSizeOverflow from the size function. */
 RUK_API Status RUK_CALL rukiUndistortGetSize(RoiSize roiSize, int* pBufSize);
 RUK_API Status RUK_CALL rukiCreateMapCameraUndistort_32f_C1R(float* xMap, int xMapStep, float* yMap, int yMapStep,
                                                              RoiSize roiSize, float fx, float fy, float cx, float cy,
@@ -178,10 +180,12 @@ RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcSt
  * the source at the state's rate.
  *
  * GetSize reports the state size and *pBufSize = 4. Init normalises the centre and left half of the kernel (the
- * right half is only compared: StatusKernelNotSymmetric, a warning, when it differs; the state is built all the
- * same): integer taps become (k * 16384) / S shifted right by 1 (8u, Q13) or 2 (16u, Q12), S the kernel's sum,
- * float taps k / S; a kernel whose sum is 0 is kept. A normalised tap outside 16 bits is refused. pInitBuf is not
- * touched; it may be null unless the region is wider and taller than K. *ppState receives pStateBuf.
+ * right half is only compared: StatusKernelNotSymmetric, a warning, when it differs, for 32f by more than
+ * FLT_MIN in double, a NaN difference not counting; the state is built all the same): integer taps become
+ * (k * 16384) / S shifted right by 1 (8u, Q13) or 2 (16u, Q12), float taps k / S, with S = k[c] + 2 (k[0] + ... +
+ * k[c-1]), the kernel's sum only when it is symmetric; a kernel whose S is 0 (32f: not above FLT_MIN in magnitude,
+ * or NaN) keeps its taps unnormalised. A normalised tap outside 16 bits is refused. pInitBuf is not touched; it
+ * may be null unless the region is wider and taller than K. *ppState receives pStateBuf.
  * Every layer-down call writes its filtered rows into the state, so one state serves one call at a time; calls
  * with different states may run together.
  *
@@ -191,15 +195,17 @@ RUK_API Status RUK_CALL rukiUndistortRadial_32f_C3R(const float* pSrc, int srcSt
  * each product of the row instead, and their three-channel members add no rounding term. 32f works in double:
  * the large filter rounds each row value to float, the small one keeps it in double. Integer filtered values are
  * eight times the smoothed value; sums that could leave 32 bits are formed in 64 and saturate.
- * Resampling. A rate within 2 +- 0.00002 takes filtered pixel (min(2x, w - 1), min(2y, h - 1)); other rates
- * interpolate bilinearly at x * rate, first along rows, then along columns, integers as
- * trunc((1 - f) a + (f b + 0.5)). Integer members store (v + 4) >> 3, clamped to the element.
+ * Resampling. A rate within the doubles 1.99998 and 2.00002 (the floats 1.99998009 .. 2.00001979; 1.99998f and
+ * 2.00002f lie outside) takes filtered pixel (min(2x, w - 1), min(2y, h - 1)); other rates interpolate bilinearly
+ * at x * rate, first along rows, then along columns, integers as trunc((1 - f) a + (f b + 0.5)). Integer members
+ * store (v + 4) >> 3, clamped to the element.
  * Statuses: GetSize: StatusNullPointer, StatusBadSize (height, then width), StatusBadArgument (rate, kernel size:
  * odd and at least 3), StatusSizeOverflow. Init: StatusBadArgument (mode other than 2, first), StatusNullPointer,
- * StatusBadSize, StatusBadArgument (rate, kernel size, a tap out of range), StatusSizeOverflow. Layer down:
- * StatusNullPointer, StatusBadSize (source height, then width), StatusBadStep, StatusStepNotMultiple,
- * StatusBadArgument (the state's rate), StatusBadSize (the destination is not the down size), StatusBadArgument
- * (a state that Init did not finish), StatusBadSize (a source wider or taller than Init's region). */
+ * StatusBadSize, StatusBadArgument (rate, kernel size, a tap out of range), StatusSizeOverflow. GetSize and Init
+ * accept a NaN rate. Layer down: StatusNullPointer, StatusBadSize (source height, then width), StatusBadStep,
+ * StatusStepNotMultiple, StatusBadArgument (the state's rate is NaN), StatusBadSize (the destination is not the
+ * down size), StatusBadArgument (a state that Init did not finish), StatusBadSize (a source wider or taller than
+ * Init's region). */
 RUK_API Status RUK_CALL rukiPyramidLayerDownGetSize_8u_C1R(RoiSize roi, float rate, int kernelSize, int* pStateSize,
                                                            int* pBufSize);
 RUK_API Status RUK_CALL rukiPyramidLayerDownInit_8u_C1R(void** ppState, RoiSize roi, float rate, const int16_t* pKernel,
@@ -246,10 +252,13 @@ RUK_API Status RUK_CALL rukiPyramidLayerDown_32f_C3R(const float* pSrc, int srcS
  * its index. Rows first, then columns; source indices beyond the edges are mirrored without repeating the edge.
  * The destination may take any size within rukiGetPyramidUpROI of the source, up to the region given to Init.
  *
- * GetSize and Init check the region (height, then width), the rate and the kernel size (odd, at least 3) before
- * any pointer; Init then refuses a mode other than 2. Init normalises the centre and left half: integer taps
- * trunc(k / S * 16384 + 0.5) >> 1 (Q13; one that leaves 16 bits is refused with StatusBadArgument), float taps
- * k / S; a kernel whose sum is 0 is kept. An asymmetric kernel gives the warning StatusKernelNotSymmetric.
+ * GetSize and Init check the region (height, then width), the rate (a NaN rate passes) and the kernel size (odd,
+ * at least 3) before any pointer; Init then checks its pointers, then refuses a mode other than 2. Init
+ * normalises the centre and left half: integer taps trunc(k / S * 16384 + 0.5) >> 1 (Q13; one that leaves 16 bits
+ * is refused with StatusBadArgument), float taps k / S, with S = k[c] + 2 k[0] + ... + 2 k[c-1]; a kernel whose S
+ * is 0 (32f: not above FLT_MIN in magnitude, or NaN) keeps its taps unnormalised. A kernel whose right half
+ * differs from the left (32f: by more than FLT_MIN in double, a NaN difference not counting) gives the warning
+ * StatusKernelNotSymmetric.
  * Every layer-up call writes its enlarged rows into the state, so one state serves one call at a time; calls with
  * different states may run together.
  * 8u keeps integer sums and rounds (saturating to 0 .. 255); 16u forms float sums and truncates the result
@@ -293,19 +302,24 @@ RUK_API Status RUK_CALL rukiPyramidLayerUp_32f_C3R(const float* pSrc, int srcSte
  * and filled by the caller (the second pyramid's levels take the sizes of the first). pPrev holds the points and
  * pNext the initial estimates, in level-0 coordinates; pNext receives the tracked positions. Each point follows
  * the levels from maxLev down to 0: the window of the first image around it (winSize square) is compared with the
- * window of the second around the estimate, which moves by the solution of the 2x2 gradient system until the step
- * is shorter than threshold, reverses, or maxIter steps were taken. Derivatives are the 3x3 Scharr response / 32.
+ * window of the second around the estimate, which moves by the solution of the 2x2 gradient system until the
+ * squared step is below float(threshold^2) (never for a NaN threshold), reverses (both of its components within
+ * sqrt(FLT_EPSILON) of minus the previous step's: the estimate then moves back by half the step), or maxIter steps
+ * were taken. Derivatives are the 3x3 Scharr response / 32.
  * pStatus: 0 tracked, s > 0 lost at level s - 1 (the windows no longer overlap: pNext holds the estimate then; or
- * the gradient matrix is singular or the step not finite: pNext keeps what it held). pError: the root mean square
+ * the determinant of the gradient matrix, in double and in the member's units (8u: derivatives times 128), is
+ * below DBL_EPSILON, or the step is not finite: pNext keeps what it held). pError: the root mean square
  * difference of the final windows in grey levels, 0 for lost points. Levels smaller than the state's region in
- * both directions are differentiated whole; the state is sized for a region, window and element type. A tracking
- * call writes its windows and derivative planes into the state, so one state serves one call at a time; calls
- * with separate states and output arrays may run together, also on the same pyramids.
+ * both directions are differentiated whole; the state is sized for a region, window and element type, and the
+ * tracker compares only its window with Init's (a state of another element type is not detected); hint is
+ * ignored. A tracking call writes its windows and derivative planes into the state, so one state serves one call
+ * at a time; calls with separate states and output arrays may run together, also on the same pyramids.
  * Statuses: GetSize: StatusBadSize (window, height, width), StatusBadElementType, StatusNullPointer,
  * StatusSizeOverflow. Init: StatusBadSize, StatusNullPointer, StatusSizeOverflow. Tracking: StatusNullPointer,
  * StatusBadSize (numFeat, winSize, a window size other than Init's), StatusBadArgument (maxLev below 0, above 126
- * or above either pyramid's levelCount; maxIter below 1; a negative threshold), then for the levels visited
- * StatusNullPointer (an image), StatusBadStep, StatusStepNotMultiple; then StatusOk whatever the points do. */
+ * or above either pyramid's levelCount; maxIter below 1; a threshold below 0, where -0.0 and NaN pass), then for
+ * the levels visited StatusNullPointer (an image), StatusBadStep, StatusStepNotMultiple; then StatusOk whatever
+ * the points do. */
 RUK_API Status RUK_CALL rukiOpticalFlowPyrLKGetSize(int winSize, RoiSize roiSize, int dataType, int hint,
                                                     int* pStateSize);
 RUK_API Status RUK_CALL rukiOpticalFlowPyrLKInit_8u_C1R(void** ppState, RoiSize roiSize, int winSize, int hint,

@@ -197,9 +197,9 @@ inline AxisPlacement PlaceAxis(double start, int size, int n) {
   if (a.first >= n) {
     a.lo = 0;
     a.hi = -1;
-  } else {
-    a.lo = std::min(std::max(-a.first, 0), size);
-    a.hi = std::min(size - 1, n - 2 - a.first);
+  } else {  // in 64 bits: a window of 2^31 - 1 samples puts the first one at -2^31
+    a.lo = int(std::min<int64_t>(std::max<int64_t>(-int64_t(a.first), 0), size));
+    a.hi = int(std::min<int64_t>(int64_t(size) - 1, int64_t(n) - 2 - a.first));
   }
   return a;
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "pyramid/planes.h"
@@ -70,6 +72,16 @@ TEST(TrackerPatches, ExtractorsWriteTheInterpolatedRectangleOnly) {
       StatusOk);
   EXPECT_EQ(d16[0], 21 * 128);
   EXPECT_EQ(d16[3], 42 * 128);
+}
+
+// The widest window, far to the left, puts its first sample at -2^31: every sample stands in for the first column.
+TEST(WindowPlacement, TheWidestWindowFarLeftInterpolatesNothing) {
+  for (const double start : {-double(INFINITY), double(NAN), -3e9, -2147483647.5})
+    for (const int n : {1, 2, 5}) {
+      const ruk::AxisPlacement a = ruk::PlaceAxis(start, INT32_MAX, n);
+      EXPECT_EQ(a.lo, INT32_MAX) << start << " " << n;
+      EXPECT_EQ(a.hi, INT32_MAX - 1) << start << " " << n;
+    }
 }
 
 }  // namespace

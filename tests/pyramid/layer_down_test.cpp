@@ -391,6 +391,10 @@ TEST(PyramidLayerDown, SizesAndInit) {
   EXPECT_EQ(rukiPyramidLayerDownInit_16u_C1R(&st, {3, 3}, 2, k123, 3, 2, mem.data(), initBuf),
             StatusKernelNotSymmetric);
   EXPECT_EQ(st, mem.data());
+  // S is the centre plus twice the left half, 199 here: the kernel's sum, -1, would put the taps out of range.
+  const int16_t kLeft[] = {100, -1, -100};
+  EXPECT_EQ(rukiPyramidLayerDownInit_16u_C1R(&st, {3, 3}, 2, kLeft, 3, 2, mem.data(), initBuf),
+            StatusKernelNotSymmetric);
 
   // The normalised taps show through a 1 x 1 image of value 1, whose filtered value is the taps' sum (times 8).
   const struct {
@@ -411,6 +415,24 @@ TEST(PyramidLayerDown, SizesAndInit) {
     uint16_t out = 1;
     ASSERT_EQ(rukiPyramidLayerDown_16u_C1R(&px, 2, {1, 1}, &out, 2, {1, 1}, st), StatusOk);
     EXPECT_EQ(out, c.expected) << c.value;
+  }
+
+  // Float taps stay unnormalised when S is not above FLT_MIN in magnitude: a 1 x 1 image of 3 comes out as 3
+  // through normalised taps, 0 through the tiny or zero-sum ones.
+  const float least = FLT_MIN;
+  const struct {
+    float k[3];
+    float expected;
+  } floats[] = {{{least / 2, 0, least / 2}, 0}, {{least, 0, least}, 3}, {{1, -2, 1}, 0}};
+  for (const auto& c : floats) {
+    int size = 0;
+    ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R({1, 1}, 2, 3, &size, &b), StatusOk);
+    rukt::Block state(static_cast<size_t>(size));
+    ASSERT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, {1, 1}, 2, c.k, 3, 2, state.data(), nullptr), StatusOk);
+    const float px = 3;
+    float out = -1;
+    ASSERT_EQ(rukiPyramidLayerDown_32f_C1R(&px, 4, {1, 1}, &out, 4, {1, 1}, st), StatusOk);
+    EXPECT_EQ(out, c.expected) << c.k[0] << " " << c.k[1];
   }
 }
 
@@ -451,6 +473,38 @@ TEST(PyramidLayerDown, MendedEdges) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_NE(out.at(2, i), 222);
     EXPECT_NE(out.at(i, 2), 222);
+  }
+}
+
+// The rates that take every second filtered pixel are the floats within the doubles 1.99998 and 2.00002:
+// 1.99998f and 2.00002f lie outside them and interpolate. 0 1 0 leaves a ramp of 1000 x + y as it is, so
+// destination (1, 1) is 2002 only when it takes the filtered pixel (2, 2).
+TEST(PyramidLayerDown, DecimatingRatesAreTheFloatsWithinTheBounds) {
+  const float k010[] = {0, 1, 0};
+  Image<float> src(16, 16);
+  src.Fill([](int x, int y, int) { return float(1000 * x + y); });
+  const struct {
+    float rate;
+    bool decimates;
+  } cases[] = {
+      {1.99998f, false},
+      {std::nextafter(1.99998f, 3.0f), true},
+      {std::nextafter(2.00002f, 0.0f), true},
+      {2.00002f, false},
+  };
+  for (const auto& c : cases) {
+    RoiSize d{};
+    ASSERT_EQ(rukiGetPyramidDownROI(src.size(), &d, c.rate), StatusOk);
+    int size = 0, b = 0;
+    ASSERT_EQ(rukiPyramidLayerDownGetSize_32f_C1R(src.size(), c.rate, 3, &size, &b), StatusOk);
+    rukt::Block state(static_cast<size_t>(size)), initBuf(4);
+    void* st = nullptr;
+    ASSERT_EQ(rukiPyramidLayerDownInit_32f_C1R(&st, src.size(), c.rate, k010, 3, 2, state.data(), initBuf.data()),
+              StatusOk);
+    Image<float> dst(d.width, d.height);
+    ASSERT_EQ(rukiPyramidLayerDown_32f_C1R(src.data(), src.step(), src.size(), dst.data(), dst.step(), d, st),
+              StatusOk);
+    EXPECT_EQ(dst.at(1, 1) == 2002.0f, c.decimates) << c.rate << " gives " << dst.at(1, 1);
   }
 }
 

@@ -263,6 +263,26 @@ TEST(PyramidLayerUp, SizesInitAndRefusals) {
   EXPECT_EQ(st, nullptr);
   EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, k123, 3, 2, mem.data()), StatusKernelNotSymmetric);
   EXPECT_EQ(st, mem.data());
+  // S is the centre plus twice the left half, 199 here: the kernel's sum, -1, would put the taps out of range.
+  const int16_t kLeft[] = {100, -1, -100};
+  EXPECT_EQ(rukiPyramidLayerUpInit_16u_C1R(&st, {2, 2}, 2, kLeft, 3, 2, mem.data()), StatusKernelNotSymmetric);
+  // Float taps stay unnormalised when S is not above FLT_MIN in magnitude: a 1 x 1 image of 3 enlarged to 2 x 2
+  // keeps 3 at (1, 1) through normalised taps (and everywhere through 1 -2 1, whose weights divide out), 0 through
+  // the tiny ones.
+  const float least = FLT_MIN;
+  const struct {
+    float k[3];
+    float expected;
+  } floats[] = {{{least / 2, 0, least / 2}, 0}, {{least, 0, least}, 3}, {{1, -2, 1}, 3}};
+  ASSERT_EQ(rukiPyramidLayerUpGetSize_32f_C1R({2, 2}, 2, 3, &size), StatusOk);
+  rukt::Block floatState(static_cast<size_t>(size));
+  for (const auto& c : floats) {
+    ASSERT_EQ(rukiPyramidLayerUpInit_32f_C1R(&st, {2, 2}, 2, c.k, 3, 2, floatState.data()), StatusOk);
+    const float px = 3;
+    float out[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(rukiPyramidLayerUp_32f_C1R(&px, 4, {1, 1}, out, 8, {2, 2}, st), StatusOk);
+    EXPECT_EQ(out[3], c.expected) << c.k[0] << " " << c.k[1];
+  }
   EXPECT_EQ(rukiPyramidLayerUpInit_8u_C1R(&st, {4, 4}, 2, k141, 3, 2, mem.data()), StatusOk);
   // -1 4 -1 keeps its positive centre: a constant stays constant.
   const uint8_t flat[4] = {90, 90, 90, 90};

@@ -63,6 +63,8 @@ TEST(PyramidLevels, UpRanges) {
   RoiSize lo{-1, -1}, hi{-1, -1};
   EXPECT_EQ(rukiGetPyramidUpROI({2147483647, 1}, &lo, &hi, 1.5f), StatusSizeOverflow);
   EXPECT_EQ(rukiGetPyramidUpROI({5, 1073741824}, &lo, &hi, 2), StatusSizeOverflow);
+  // 2 (2^30 - 1) fits, but rounds to the float 2^31 before the truncation.
+  EXPECT_EQ(rukiGetPyramidUpROI({1073741823, 1}, &lo, &hi, 2), StatusSizeOverflow);
   EXPECT_EQ(lo.width, -1);
   EXPECT_EQ(hi.height, -1);
 }

@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -83,11 +84,19 @@ TEST(MotionHistory, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 3, {1, 1}, 1, -1), StatusBadStep);
   EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 6, {1, 1}, 1, -1), StatusStepNotMultiple);
   EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 4, {1, 1}, 1, -1), StatusValueOutOfRange);
+  EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 4, {1, 1}, 1, -FLT_MIN), StatusValueOutOfRange);
+  EXPECT_EQ(rukiUpdateMotionHistory_32f_C1IR(m, 4, m, 4, {1, 1}, 1, -INFINITY), StatusValueOutOfRange);
   const uint16_t s16[2] = {};
   EXPECT_EQ(rukiUpdateMotionHistory_16u32f_C1IR(s16, 3, m, 4, {1, 1}, 1, 1), StatusStepNotMultiple);
   EXPECT_EQ(m[0], 3);
   EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 4, {1, 1}, 7, 1), StatusOk);
   EXPECT_EQ(m[0], 7);
+  // -0.0 and NaN durations are not below 0.
+  EXPECT_EQ(rukiUpdateMotionHistory_8u32f_C1IR(s, 1, m, 4, {1, 1}, 8, -0.0f), StatusOk);
+  EXPECT_EQ(m[0], 8);
+  const float unmarked = 0;
+  EXPECT_EQ(rukiUpdateMotionHistory_32f_C1IR(&unmarked, 4, m, 4, {1, 1}, 9, NAN), StatusOk);
+  EXPECT_EQ(m[0], 8) << "not marked, and not below a NaN limit";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -248,6 +249,17 @@ TEST(OpticalFlowPyrLK, LostPoints) {
   EXPECT_EQ(status[0], 1);
   EXPECT_EQ(n3[0].x, 30.5f);
   EXPECT_EQ(error[0], 0);
+
+  // A faint image: the gradient matrix is regular, but its determinant lies below DBL_EPSILON.
+  for (const double contrast : {1e-3, 1e-8}) {
+    TestPyramid<float> faint(roi, 1, 0, 0, contrast);
+    PointF p4[1] = {{30, 20}}, n4[1] = {{30.5f, 20}};
+    ASSERT_EQ(rukiOpticalFlowPyrLK_32f_C1R(faint.pyr, faint.pyr, p4, n4, status, error, 1, 7, 0, 20, 0.01f, st),
+              StatusOk);
+    const bool lost = contrast < 1e-6;
+    EXPECT_EQ(status[0], lost ? 1 : 0) << contrast;
+    EXPECT_EQ(n4[0].x == 30.5f, lost) << contrast;
+  }
 }
 
 TEST(OpticalFlowPyrLK, SizesAndRefusals) {
@@ -292,9 +304,15 @@ TEST(OpticalFlowPyrLK, SizesAndRefusals) {
   EXPECT_EQ(track(1, 5, -1, 1, 0), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 1, 0, 0), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 1, 1, -0.5f), StatusBadArgument);
+  EXPECT_EQ(track(1, 5, 1, 1, -FLT_MIN), StatusBadArgument);
   EXPECT_EQ(track(1, 5, 3, 1, 0), StatusBadArgument) << "above the levelCount";
   EXPECT_EQ(track(1, 5, 127, 1, 0), StatusBadArgument);
   EXPECT_EQ(status[0], 9) << "nothing written";
+  EXPECT_EQ(track(1, 5, 1, 1, -0.0f), StatusOk);
+  EXPECT_EQ(track(1, 5, 1, 1, NAN), StatusOk);
+  int hinted = 0;
+  ASSERT_EQ(rukiOpticalFlowPyrLKGetSize(5, roi, ElementType8u, INT32_MIN, &hinted), StatusOk);
+  EXPECT_EQ(hinted, s) << "hint is ignored";
   PyramidDescriptor d;
   std::memcpy(&d, a.pyr, sizeof d);
   void* keep = d.imageTable[1];

@@ -192,6 +192,7 @@ TEST(CopySubpix, ReportsTheFirstBadArgument) {
   EXPECT_EQ(rukiCopySubpix_16u_C1R(nullptr, 4, px, 4, {0, 0}, 0, 0), StatusNullPointer);
   EXPECT_EQ(rukiCopySubpix_16u_C1R(px, 1, px, 1, {0, 1}, 0, 0), StatusBadSize);
   EXPECT_EQ(rukiCopySubpix_16u_C1R(px, 3, px, 4, {2, 1}, 0, 0), StatusBadStep);
+  EXPECT_EQ(rukiCopySubpix_16u_C1R(px, 4, px + 8, 4, {2, 1}, 0, 0), StatusOk) << "the extra column is not checked";
   EXPECT_EQ(rukiCopySubpix_16u_C1R(px, 4, px, 3, {2, 1}, 0, 0), StatusBadStep);
   EXPECT_EQ(rukiCopySubpix_16u_C1R(px, 5, px, 4, {2, 1}, 0, 0), StatusStepNotMultiple);
   EXPECT_EQ(rukiCopySubpix_8u16u_C1R_Sfs(reinterpret_cast<uint8_t*>(px), 3, px, 5, {2, 1}, 0, 0, 0),

@@ -270,6 +270,13 @@ TEST(Undistort, ReportsTheFirstBadArgument) {
             StatusStepNotMultiple);
   EXPECT_EQ(rukiCreateMapCameraUndistort_32f_C1R(m, 8, m + 2, 8, {2, 1}, 1, 0, 0, 0, 0, 0, 0, 0, nullptr),
             StatusBadArgument);
+  m[0] = 5;
+  EXPECT_EQ(rukiCreateMapCameraUndistort_32f_C1R(m, 8, m + 2, 8, {2, 1}, -0.0f, 1, 0, 0, 0, 0, 0, 0, nullptr),
+            StatusBadArgument);
+  EXPECT_EQ(m[0], 5);
+  EXPECT_EQ(rukiCreateMapCameraUndistort_32f_C1R(m, 8, m + 2, 8, {2, 1}, 1, INFINITY, 0, 0, 0, 0, 0, 0, nullptr),
+            StatusOk);
+  EXPECT_EQ(m[0], 0);
 }
 
 }  // namespace
