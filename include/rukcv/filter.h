@@ -28,10 +28,10 @@ RUK_EXTERN_C_BEGIN
  *          right by 14 (rounding toward minus infinity), the low 16 bits.
  * The rows must not overlap the source or the buffer. pBuffer: the size the matching size function reports.
  * Statuses, in this order: StatusNullPointer (pSrc, ppDst, pKernel, pBuffer); StatusBadSize; StatusNullPointer
- * (any of ppDst[0 .. height - 1]; C3: pBorderValue); StatusBadSize (kernelSize below 1); StatusBadAnchor;
- * StatusBadStep; StatusStepNotMultiple (16-bit and 32f steps); StatusBadArgument (divisor 0; 16u: below 1);
- * StatusBadBorder (anything but kinds 0, 1, 6 with flags 16 to 128); 8u16s C1: StatusBadArgument for divisor 0
- * comes after the border. */
+ * (any of ppDst[0 .. height - 1]; C3: pBorderValue, whatever the border); StatusBadSize (kernelSize below 1);
+ * StatusBadAnchor (xAnchor outside 0 .. kernelSize - 1); StatusBadStep; StatusStepNotMultiple (16-bit and 32f
+ * steps); StatusBadArgument (divisor 0; 16u: below 1); StatusBadBorder (anything but kinds 0, 1, 6 with flags 16
+ * to 128); 8u16s C1: StatusBadArgument for divisor 0 comes after the border. */
 RUK_API Status RUK_CALL rukiFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                                             RoiSize roiSize, const int16_t* pKernel, int kernelSize,
                                                             int xAnchor, int borderType, int16_t borderValue,
@@ -190,26 +190,31 @@ RUK_API Status RUK_CALL rukiGenSobelKernel_32f(float* pDst, int kernelSize, int 
  * A separable Gaussian of odd length k >= 3 and standard deviation sigma: a row pass, then a column pass with
  * the same taps. Init computes g(i) = exp(-(i - k/2)^2 / (2 sigma^2)) (in double, rounded to float), divides each
  * by their float sum and quantises for the type: 32f keeps the floats; 8u holds round(n * 4096), 16u and 16s
- * round(n * 32768) (a centre tap of 32768, for sigma below about 0.206, passes the image unchanged). The taps are
- * not corrected to sum to one unit, so a flat image can lose a level or two. Each pass divides by the unit
+ * round(n * 32768) (a centre tap of 32768, for sigma up to the float 0.206058845, passes the image unchanged). The
+ * taps are not corrected to sum to one unit, so a flat image can lose a level or two. Each pass divides by the unit
  * (8u: 4096, 16-bit: 32768) with the arithmetic of the row and column pipelines of its type (truncation toward
  * zero), through int16 rows for 8u and 16s, uint16 rows for 16u, float rows for 32f.
  * Borders come from the border word given to Init: kind 0 pixels outside the region take borderValue (C3: one per
  * channel), kind 1 the nearest edge pixel, kind 6 every side read from memory (k/2 rows and columns beyond the
  * region); flags 16, 32, 64, 128 read the top, bottom, left, right side from memory with kinds 0 and 1. A constant
  * row above or below the region enters the column pass as the border value itself, unfiltered.
- * The destination may be the source (same pointer and step). A Border call only reads the spec, so any number of
- * calls may share it at the same time; each call needs its own work buffer, sized for a region at least as wide
- * and min(k, height) at least as large.
- * GetBufferSize statuses: StatusNullPointer, StatusBadSize, StatusBadArgument (k below 3 or even),
- * StatusBadElementType (not 1, 5, 7 or 13), StatusChannelsNotSupported (not 1 or 3), StatusSizeOverflow.
- * Init statuses: the same, then StatusBadArgument (sigma not above 0; +infinity gives equal taps),
- * StatusBadBorder (anything but kinds 0, 1, 6 with flags 16 to 128), StatusSizeOverflow (a kernel whose sizes
- * exceed 2^31 - 1). Init uses the work buffer as scratch, and writes the spec, so it must not run while a Border
- * call uses that spec.
- * Border statuses, in this order: StatusNullPointer; StatusBadStep (a step below the row: before the sizes);
- * StatusBadSize; StatusStepNotMultiple (16-bit and 32f); StatusBadArgument (the spec's kernel size);
- * StatusBadBorder (the spec's border); StatusNullPointer (C3, kind 0 and no border values). */
+ * The destination may be the source (same pointer and step). A Border call takes a spec that Init laid out for its
+ * element type and channel count, at the address where Init laid it out (the taps' place follows the address
+ * modulo 16), and only reads it, so any number of calls may share it at the same time; each call needs its own
+ * work buffer, sized by GetBufferSize for that type and channel count and for a region at least as wide and
+ * min(k, height) at least as large. None of this is checked.
+ * GetBufferSize statuses, in this order: StatusNullPointer (pSpecSize, pBufferSize), StatusBadSize,
+ * StatusBadArgument (k below 3 or even), StatusBadElementType (not 1, 5, 7 or 13), StatusChannelsNotSupported (not
+ * 1 or 3), StatusSizeOverflow (either size above 2^31 - 1).
+ * Init statuses, in this order: StatusNullPointer (pSpec, pBuffer), those of GetBufferSize from StatusBadSize to
+ * StatusChannelsNotSupported, StatusBadArgument (sigma not above 0: +0.0, -0.0, negative or NaN; +infinity gives
+ * equal taps), StatusBadBorder (anything but kinds 0, 1, 6 with flags 16 to 128), StatusSizeOverflow (wherever
+ * GetBufferSize gives it for the same arguments). Init uses the work buffer as scratch, and writes the spec, so it
+ * must not run while a Border call uses that spec.
+ * Border statuses, in this order: StatusNullPointer (pSrc, pDst, pSpec, pBuffer); StatusBadStep (a step below the
+ * row: before the sizes); StatusBadSize; StatusStepNotMultiple (16-bit and 32f); StatusBadArgument (the spec's
+ * kernel size below 3 or even); StatusBadBorder (the spec's border); StatusNullPointer (C3, kind 0 and no border
+ * values). */
 typedef struct GaussianKernelSpec GaussianKernelSpec;
 
 RUK_API Status RUK_CALL rukiFilterGaussianGetBufferSize(RoiSize roiSize, uint32_t kernelSize, int dataType,
@@ -258,8 +263,9 @@ RUK_API Status RUK_CALL rukiFilterGaussianBorder_32f_C3R(const float* pSrc, int 
  * smoothed image.
  * borderType: kind 0 (borderValue outside the region), 1 (the nearest edge pixel) or 6 (every side read from
  * memory); with kinds 0 and 1 the flags 16, 32, 64, 128 read the top, bottom, left, right side from memory (k/2
- * rows or columns beyond the region must then exist). Bits from 16 on are ignored. A constant row above or below
- * the region enters the vertical pass as borderValue times the sum of the horizontal taps.
+ * rows or columns beyond the region must then exist). Bits 8 to 15 are ignored when a side flag is set, and bits
+ * from 16 on always. A constant row above or below the region enters the vertical pass as borderValue times the
+ * sum of the horizontal taps.
  * The destination may be the source (same pointer and step). pBuffer: the size that the matching
  * ...GetBufferSize reports for a region at least as wide and the same mask.
  * Statuses, in this order: StatusNullPointer; StatusBadSize; StatusBadStep (a step below its row's bytes);
@@ -284,7 +290,7 @@ RUK_API Status RUK_CALL rukiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc
                                                              int dstStep, RoiSize roiSize, int mask, int borderType,
                                                              uint8_t borderValue, uint8_t* pBuffer);
 
-/* Work-buffer sizes, with a16 the width rounded up to 16 and k = 3 or 5; the height does not matter:
+/* Work-buffer sizes, with a16 the width rounded up to 16 and k = 3 or 5; the height is checked but not used:
  *   Laplacian 32f               168*a16 + 728  (k = 3)   200*a16 + 904  (k = 5)
  *   Laplacian 8u16s              84*a16 + 560            100*a16 + 624
  *   Low-pass 32f                 84*a16 + 540            100*a16 + 692

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -411,6 +412,10 @@ TEST(FixedMask, MeansOfFlatAreasAreTheLevel) {
 
 TEST(FixedMask, ReportsTheFirstBadArgument) {
   float pixels[16] = {};
+  // A row of four with a pixel on every side of it, for the words that read the sides from memory.
+  float frame[24];
+  for (int i = 0; i < 24; ++i) frame[i] = float(i % 5);
+  const float* framed = frame + 9;
   uint8_t buffer[4096];
   const struct {
     const char* what;
@@ -427,14 +432,28 @@ TEST(FixedMask, ReportsTheFirstBadArgument) {
       {"step not a multiple", pixels, 18, {4, 1}, 33, 0, StatusStepNotMultiple},
       {"kind 2", pixels, 16, {4, 1}, 33, 2, StatusBadArgument},
       {"high bits without a side flag", pixels, 16, {4, 1}, 33, 0x106, StatusBadArgument},
+      {"bit 15 without a side flag", pixels, 16, {4, 1}, 33, 0x8001, StatusBadArgument},
+      {"bits from 16 on do not mend a kind", pixels, 16, {4, 1}, 33, 0x10002, StatusBadArgument},
       {"border before mask", pixels, 16, {4, 1}, 44, 3, StatusBadArgument},
       {"mask 44", pixels, 16, {4, 1}, 44, 0, StatusBadMaskSize},
+      // Accepted words filter as their low byte does.
+      {"bits 8 to 15 beside the side flags", framed, 32, {4, 1}, 33, 0xFFF1, StatusOk},
+      {"bit 15 beside the top flag", framed, 32, {4, 1}, 33, 0x8010, StatusOk},
+      {"bits from 16 on", framed, 32, {4, 1}, 33, int(0x80010001u), StatusOk},
+      {"kind 6 with a side flag and bit 8", framed, 32, {4, 1}, 33, 0x116, StatusOk},
   };
   for (const auto& c : cases) {
     float dst[4] = {7, 7, 7, 7};
     EXPECT_EQ(rukiFilterLowpassBorder_32f_C1R(c.src, c.step, dst, 16, c.size, c.mask, c.border, 0, buffer), c.expected)
         << c.what;
-    EXPECT_EQ(dst[0], 7) << c.what;
+    if (c.expected != StatusOk) {
+      EXPECT_EQ(dst[0], 7) << c.what;
+      continue;
+    }
+    float same[4];
+    ASSERT_EQ(rukiFilterLowpassBorder_32f_C1R(c.src, c.step, same, 16, c.size, c.mask, c.border & 0xFF, 0, buffer),
+              StatusOk);
+    EXPECT_EQ(std::memcmp(dst, same, sizeof dst), 0) << c.what;
   }
   int16_t out[4];
   const uint8_t bytes[4] = {};
@@ -469,6 +488,7 @@ TEST(FixedMask, BufferSizesFollowTheWidthOnly) {
     int bytes = -1;
     EXPECT_EQ(c.size({4, 4}, 44, &bytes), StatusBadMaskSize);
     EXPECT_EQ(c.size({0, 4}, 44, &bytes), StatusBadSize);
+    EXPECT_EQ(c.size({4, 0}, 33, &bytes), StatusBadSize);
     EXPECT_EQ(c.size({4, 4}, 33, nullptr), StatusNullPointer);
     EXPECT_EQ(c.size({2147483647, 1}, 55, &bytes), StatusSizeOverflow);
     EXPECT_EQ(bytes, -1);

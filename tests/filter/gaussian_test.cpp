@@ -102,7 +102,9 @@ TEST(GaussianInit, ReportsTheFirstBadArgument) {
       {4, 0, 2, StatusBadArgument},
       {3, 0, 2, StatusBadArgument},
       {3, NAN, 0, StatusBadArgument},
+      {3, -0.0f, 0, StatusBadArgument},
       {3, -1, 0, StatusBadArgument},
+      {3, std::numeric_limits<float>::denorm_min(), 0, StatusOk},
       {3, 1, 2, StatusBadBorder},
       {3, 1, 0x106, StatusBadBorder},
       {3, 1, 0x16, StatusOk},
@@ -111,11 +113,22 @@ TEST(GaussianInit, ReportsTheFirstBadArgument) {
       {0xFFFFFFFFu, 1, 1, StatusSizeOverflow},
       {0xFFFFFFFFu, 1, 3, StatusBadBorder},
   };
-  for (const auto& c : cases)
+  const auto untouched = [](const uint8_t* p, size_t n) {
+    return std::all_of(p, p + n, [](uint8_t b) { return b == 0xEE; });
+  };
+  for (const auto& c : cases) {
+    std::fill(std::begin(spec), std::end(spec), uint8_t(0xEE));
+    std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xEE));
     EXPECT_EQ(rukiFilterGaussianInit({4, 4}, c.k, c.sigma, c.border, ElementType8u, 1, s, buffer), c.expected)
         << c.k << " " << c.sigma << " " << c.border;
+    if (c.expected != StatusOk) {
+      EXPECT_TRUE(untouched(spec, sizeof spec) && untouched(buffer, sizeof buffer)) << c.k << " " << c.sigma;
+    }
+  }
   EXPECT_EQ(rukiFilterGaussianInit({4, 4}, 3, 1, 0, ElementType8u, 1, nullptr, buffer), StatusNullPointer);
-  EXPECT_EQ(rukiFilterGaussianInit({4, 4}, 3, 1, 0, ElementType8u, 2, s, buffer), StatusChannelsNotSupported);
+  // The channels come before the sigma, and a region alone can make the sizes overflow.
+  EXPECT_EQ(rukiFilterGaussianInit({4, 4}, 3, NAN, 0, ElementType8u, 2, s, buffer), StatusChannelsNotSupported);
+  EXPECT_EQ(rukiFilterGaussianInit({1 << 30, 1}, 3, 1, 0, ElementType32f, 3, s, buffer), StatusSizeOverflow);
 }
 
 // A filter of one type: its pipeline families and entry point.
@@ -371,6 +384,23 @@ TEST(GaussianBorder, ATinySigmaPassesSixteenBitImagesUnchanged) {
   Image<uint16_t> wide(9, 7);
   wide.Randomize(rng);
   EXPECT_TRUE(rukt::SameImage(Filter<uint16_t>(wide, 3, 0.1f, 1, 0), wide));
+  // The largest such sigma, and the float above it, whose centre tap of 32767 takes a level off 32767 in each pass.
+  const float largest = 0.206058845f, above = std::nextafter(largest, 1.0f);
+  EXPECT_TRUE(rukt::SameImage(Filter<int16_t>(src, 7, largest, 0, 0), src));
+  EXPECT_TRUE(rukt::SameImage(Filter<uint16_t>(wide, 3, largest, 1, 0), wide));
+  Image<int16_t> top(3, 3);
+  top.Fill([](int, int, int) { return 32767; });
+  EXPECT_EQ(Filter<int16_t>(top, 3, above, 1, 0).at(1, 1), 32765);
+}
+
+TEST(GaussianBorder, AnInfiniteSigmaGivesEqualTaps) {
+  Image<float> impulse(5, 5);
+  impulse.Fill([](int x, int y, int) { return x == 2 && y == 2 ? 1.0f : 0.0f; });
+  const Image<float> out = Filter<float>(impulse, 3, INFINITY, 1, 0);
+  const float third = 1.0f / 3.0f;
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(out.at(x, y), std::abs(x - 2) <= 1 && std::abs(y - 2) <= 1 ? third * third : 0.0f) << x << ", " << y;
 }
 
 TEST(GaussianBorder, ReportsTheFirstBadArgument) {

@@ -391,6 +391,7 @@ TEST(RowPipeline, ReportsTheFirstBadArgument) {
       {"kernel size", rows, {4, 1}, 0, 0, 16, 1, 0, StatusBadSize},
       {"anchor", rows, {4, 1}, 3, 3, 16, 1, 0, StatusBadAnchor},
       {"negative anchor", rows, {4, 1}, 3, -1, 16, 1, 0, StatusBadAnchor},
+      {"last anchor", rows, {4, 1}, 3, 2, 8, 1, 1, StatusOk},
       {"step", rows, {4, 1}, 3, 1, 7, 1, 0, StatusBadStep},
       {"odd step", rows, {4, 1}, 3, 1, 9, 1, 0, StatusStepNotMultiple},
       {"divisor before border", rows, {4, 1}, 3, 1, 8, 0, 2, StatusBadArgument},
@@ -399,11 +400,16 @@ TEST(RowPipeline, ReportsTheFirstBadArgument) {
       {"minus one", rows, {4, 1}, 3, 1, 8, 1, -1, StatusBadBorder},
       {"flags", rows, {4, 1}, 3, 1, 8, -1, 0xF1, StatusOk},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    std::fill(std::begin(row), std::end(row), int16_t(0x7A7A));
     EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C1R(src + 2, c.step, const_cast<int16_t**>(c.rows), c.size, taps, c.k,
                                                   c.anchor, c.border, 0, c.divisor, buffer),
               c.expected)
         << c.what;
+    if (c.expected != StatusOk) {
+      EXPECT_EQ(row[0], 0x7A7A) << c.what;
+    }
+  }
   EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C3R(src, 6, rows, {1, 1}, taps, 3, 1, 1, nullptr, 1, buffer),
             StatusNullPointer);
   EXPECT_EQ(rukiFilterRowBorderPipeline_16s_C3R(src, 6, rows, {1, 1}, taps, 3, 1, 1, value3, 1, nullptr),
