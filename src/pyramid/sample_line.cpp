@@ -1,4 +1,5 @@
 // The pixels of a digital straight line between two points of an image.
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/checks.h"
@@ -27,14 +28,16 @@ Status SampleLine(ConstView<T, Channels> src, T* dst, Point from, Point to) {
   const std::ptrdiff_t majorBytes = yMajor ? majorStep : majorStep * std::ptrdiff_t(sizeof(T));
   const std::ptrdiff_t minorBytes = yMajor ? minorStep * std::ptrdiff_t(sizeof(T)) : minorStep;
   const T* p = &src.at(from.x, from.y);
-  int e = n;
+  // The error term in 64 bits: twice a length of 2^30 pixels or more does not fit 32.
+  const int64_t twiceN = 2 * int64_t(n), twiceM = 2 * int64_t(m);
+  int64_t e = n;
   for (int k = 0;; ++k) {
     for (int c = 0; c < Channels; ++c) dst[std::ptrdiff_t(k) * Channels + c] = p[c];
     if (k == n) break;
-    e -= 2 * m;
+    e -= twiceM;
     if (e < 0) {
       p = OffsetBytes(p, minorBytes);
-      e += 2 * n;
+      e += twiceN;
     }
     p = OffsetBytes(p, majorBytes);
   }

@@ -5,11 +5,6 @@
 #include <limits>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "core_sweep.h"
 #include "support/rukcv_test.h"
 
@@ -283,33 +278,18 @@ TEST(MeanStdDev, LongRowsKeepTheirSquaresExact) {
   EXPECT_EQ(norm, std::sqrt(255.0 * 255.0 * width));
 }
 
-#if defined(__linux__) && defined(__x86_64__)
-// A white 16u image of more than 3 * 10^9 pixels, 6 GB of address space that maps one 1 MiB block of memory
-// again and again: the moments' correction term, 65536 S1 - N 2^30 in full, would wrap 64 bits.
+#if defined(RUKT_REPEATED_BLOCKS)
+// A white 16u image of more than 3 * 10^9 pixels, 6 GB of address space over one 1 MiB block of memory: the
+// moments' correction term, 65536 S1 - N 2^30 in full, would wrap 64 bits.
 TEST(MeanStdDev, SixteenBitImagesPastTwoToTheThirtyOnePixels) {
   constexpr int kWidth = 65536, kRowsPerBlock = 8, kBlocks = 6000;
-  constexpr size_t kBlock = size_t(kWidth) * sizeof(uint16_t) * kRowsPerBlock;
-  const int fd = memfd_create("white", 0);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, kBlock), 0);
-  void* white = mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ASSERT_NE(white, MAP_FAILED);
-  std::memset(white, 0xFF, kBlock);
-  munmap(white, kBlock);
-  auto* base = static_cast<uint8_t*>(
-      mmap(nullptr, kBlock * kBlocks, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
-  ASSERT_NE(base, MAP_FAILED);
-  bool mapped = true;
-  for (int i = 0; i < kBlocks && mapped; ++i)
-    mapped = mmap(base + kBlock * i, kBlock, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+  const rukt::RepeatedBlocks white(size_t(kWidth) * sizeof(uint16_t) * kRowsPerBlock, {0xFF},
+                                   std::vector<int>(kBlocks, 0));
+  ASSERT_TRUE(white.ok());
   double mean = -1, dev = -1;
-  const Status status = mapped ? rukiMean_StdDev_16u_C1R(reinterpret_cast<const uint16_t*>(base), kWidth * 2,
-                                                         {kWidth, kRowsPerBlock * kBlocks}, &mean, &dev)
-                               : StatusOk;
-  munmap(base, kBlock * kBlocks);
-  close(fd);
-  ASSERT_TRUE(mapped);
-  EXPECT_EQ(status, StatusOk);
+  ASSERT_EQ(rukiMean_StdDev_16u_C1R(reinterpret_cast<const uint16_t*>(white.bytes()), kWidth * 2,
+                                    {kWidth, kRowsPerBlock * kBlocks}, &mean, &dev),
+            StatusOk);
   EXPECT_EQ(mean, 65535.0);
   EXPECT_EQ(dev, 0.0);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -85,5 +86,26 @@ TEST(SampleLine, ReportsTheFirstBadArgument) {
   float f[8] = {};
   EXPECT_EQ(rukiSampleLine_32f_C1R(f, 10, {2, 2}, f, {0, 0}, {1, 1}), StatusStepNotMultiple);
 }
+
+#if defined(RUKT_REPEATED_BLOCKS)
+// A line 3 * 2^29 pixels long that steps down one row half way: twice its length no longer fits 32 bits. Row 0
+// reads 0 and row 1 reads 1, over blocks of 1 MiB; the rows beyond are unmapped.
+TEST(SampleLine, LinesLongerThanTwoToTheThirtyPixels) {
+  constexpr int kLength = 3 << 29, kWidth = kLength + 1;
+  constexpr size_t kBlock = size_t(1) << 20, kStep = size_t(kLength) + kBlock;
+  constexpr int kRowBlocks = int(kStep / kBlock);
+  std::vector<int> rows(size_t(kRowBlocks) * 2 + 1, -1);
+  for (int i = 0; i < kRowBlocks; ++i) rows[size_t(i)] = 0, rows[size_t(kRowBlocks + i)] = 1;
+  const rukt::RepeatedBlocks src(kBlock, {0, 1}, rows);
+  ASSERT_TRUE(src.ok());
+  std::vector<uint8_t> dst(size_t(kWidth) + 1, 7);
+  ASSERT_EQ(rukiSampleLine_8u_C1R(src.bytes(), int(kStep), {kWidth, 2}, dst.data(), {0, 0}, {kLength, 1}), StatusOk);
+  // The walk steps down after sample k once 2 (k + 1) exceeds the length.
+  const std::ptrdiff_t top = kLength / 2 + 1;
+  EXPECT_EQ(std::count(dst.begin(), dst.begin() + top, 0), top);
+  EXPECT_EQ(std::count(dst.begin() + top, dst.end() - 1, 1), kWidth - top);
+  EXPECT_EQ(dst.back(), 7) << "wrote past the line";
+}
+#endif
 
 }  // namespace

@@ -333,4 +333,25 @@ inline std::string Bits(double v) {
   return text;
 }
 
+#if defined(__linux__) && defined(__x86_64__)
+#define RUKT_REPEATED_BLOCKS 1
+// Gigabytes of address space for sizes past 2^31 that no test could afford to fill: block i of `blockBytes`
+// bytes maps the memory of pattern patternOf[i], one block filled with fills[pattern] that every block of that
+// pattern shares, and blocks with a pattern of -1 are left unmapped (a fault when read).
+class RepeatedBlocks {
+ public:
+  RepeatedBlocks(size_t blockBytes, const std::vector<uint8_t>& fills, const std::vector<int>& patternOf);
+  RepeatedBlocks(const RepeatedBlocks&) = delete;
+  RepeatedBlocks& operator=(const RepeatedBlocks&) = delete;
+  ~RepeatedBlocks();
+  bool ok() const { return base_ != nullptr; }
+  const uint8_t* bytes() const { return base_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  size_t bytes_ = 0;
+  int fd_ = -1;
+};
+#endif
+
 }  // namespace rukt
