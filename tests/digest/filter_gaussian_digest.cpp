@@ -229,8 +229,8 @@ void InitRefusals(rukd::Family& family) {
   }
 }
 
-// Extreme sigmas, each through every kernel size of a short list; the sigmas below about 0.206 pass a 16-bit image
-// unchanged, +infinity gives equal taps.
+// Extreme sigmas, each through every kernel size of a short list; the sigmas up to the float 0.206058845 pass a
+// 16-bit image unchanged, +infinity gives equal taps.
 template <class T>
 void ExtremeSigmas(rukd::Family& family, const Member<T>& m) {
   const float sigmas[] = {std::numeric_limits<float>::denorm_min(),
